@@ -1,0 +1,54 @@
+# Project-wide compiler settings and the helpers every folder's CMakeLists uses.
+
+add_compile_options(-Wall -Wextra -ffp-contract=off)
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g")
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g")
+
+if(GFX_SANITIZE AND GFX_TSAN)
+  message(FATAL_ERROR "GFX_SANITIZE and GFX_TSAN cannot be combined")
+endif()
+if(GFX_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(GFX_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# Sample files of other projects that the readers' tests use; tests skip what is missing.
+set(GFX_CORPUS "" CACHE PATH "Folder of sample files for the readers' tests")
+if(NOT GFX_CORPUS)
+  foreach(candidate "${CMAKE_SOURCE_DIR}/../shared/corpus" "/work/shared/corpus")
+    if(EXISTS "${candidate}")
+      get_filename_component(GFX_CORPUS "${candidate}" ABSOLUTE)
+      break()
+    endif()
+  endforeach()
+endif()
+
+# Adds every immediate subfolder of DIR that has a CMakeLists.txt.
+function(gfx_add_subdirectories dir)
+  file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*")
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt")
+      add_subdirectory("${dir}/${child}")
+    endif()
+  endforeach()
+endfunction()
+
+# gfx_test(NAME SOURCES a.cpp ... LIBS lib ... [ENV VAR=value ...] [LABELS label ...])
+# One GoogleTest executable; each test becomes a ctest entry that runs headless.
+# The label "threads" marks suites that ./test.sh --tsan runs under ThreadSanitizer.
+function(gfx_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    GFX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GFX_BINARY_DIR="${CMAKE_BINARY_DIR}" GFX_CORPUS="${GFX_CORPUS}")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "PC_VIDEO=headless;WIN_VIDEO=headless;SDL_AUDIODRIVER=dummy;${T_ENV}"
+               TIMEOUT 600 LABELS "${T_LABELS}")
+endfunction()

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test.
+#   ./test.sh            optimised build in build/
+#   ./test.sh --asan     AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./test.sh --tsan     ThreadSanitizer build in build-tsan/ (the tests of the threaded parts)
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/bootstrap.sh
+
+mode=${1:-}
+jobs=${GFX_JOBS:-$(nproc)}
+case "$mode" in
+  "")     dir=build;      opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo); filter=() ;;
+  --asan) dir=build-asan; opts=(-DCMAKE_BUILD_TYPE=Debug -DGFX_SANITIZE=ON -DGFX_BENCH=OFF); filter=() ;;
+  --tsan) dir=build-tsan; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DGFX_TSAN=ON -DGFX_BENCH=OFF); filter=(-L threads) ;;
+  *) echo "usage: ./test.sh [--asan|--tsan]" >&2; exit 2 ;;
+esac
+
+scripts/build.sh "$dir" "${opts[@]}"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1}
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${filter[@]}"
