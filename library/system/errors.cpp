@@ -1,0 +1,3 @@
+#include "system/errors.h"
+
+constinit ERRORMANAGER ErrorMgr;
