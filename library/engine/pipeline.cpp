@@ -11,6 +11,7 @@ G3DENGINE::G3DENGINE() : camera(new G3DCAMERA)
 G3DENGINE::~G3DENGINE()
 {
     delete camera;
+    delete world;
     delete[] visibleList;
 }
 
