@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
   std::string out;
   int status = -1;
 };
@@ -20,11 +20,11 @@ std::string Quote(const std::string &s) {
   return q + "'";
 }
 
-Run Spinview(const std::vector<std::string> &args) {
+Outcome Spinview(const std::vector<std::string> &args) {
   std::string command = Quote(GFX_BINARY_DIR "/apps/spinview/spinview");
   for (const std::string &a : args) command += ' ' + Quote(a);
   command += " </dev/null";
-  Run run;
+  Outcome run;
   FILE *pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char chunk[512];
@@ -68,7 +68,7 @@ const std::string kHelp =
 }  // namespace
 
 TEST(CommandLine, NoArgumentPrintsTheUsage) {
-  Run run = Spinview({});
+  Outcome run = Spinview({});
   EXPECT_EQ(run.out, kCredit + kUsage);
   EXPECT_EQ(run.status, 0);
 }
@@ -82,7 +82,7 @@ TEST(CommandLine, HelpWinsOverEverythingElse) {
       {"/x", "/help"},
   };
   for (const auto &args : lines) {
-    Run run = Spinview(args);
+    Outcome run = Spinview(args);
     EXPECT_EQ(run.out, kCredit + kHelp) << args.front();
     EXPECT_EQ(run.status, 0) << args.front();
   }

@@ -12,11 +12,11 @@
 namespace {
 
 struct Options {
-  int32_t zoom = 200;
-  double distance = 500.0;
-  int32_t mode = 1;
-  int32_t scale = 1;
-  int32_t help = 0;
+  int32_t zoom;
+  double distance;
+  int32_t mode;
+  int32_t scale;
+  int32_t help;
   std::string file;
 };
 
@@ -39,32 +39,33 @@ Options Scan(std::vector<std::string> args) {
 }  // namespace
 
 TEST(Options, EachOptionAndItsValue) {
+  const double D = 500.0;  // the default distance
   struct Case {
     std::vector<std::string> args;
-    Options expected;
+    Options expected;  // zoom, distance, mode, scale, help, file
   } cases[] = {
-      {{"model.asc"}, {.file = "model.asc"}},
-      {{"/vsvga", "m.asc"}, {.mode = 2, .scale = 2, .file = "m.asc"}},
-      {{"/VSvGa"}, {.mode = 2, .scale = 2}},
-      {{"/v"}, {}},
-      {{"/vga"}, {}},
-      {{"/vSVGAX"}, {}},
-      {{"/z0"}, {.zoom = 0}},
-      {{"/Z300"}, {.zoom = 300}},
-      {{"/z300"}, {.zoom = 300}},
-      {{"/z-40abc"}, {.zoom = -40}},
-      {{"/zabc"}, {.zoom = 0}},
-      {{"/z99999999999"}, {.zoom = 2147483647}},  // held to 32 bits
-      {{"/z-99999999999"}, {.zoom = -2147483647 - 1}},
-      {{"/d"}, {.distance = 0.0}},
-      {{"/d800"}, {.distance = 800.0}},
-      {{"/D-12.5e1"}, {.distance = -125.0}},
-      {{"/h"}, {.help = 1}},
-      {{"/H", "model.asc"}, {.help = 1, .file = "model.asc"}},
-      {{"/x", "/", "/q7"}, {}},
-      {{"first.asc", "second.asc"}, {.file = "second.asc"}},
-      {{"/z100", "a.asc", "/d50", "/z150", "/vsvga"}, {.zoom = 150, .distance = 50.0, .mode = 2, .scale = 2, .file = "a.asc"}},
-      {{std::string(200, 'n')}, {.file = std::string(127, 'n')}},  // cut to the 128-byte buffer
+      {{"model.asc"}, {200, D, 1, 1, 0, "model.asc"}},
+      {{"/vsvga", "m.asc"}, {200, D, 2, 2, 0, "m.asc"}},
+      {{"/VSvGa"}, {200, D, 2, 2, 0, ""}},
+      {{"/v"}, {200, D, 1, 1, 0, ""}},
+      {{"/vga"}, {200, D, 1, 1, 0, ""}},
+      {{"/vSVGAX"}, {200, D, 1, 1, 0, ""}},
+      {{"/z0"}, {0, D, 1, 1, 0, ""}},
+      {{"/Z300"}, {300, D, 1, 1, 0, ""}},
+      {{"/z300"}, {300, D, 1, 1, 0, ""}},
+      {{"/z-40abc"}, {-40, D, 1, 1, 0, ""}},
+      {{"/zabc"}, {0, D, 1, 1, 0, ""}},
+      {{"/z99999999999"}, {2147483647, D, 1, 1, 0, ""}},  // held to 32 bits
+      {{"/z-99999999999"}, {-2147483647 - 1, D, 1, 1, 0, ""}},
+      {{"/d"}, {200, 0.0, 1, 1, 0, ""}},
+      {{"/d800"}, {200, 800.0, 1, 1, 0, ""}},
+      {{"/D-12.5e1"}, {200, -125.0, 1, 1, 0, ""}},
+      {{"/h"}, {200, D, 1, 1, 1, ""}},
+      {{"/H", "model.asc"}, {200, D, 1, 1, 1, "model.asc"}},
+      {{"/x", "/", "/q7"}, {200, D, 1, 1, 0, ""}},
+      {{"first.asc", "second.asc"}, {200, D, 1, 1, 0, "second.asc"}},
+      {{"/z100", "a.asc", "/d50", "/z150", "/vsvga"}, {150, 50.0, 2, 2, 0, "a.asc"}},
+      {{std::string(200, 'n')}, {200, D, 1, 1, 0, std::string(127, 'n')}},  // cut to the 128-byte buffer
   };
   for (const Case &c : cases) {
     std::string line;
