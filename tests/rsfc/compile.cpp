@@ -325,10 +325,12 @@ TEST(Compile, RoundTripThroughTheReadingSide)
     const Frame frames[] = {{2, 1, 3, 4, "\x01\x02"}, {1, 1, -1, -2, "\x03"}, {2, 1, 3, 4, "\x01\x02"}};
     for (int i = 0; i < 3; i++) {
         BITMAP *f = hero[i + 1];
-        EXPECT_EQ(f->width, frames[i].width);
-        EXPECT_EQ(f->height, frames[i].height);
-        EXPECT_EQ(f->x, frames[i].x);
-        EXPECT_EQ(f->y, frames[i].y);
+        // Records may lie at odd offsets: the fields are read by value.
+        int width = f->width, height = f->height, x = f->x, y = f->y;
+        EXPECT_EQ(width, frames[i].width);
+        EXPECT_EQ(height, frames[i].height);
+        EXPECT_EQ(x, frames[i].x);
+        EXPECT_EQ(y, frames[i].y);
         EXPECT_EQ(std::string(reinterpret_cast<char *>(f->Pixels()), frames[i].pixels.size()), frames[i].pixels);
     }
     EXPECT_EQ(r.LoadShape(1), hero);
