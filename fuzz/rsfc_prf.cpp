@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -88,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FILE *f = std::fopen("in.prf", "wb");
     if (!f)
         std::abort();
-    std::fwrite(data, 1, size, f);
+    if (size > 0)
+        std::fwrite(data, 1, size, f);
     std::fclose(f);
 
     dup2(quiet, 2);
@@ -100,11 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const Fatal &) {
     }
     if (opened) {
+        std::unique_ptr<Resource> w;
         try {
-            Resource w("in.prf");
-            w.PutMem("new item", 8, "NEW", RES_DATA);
+            w = std::make_unique<Resource>("in.prf");
+            w->PutMem("new item", 8, "NEW", RES_DATA);
+            w->WriteDirectory();
         } catch (const Fatal &) {
         }
+        if (w)
+            w->Close(); // the destructor must not be left by an exception
         try {
             Resource again("in.prf", true);
         } catch (const Fatal &) {

@@ -132,11 +132,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } catch (const Fatal &) {
         }
         res = nullptr;
+        // As in the program, the directory is written only after a complete run; here
+        // outside the destructor, which must not be left by an exception.
         try {
-            file.reset(); // writes the directory
+            if (complete)
+                file->WriteDirectory();
         } catch (const Fatal &) {
             complete = false;
         }
+        if (file)
+            file->Close();
     }
     dup2(loud, 2);
     if (complete)

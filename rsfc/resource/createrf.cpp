@@ -63,6 +63,12 @@ void Resource::ReadDirectory()
     }
 }
 
+Resource::HandleGuard::~HandleGuard()
+{
+    if (handle >= 0)
+        close(handle);
+}
+
 Resource::~Resource()
 {
     if (directoryChanged)
@@ -101,7 +107,8 @@ BOOL Resource::Grow()
 
 BOOL Resource::PutMem(const char *data, unsigned size, const char *name, ResTypes type)
 {
-    if (handle < 0 || readOnly || std::strlen(name) > RES_NAME_MAX)
+    // A nameless entry could never be looked up.
+    if (handle < 0 || readOnly || name[0] == '\0' || std::strlen(name) > RES_NAME_MAX)
         return FALSE;
     // A free entry is all zero, and an empty item would leave its entry free.
     if (size == 0)

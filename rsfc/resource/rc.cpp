@@ -414,10 +414,11 @@ void SaveTypeFlags()
     Stored(res->PutMem(reinterpret_cast<const char *>(TypeFlags), size, "TypeFlags", RES_DATA), "TypeFlags");
 }
 
-// A keyword's argument: the token that follows, whatever it is, but not the end.
+// A keyword's argument: the token that follows, whatever it is, but not the end, nor a
+// token that starts with a NUL byte and so names nothing.
 static void Argument(token &script, char *buf)
 {
-    if (script.GetToken(buf) == 0)
+    if (script.GetToken(buf) == 0 || buf[0] == '\0')
         FATAL(11, nullptr);
 }
 

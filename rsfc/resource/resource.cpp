@@ -5,6 +5,7 @@
 #include "system/error.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <strings.h>
@@ -48,11 +49,11 @@ char *Resource::Get(const char *name)
     DirInfo(name, offset, size);
     if (uint64_t(offset) + size > dataEnd)
         FATAL(4, name);
-    char *buffer = new (std::nothrow) char[size];
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
     if (!buffer)
         FATAL(7, nullptr);
-    ReadAt(offset, buffer, size, name);
-    return buffer;
+    ReadAt(offset, buffer.get(), size, name);
+    return buffer.release();
 }
 
 uint16_t Resource::GetShapeHandle(const char *name)

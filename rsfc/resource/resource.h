@@ -74,8 +74,9 @@ public:
     virtual ~Resource();
     void Close();
 
-    // Appends an item at the data end. FALSE for a name longer than RES_NAME_MAX, when
-    // the directory cannot grow, or on a read-only file. An item of size 0 stores nothing.
+    // Appends an item at the data end. FALSE for an empty name or one longer than
+    // RES_NAME_MAX, when the directory cannot grow, or on a read-only file. An item of
+    // size 0 stores nothing.
     BOOL PutMem(const char *data, unsigned size, const char *name, ResTypes type);
     BOOL Put(const char *text, const char *name);
     BOOL WriteDirectory();
@@ -106,6 +107,12 @@ private:
 
     const char *fileName;
     int handle = -1;
+    // Closes the handle when a fatal report leaves the constructor by an exception, which
+    // only a test harness's exit hook throws; Close leaves it nothing to do.
+    struct HandleGuard {
+        int &handle;
+        ~HandleGuard();
+    } guard{handle};
     bool readOnly;
     uint32_t count = 0;
     uint32_t dataEnd = 0;

@@ -252,6 +252,7 @@ TEST(Compile, FatalErrorsReportAndEndWithStatus255)
         {"a word where a number belongs", {}, "BOUND 1 2 X", "rc.cpp", "", syntax, ""},
         {"a number beyond 32 bits", {}, "OFFSET 99999999999 0", "rc.cpp", "", syntax, ""},
         {"a keyword without its argument", {}, "SHAPE", "rc.cpp", "", syntax, ""},
+        {"a name that starts with a NUL byte", {}, std::string("SHAPE \0X", 9), "rc.cpp", "", syntax, ""},
         {"missing frame file", {}, "FRAME MISSING", "rc.cpp", "MISSING.", noFile, ""},
         {"missing stored file", {}, "STORE GONE.DAT", "rc.cpp", "GONE.DAT", noFile, ""},
         {"stored folder", {{"gfx/x", "x"}}, "STORE GFX", "rc.cpp", "GFX.", "Is a directory", ""},

@@ -19,8 +19,9 @@ TEST(ResourceWriter, StringsEmptyItemsAndOverlongNames)
         Resource r(file.c_str());
         EXPECT_TRUE(r.Put("abc", "Greeting"));
         EXPECT_TRUE(r.PutMem("", 0, "EMPTY", RES_DATA)); // stores nothing
-        EXPECT_FALSE(r.PutMem("x", 1, "THIRTEENCHAR", RES_DATA) == FALSE); // 12 fit
+        EXPECT_TRUE(r.PutMem("x", 1, "THIRTEENCHAR", RES_DATA)); // 12 fit
         EXPECT_FALSE(r.PutMem("y", 1, "THIRTEENCHARS", RES_DATA));
+        EXPECT_FALSE(r.PutMem("y", 1, "", RES_DATA));
     }
     // "abc" and its terminator as a string item; the empty item left its entry free.
     EXPECT_EQ(w.Read("x.prf"), Bytes()
