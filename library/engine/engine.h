@@ -56,7 +56,6 @@ struct CLIPVERTEX {
 class G3DENGINE {
 public:
     G3DCAMERA *camera;
-    // Owned from SetWorld on; whoever installs a new world destroys the old one first.
     G3DWORLD *world = nullptr;
     MATRIX viewMatrix;
     int32_t centerX = 0, centerY = 0;

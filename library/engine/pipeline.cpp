@@ -13,7 +13,6 @@ G3DENGINE::~G3DENGINE()
     // The world is the engine's from SetWorld on (CreateDatabase replaces it the same way).
     delete world;
     delete camera;
-    delete world;
     delete[] visibleList;
 }
 
