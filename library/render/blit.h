@@ -22,11 +22,11 @@ struct BankPosition {
 };
 BankPosition BankedStart(int dx, int dy, int pitch);
 
-// Moves a window offset on by add bytes within 16 bits; returns 1 when it carried into the
-// next bank.
-inline int AdvanceWindowOffset(uint32_t &offset, uint32_t add)
+// Moves a window offset from the start of one scan line to the next, pitch bytes on, within
+// 16 bits; returns the number of banks the move carried into (1 when the offset wrapped).
+inline uint32_t AdvanceWindowOffset(uint32_t &offset, uint32_t pitch)
 {
-    uint32_t sum = (offset & 0xFFFFu) + (add & 0xFFFFu);
+    uint32_t sum = (offset & 0xFFFFu) + pitch;
     offset = sum & 0xFFFFu;
-    return (sum >> 16) != 0;
+    return sum >> 16;
 }
