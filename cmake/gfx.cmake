@@ -27,14 +27,15 @@ if(NOT GFX_CORPUS)
   endforeach()
 endif()
 
-# Adds every immediate subfolder of DIR that has a CMakeLists.txt.
+# Adds every immediate subfolder of DIR that has a CMakeLists.txt; a new folder is
+# picked up by the next build without configuring by hand.
 function(gfx_add_subdirectories dir)
-  file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*")
-  list(SORT children)
-  foreach(child ${children})
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt")
-      add_subdirectory("${dir}/${child}")
-    endif()
+  file(GLOB lists CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/${dir}"
+       "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt")
+  list(SORT lists)
+  foreach(list ${lists})
+    get_filename_component(child "${list}" DIRECTORY)
+    add_subdirectory("${dir}/${child}")
   endforeach()
 endfunction()
 
