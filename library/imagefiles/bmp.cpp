@@ -10,7 +10,10 @@
 
 BMPFILETOOL::BMPFILETOOL(FILE *stream) : IMAGEFILETOOL(stream) {}
 
-BMPFILETOOL::~BMPFILETOOL() { ReleaseRowBuffer(); }
+BMPFILETOOL::~BMPFILETOOL()
+{
+    ReleaseRowBuffer();
+}
 
 void BMPFILETOOL::ReleaseRowBuffer()
 {
@@ -23,7 +26,10 @@ uint32_t BMPFILETOOL::Info32(int at) const
     return info[at] | info[at + 1] << 8 | info[at + 2] << 16 | static_cast<uint32_t>(info[at + 3]) << 24;
 }
 
-unsigned BMPFILETOOL::Info16(int at) const { return info[at] | info[at + 1] << 8; }
+unsigned BMPFILETOOL::Info16(int at) const
+{
+    return info[at] | info[at + 1] << 8;
+}
 
 int BMPFILETOOL::LoadImage(IMAGE *image, RGBPALETTE *palette)
 {
@@ -93,9 +99,12 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
     if (!reader || !image)
         return 0;
     const int bits = BitCount();
-    // Only uncompressed rows of 1, 4 or 8 bits are understood; anything else fails before
-    // a picture is made.
-    if ((bits != 1 && bits != 4 && bits != 8) || Info32(16) != 0)
+    // Rows of 1, 4 or 8 bits, uncompressed or run-length coded at 8 or 4 bits; anything
+    // else fails before a picture is made.
+    const uint32_t compression = Info32(16);
+    if ((bits != 1 && bits != 4 && bits != 8) ||
+        !(compression == BI_RGB || (compression == BI_RLE8 && bits == 8) ||
+          (compression == BI_RLE4 && bits == 4)))
         return 0;
     const int width = Width(), height = Height();
     if (!CreatePicture(image, width, height))
@@ -108,13 +117,17 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
         reader->Seek(header.pixelOffset);
     else
         reader->Seek(tableEnd);
+    if (compression != BI_RGB)
+        return ReadImageRLE(image, bits);
     rowBuffer = new (std::nothrow) unsigned char[static_cast<size_t>(rowLength)];
     if (!rowBuffer)
         return 0;
     int i = 0;
     for (; i < height; i++) {
         int row = height - 1 - i;
-        int ok = bits == 8 ? ReadRow256(image, row) : bits == 4 ? ReadRow16(image, row) : ReadRowBW(image, row);
+        int ok = bits == 8   ? ReadRow256(image, row)
+                 : bits == 4 ? ReadRow16(image, row)
+                             : ReadRowBW(image, row);
         if (!ok)
             break;
     }
@@ -124,7 +137,55 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
     return 1;
 }
 
-int BMPFILETOOL::ReadFileRow() { return rowBuffer && reader && reader->Read(rowBuffer, rowLength); }
+int BMPFILETOOL::ReadImageRLE(IMAGE *image, int bits)
+{
+    // Pairs of a count and a value; a count of 0 escapes to the end of a row (0), the end
+    // of the picture (1), a move right and up (2, then the two distances) or a run of
+    // literal values (3 and more, padded to an even byte count). At 4 bits a value holds
+    // two pixels, high nibble first. Pixels the data never reaches stay 0.
+    FILEREADER &in = *reader;
+    const int width = image->GetWidth(), height = image->GetHeight();
+    image->Clear(0);
+    int x = 0, y = 0; // y counts file rows, from the bottom
+    auto put = [&](int value) {
+        if (x < width && y < height)
+            image->SetOffset(x, height - 1 - y)[0] = static_cast<unsigned char>(value);
+        x++;
+    };
+    while (y < height) {
+        const int count = in.Get8(), value = in.Get8();
+        if (value < 0)
+            break;
+        if (count > 0) {
+            for (int i = 0; i < count; i++)
+                put(bits == 8 ? value : i & 1 ? value & 0x0F : value >> 4);
+        } else if (value == 0) {
+            x = 0;
+            y++;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            x += in.Get8();
+            y += in.Get8();
+        } else {
+            int literal = 0;
+            for (int i = 0; i < value; i++) {
+                if (bits == 8 || (i & 1) == 0)
+                    literal = in.Get8();
+                put(bits == 8 ? literal : i & 1 ? literal & 0x0F : literal >> 4);
+            }
+            const int bytes = bits == 8 ? value : (value + 1) / 2;
+            if (bytes & 1)
+                in.Get8();
+        }
+    }
+    return 1;
+}
+
+int BMPFILETOOL::ReadFileRow()
+{
+    return rowBuffer && reader && reader->Read(rowBuffer, rowLength);
+}
 
 int BMPFILETOOL::ReadRowBW(IMAGE *image, int row)
 {

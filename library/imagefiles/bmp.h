@@ -10,7 +10,8 @@
 class FILEREADER;
 class FILEWRITER;
 
-class BMPFILETOOL : public IMAGEFILETOOL {
+class BMPFILETOOL : public IMAGEFILETOOL
+{
 public:
     explicit BMPFILETOOL(FILE *fp);
     ~BMPFILETOOL() override;
@@ -37,6 +38,10 @@ public:
     static constexpr int FILE_HEADER_SIZE = 14;
     static constexpr int INFO_SIZE = 40;
     static constexpr int PIXEL_OFFSET = FILE_HEADER_SIZE + INFO_SIZE + 256 * 4;
+    // Compression values.
+    static constexpr uint32_t BI_RGB = 0;
+    static constexpr uint32_t BI_RLE8 = 1;
+    static constexpr uint32_t BI_RLE4 = 2;
 
 private:
     struct FileHeader {
@@ -52,6 +57,8 @@ private:
     int32_t Width() const { return static_cast<int32_t>(Info32(4)); }
     int32_t Height() const { return static_cast<int32_t>(Info32(8)); }
     int BitCount() const { return static_cast<int>(Info16(14)); }
+    // Decodes run-length coded rows of 8 or 4 bits.
+    int ReadImageRLE(IMAGE *image, int bits);
     // Reads one file row into the row buffer.
     int ReadFileRow();
     void ReleaseRowBuffer();

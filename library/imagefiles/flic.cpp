@@ -8,7 +8,8 @@
 #include <memory>
 #include <new>
 
-namespace {
+namespace
+{
 
 constexpr int MAGIC_FLI = 0xAF11;
 constexpr int MAGIC_FLC = 0xAF12;
@@ -17,7 +18,8 @@ constexpr int PREFIX_TYPE = 0xF100;
 constexpr int OLD_PREFIX_TYPE = 0x00A1;
 
 // Reads a chunk's data: 0 past its end, remembering that it ran short.
-class CHUNKREADER {
+class CHUNKREADER
+{
 public:
     explicit CHUNKREADER(const FLICCHUNK *chunk)
         : at(chunk->data), end(chunk->data + (chunk->size - FLICFILE::CHUNK_HEAD_SIZE))
@@ -235,15 +237,32 @@ int FLICFILE::PlayFrame(int advance)
         FLICCHUNK *chunk = &frame.chunks[i];
         int ok = 0;
         switch (chunk->type) {
-        case FLI_COLOR256: ok = DoColor(palette, chunk, 1); break;
-        case FLI_SS2: ok = DoLineWord(image, chunk); break;
-        case FLI_COLOR: ok = DoColor(palette, chunk, 0); break;
-        case FLI_LC: ok = DoLine(image, chunk); break;
-        case FLI_BLACK: ok = DoBlack(image, chunk); break;
-        case FLI_BRUN: ok = DoBRun(image, chunk); break;
-        case FLI_COPY: ok = DoCopy(image, chunk); break;
-        case FLI_PSTAMP: ok = DoPreview(image, chunk); break;
-        default: break;
+        case FLI_COLOR256:
+            ok = DoColor(palette, chunk, 1);
+            break;
+        case FLI_SS2:
+            ok = DoLineWord(image, chunk);
+            break;
+        case FLI_COLOR:
+            ok = DoColor(palette, chunk, 0);
+            break;
+        case FLI_LC:
+            ok = DoLine(image, chunk);
+            break;
+        case FLI_BLACK:
+            ok = DoBlack(image, chunk);
+            break;
+        case FLI_BRUN:
+            ok = DoBRun(image, chunk);
+            break;
+        case FLI_COPY:
+            ok = DoCopy(image, chunk);
+            break;
+        case FLI_PSTAMP:
+            ok = DoPreview(image, chunk);
+            break;
+        default:
+            break;
         }
         if (!ok)
             return 0;
@@ -471,4 +490,7 @@ int FLICFILE::DoBlack(IMAGE *target, FLICCHUNK *)
     return 1;
 }
 
-int FLICFILE::DoPreview(IMAGE *, FLICCHUNK *) { return 1; }
+int FLICFILE::DoPreview(IMAGE *, FLICCHUNK *)
+{
+    return 1;
+}

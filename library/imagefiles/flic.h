@@ -36,7 +36,8 @@ enum : int {
     FLI_PSTAMP = 18,
 };
 
-class FLICFILE : public MYOBJECT {
+class FLICFILE : public MYOBJECT
+{
 public:
     FLICFILE();
     ~FLICFILE() override;

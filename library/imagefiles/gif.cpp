@@ -7,7 +7,8 @@
 #include <cstring>
 #include <new>
 
-namespace {
+namespace
+{
 
 constexpr int IMAGE_SEPARATOR = 0x2C;
 constexpr int EXTENSION = 0x21;
@@ -17,9 +18,15 @@ constexpr int TRAILER = 0x3B;
 
 GIFFILETOOL::GIFFILETOOL(FILE *stream) : IMAGEFILETOOL(stream) {}
 
-GIFFILETOOL::~GIFFILETOOL() { DeInit(); }
+GIFFILETOOL::~GIFFILETOOL()
+{
+    DeInit();
+}
 
-void GIFFILETOOL::DeInit() { tables.reset(); }
+void GIFFILETOOL::DeInit()
+{
+    tables.reset();
+}
 
 // ---- Reading -------------------------------------------------------------------------
 
@@ -95,9 +102,15 @@ int GIFFILETOOL::ReadColorTable(RGBPALETTE *palette, int count)
     return 1;
 }
 
-int GIFFILETOOL::ReadGCT(RGBPALETTE *palette) { return ReadColorTable(palette, screen.NumColors()); }
+int GIFFILETOOL::ReadGCT(RGBPALETTE *palette)
+{
+    return ReadColorTable(palette, screen.NumColors());
+}
 
-int GIFFILETOOL::ReadLCT(RGBPALETTE *palette) { return ReadColorTable(palette, descriptor.NumColors()); }
+int GIFFILETOOL::ReadLCT(RGBPALETTE *palette)
+{
+    return ReadColorTable(palette, descriptor.NumColors());
+}
 
 int GIFFILETOOL::ReadImgDSC()
 {

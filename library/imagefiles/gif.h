@@ -38,7 +38,8 @@ struct GIFIMGDSC {
     int NumColors() const { return IsLCT() ? 2 << (flags & 7) : 0; }
 };
 
-class GIFFILETOOL : public IMAGEFILETOOL {
+class GIFFILETOOL : public IMAGEFILETOOL
+{
 public:
     explicit GIFFILETOOL(FILE *fp);
     ~GIFFILETOOL() override;

@@ -10,7 +10,8 @@
 class IMAGE;
 class RGBPALETTE;
 
-class IMAGEFILETOOL : public MYOBJECT {
+class IMAGEFILETOOL : public MYOBJECT
+{
 public:
     explicit IMAGEFILETOOL(FILE *fp) : fp(fp) {}
 

@@ -9,7 +9,10 @@
 
 PCXFILETOOL::PCXFILETOOL(FILE *stream) : IMAGEFILETOOL(stream) {}
 
-PCXFILETOOL::~PCXFILETOOL() { ReleaseRowBuffer(); }
+PCXFILETOOL::~PCXFILETOOL()
+{
+    ReleaseRowBuffer();
+}
 
 void PCXFILETOOL::ReleaseRowBuffer()
 {
@@ -28,8 +31,8 @@ int PCXFILETOOL::LoadImage(IMAGE *image, RGBPALETTE *palette)
     if (!image)
         return 0;
     reader = std::make_unique<FILEREADER>(fp);
-    int ok = ReadHeader() && Supported(Width()) && CreatePicture(image, Width(), Height()) && ReadImage(image) &&
-             ReadPalette(palette);
+    int ok = ReadHeader() && Supported(Width()) && CreatePicture(image, Width(), Height()) &&
+             ReadImage(image) && ReadPalette(palette);
     reader.reset();
     return ok;
 }
@@ -55,7 +58,7 @@ int PCXFILETOOL::ReadImage(IMAGE *image)
     if (!rowBuffer)
         return 0;
     for (int row = 0; row < height; row++) {
-        int ok = bits == 8      ? ReadImageRow256(image, row)
+        int ok = bits == 8     ? ReadImageRow256(image, row)
                  : planes == 4 ? ReadImageRow16(image, row)
                  : planes == 2 ? ReadImageRow4(image, row)
                  : planes == 1 ? ReadImageRow2(image, row)
@@ -115,11 +118,20 @@ int PCXFILETOOL::ReadPlaneRow(IMAGE *image, int row, int planes)
     return 1;
 }
 
-int PCXFILETOOL::ReadImageRow2(IMAGE *image, int row) { return ReadPlaneRow(image, row, 1); }
+int PCXFILETOOL::ReadImageRow2(IMAGE *image, int row)
+{
+    return ReadPlaneRow(image, row, 1);
+}
 
-int PCXFILETOOL::ReadImageRow4(IMAGE *image, int row) { return ReadPlaneRow(image, row, 2); }
+int PCXFILETOOL::ReadImageRow4(IMAGE *image, int row)
+{
+    return ReadPlaneRow(image, row, 2);
+}
 
-int PCXFILETOOL::ReadImageRow16(IMAGE *image, int row) { return ReadPlaneRow(image, row, 4); }
+int PCXFILETOOL::ReadImageRow16(IMAGE *image, int row)
+{
+    return ReadPlaneRow(image, row, 4);
+}
 
 int PCXFILETOOL::ReadImageRow256(IMAGE *image, int row)
 {

@@ -10,7 +10,8 @@
 class FILEREADER;
 class FILEWRITER;
 
-class PCXFILETOOL : public IMAGEFILETOOL {
+class PCXFILETOOL : public IMAGEFILETOOL
+{
 public:
     explicit PCXFILETOOL(FILE *fp);
     ~PCXFILETOOL() override;

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
-class FILEREADER {
+class FILEREADER
+{
 public:
     // Reads on from the stream's current position.
     explicit FILEREADER(FILE *fp);
@@ -49,7 +50,8 @@ private:
     unsigned char buffer[BUFFER_SIZE];
 };
 
-class FILEWRITER {
+class FILEWRITER
+{
 public:
     explicit FILEWRITER(FILE *fp) : fp(fp) {}
     ~FILEWRITER() { Flush(); }
