@@ -15,6 +15,10 @@ if(GFX_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# The fuzzers are guided by the coverage of the code they reach, so all of it is instrumented.
+if(GFX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # Sample files of other projects that the readers' tests use; tests skip what is missing.
 set(GFX_CORPUS "" CACHE PATH "Folder of sample files for the readers' tests")
