@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
+#include "engine/linkedlist.h"
 #include "engine/matrix.h"
 #include "engine/scene.h"
 #include "render/rasteriser.h"
@@ -92,6 +94,19 @@ public:
     // Near-plane clipping (clip.cpp).
     int ZClip(const CLIPVERTEX *in, CLIPVERTEX *out, int flags);
     void ZIntersect(const CLIPVERTEX *a, const CLIPVERTEX *b, CLIPVERTEX *out, int flags);
+
+    // ASC model loader (loader.cpp). Tokens are read into buffers of ASC_TOKEN_SIZE bytes.
+    static constexpr int ASC_TOKEN_SIZE = 128;
+    int ReadToken(FILE *fp, char *buffer);
+    int GoToToken(FILE *fp, const char *token);
+    int GetNumber(FILE *fp, double *value);
+    int GetInt(FILE *fp, int *value);
+    int LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes);
+    int CreateDatabase(const char *name, double x, double y, double z);
+
+    // Frame and mesh display (render/meshdisplay.cpp).
+    void ShowView(VSCREEN *target);
+    void DisplayMesh(G3DOBJECT *object, MESH *mesh);
 
     // Triangle rasteriser (render/rasteriser.cpp).
     void DrawTriMesh(VSCREEN *target, TriVertex v[3], unsigned char colour, IMAGE *texture, int intensity,

@@ -10,6 +10,8 @@ G3DENGINE::G3DENGINE() : camera(new G3DCAMERA)
 
 G3DENGINE::~G3DENGINE()
 {
+    // The world is the engine's from SetWorld on (CreateDatabase replaces it the same way).
+    delete world;
     delete camera;
     delete[] visibleList;
 }

@@ -39,14 +39,15 @@ int ClipSource(GRAFIX *g, IMAGE *image, int *sx, int *sy, int *w, int *h)
     return g->ClipRect(&whole, sx, sy, w, h);
 }
 
-// ScaleRow with a 32-bit accumulator wraps after 65536 source bytes; long rows are cut into
-// pieces that each start on their own source byte.
-void ScaleLongRow(unsigned char *dst, const unsigned char *src, int count, int step)
+// Scales one row whose first destination byte samples the source at the 16.16 position start
+// (from src). ScaleRow's 32-bit accumulator would wrap after 65536 source bytes, so long rows
+// are cut into pieces that each begin on their own source byte.
+void ScaleLongRow(unsigned char *dst, const unsigned char *src, int count, int64_t start, int step)
 {
     // Within a piece the accumulator runs from its start (below 65536) up to 0xFFFFFFFF at most.
     const int64_t piece = step > 0 ? INT64_C(0xFFFF0000) / step + 1 : count;
     for (int64_t k = 0; k < count; k += piece) {
-        int64_t pos = k * step;
+        int64_t pos = start + k * step;
         int n = static_cast<int>(count - k < piece ? count - k : piece);
         ScaleRow(dst + k, src + (pos >> 16), n, static_cast<unsigned>(pos & 0xFFFF), step);
     }
@@ -152,34 +153,38 @@ void GRAFIX::ScaleImage(IMAGE *src, int sx, int sy, int w, int h, IMAGE *dst, in
     int dw, dh;
     if (!ScaledSize(w, h, &dw, &dh))
         return;
-    Rect port = dst->GetViewPort();
-    if (!ClipScaledDest(port, &sx, &sy, &dw, &dh, &dx, &dy))
-        return;
-
     int64_t step64 = (static_cast<int64_t>(xScaleDiv) << 16) / xScaleMul;
     if (step64 > INT32_MAX)
         return;
-    int step = static_cast<int>(step64);
+    const int step = static_cast<int>(step64);
+    // Destination pixels cut off on the left and the top still count in the sampling, so the
+    // part left shows exactly what the whole block would have shown there.
+    Rect port = dst->GetViewPort();
+    int cutX = dx, cutY = dy;
+    if (!ClipRect(&port, &dx, &dy, &dw, &dh))
+        return;
+    cutX = dx - cutX;
+    cutY = dy - cutY;
+    const int64_t start = static_cast<int64_t>(cutX) * step;
+
     int key = src->GetTransparentColor();
     // A transparent source is scaled into a row buffer first, then laid over the destination.
     std::vector<unsigned char> scaled;
     if (key >= 0)
         scaled.resize(dw);
 
-    const unsigned char *s = src->SetOffset(sx, sy);
     unsigned char *d = dst->SetOffset(dx, dy);
     for (int j = 0; j < dh; j++) {
+        int64_t row = static_cast<int64_t>(cutY + j) * yScaleDiv / yScaleMul;
+        const unsigned char *s = src->SetOffset(sx, sy + static_cast<int>(row));
+        // Within one picture the source just moved the row cursor: address the row afresh.
+        if (j > 0)
+            d = src == dst ? dst->SetOffset(dx, dy + j) : dst->GetNextRow(ROW_DOWN);
         if (key < 0) {
-            ScaleLongRow(d, s, dw, step);
+            ScaleLongRow(d, s, dw, start, step);
         } else {
-            ScaleLongRow(scaled.data(), s, dw, step);
+            ScaleLongRow(scaled.data(), s, dw, start, step);
             CopyRowTransparent(d, scaled.data(), dw, static_cast<unsigned char>(key));
-        }
-        if (j + 1 < dh) {
-            int64_t next = static_cast<int64_t>(j + 1) * yScaleDiv / yScaleMul;
-            s = src->SetOffset(sx, sy + static_cast<int>(next));
-            // The destination row is addressed afresh: within one picture the source just moved the cursor.
-            d = src == dst ? dst->SetOffset(dx, dy + j + 1) : dst->GetNextRow(ROW_DOWN);
         }
     }
 }

@@ -64,7 +64,8 @@ TEST(Shapes, EveryFaceOfAConvexShapeFacesAwayFromItsCentre)
 {
     for (const TriMesh &mesh : {MakeCube(200.0, 3), MakeSphere(150.0, 12, 6)}) {
         for (const Face &f : mesh.faces)
-            ASSERT_GT(Dot(mesh.FaceNormal(f), mesh.points[f[0]] + mesh.points[f[1]] + mesh.points[f[2]]), 0.0);
+            ASSERT_GT(Dot(mesh.FaceNormal(f), mesh.points[f[0]] + mesh.points[f[1]] + mesh.points[f[2]]),
+                      0.0);
     }
 }
 

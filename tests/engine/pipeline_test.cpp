@@ -195,7 +195,6 @@ TEST(Pipeline, ObjectsTurnByNegatedAnglesThenMove)
     engine.MoveObject(-1, 1, 1, 1, 1, 1, 1);
     EXPECT_EQ(object->position.x, 5.0);
     EXPECT_EQ(object->angle.x, 90.0);
-    delete engine.world;
 }
 
 TEST(Pipeline, CameraMovesTheWorldThenTurnsIt)
@@ -225,8 +224,6 @@ TEST(Pipeline, CameraMovesTheWorldThenTurnsIt)
     EXPECT_EQ(model->cameraPoints[0].z, 10.0);
     EXPECT_EQ(model->minZ, 10.0);
     EXPECT_EQ(model->maxZ, 30.0);
-    delete engine.world;
-    delete walk.world;
 }
 
 TEST(Pipeline, DrawListIsSortedFarthestFirst)
@@ -254,7 +251,6 @@ TEST(Pipeline, DrawListIsSortedFarthestFirst)
     for (int i = 0; i < 20; i++)
         engine.AddVisibleMesh(object, &object->meshes[0]);
     EXPECT_EQ(engine.numVisible, 10);
-    delete engine.world;
 }
 
 TEST(Pipeline, EmptyWorldsAndObjectsAreHarmless)
@@ -274,5 +270,4 @@ TEST(Pipeline, EmptyWorldsAndObjectsAreHarmless)
     engine.AddVisibleMesh(object, nullptr);
     EXPECT_EQ(engine.numVisible, 0);
     engine.SortMesh();
-    delete world;
 }

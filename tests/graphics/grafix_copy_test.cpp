@@ -117,15 +117,27 @@ TEST_F(Copying, ScaleImageEnlargesAndReduces)
 
 TEST_F(Copying, ScaledCopyClippedAtTheDestinationShowsTheSamePixels)
 {
-    // Doubled, with two destination pixels cut off on the left and the top: the first pixel
-    // shown is source (1, 1), exactly where the unclipped copy would have shown it.
-    Grafix.SetScaleFactor(2, 1, 2, 1);
-    Grafix.ScaleImage(&src, 0, 0, 8, 6, &dst, -2, -2);
-    for (int y = 0; y < 10; y++)
-        for (int x = 0; x < 14; x++)
-            ASSERT_EQ(At(dst, x, y), Source((x + 2) / 2, (y + 2) / 2)) << x << "," << y;
-    EXPECT_EQ(At(dst, 14, 0), 0);
-    EXPECT_EQ(At(dst, 0, 10), 0);
+    // Doubled and tripled, with destination pixels cut off on the left and the top (an odd
+    // number too): what is left shows exactly what the unclipped copy shows there.
+    struct Case {
+        int xMul, yMul, cut;
+    } cases[] = {{2, 2, 2}, {2, 2, 3}, {3, 2, 4}, {3, 3, 1}};
+    IMAGE whole;
+    ASSERT_EQ(whole.Create(8, 40, 40), 1);
+    for (const Case &c : cases) {
+        dst.Clear(0);
+        whole.Clear(0);
+        Grafix.SetScaleFactor(c.xMul, 1, c.yMul, 1);
+        Grafix.ScaleImage(&src, 0, 0, 8, 6, &whole, 0, 0);
+        Grafix.ScaleImage(&src, 0, 0, 8, 6, &dst, -c.cut, -c.cut);
+        for (int y = 0; y < 30; y++)
+            for (int x = 0; x < 30; x++)
+                ASSERT_EQ(At(dst, x, y), At(whole, x + c.cut, y + c.cut))
+                    << x << "," << y << " scale " << c.xMul << " cut " << c.cut;
+        if (c.xMul == 2 && c.yMul == 2) { // exact steps: every source pixel twice
+            EXPECT_EQ(At(dst, 0, 0), Source(c.cut / 2, c.cut / 2));
+        }
+    }
 }
 
 TEST_F(Copying, ScaledCopySkipsTheTransparentColour)

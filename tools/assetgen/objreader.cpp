@@ -55,7 +55,8 @@ int ReadObj(std::istream &in, TriMesh *mesh, std::string *error)
             continue;
         if (keyword == "v") {
             Vec3 p;
-            if (!ReadCoordinate(fields, &p.x) || !ReadCoordinate(fields, &p.y) || !ReadCoordinate(fields, &p.z))
+            if (!ReadCoordinate(fields, &p.x) || !ReadCoordinate(fields, &p.y) ||
+                !ReadCoordinate(fields, &p.z))
                 return fail("a point needs three numbers");
             mesh->AddPoint(p);
         } else if (keyword == "f") {
