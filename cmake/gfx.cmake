@@ -15,6 +15,10 @@ if(GFX_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# The fuzzers are guided by the coverage of the code they reach, so all of it is instrumented.
+if(GFX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # Sample files of other projects that the readers' tests use; tests skip what is missing.
 set(GFX_CORPUS "" CACHE PATH "Folder of sample files for the readers' tests")
@@ -27,14 +31,15 @@ if(NOT GFX_CORPUS)
   endforeach()
 endif()
 
-# Adds every immediate subfolder of DIR that has a CMakeLists.txt.
+# Adds every immediate subfolder of DIR that has a CMakeLists.txt; a new folder is
+# picked up by the next build without configuring by hand.
 function(gfx_add_subdirectories dir)
-  file(GLOB children RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/${dir}" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*")
-  list(SORT children)
-  foreach(child ${children})
-    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt")
-      add_subdirectory("${dir}/${child}")
-    endif()
+  file(GLOB lists CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}/${dir}"
+       "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt")
+  list(SORT lists)
+  foreach(list ${lists})
+    get_filename_component(child "${list}" DIRECTORY)
+    add_subdirectory("${dir}/${child}")
   endforeach()
 endfunction()
 

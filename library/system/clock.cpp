@@ -1,6 +1,29 @@
-// The clock and calendar the timer reads, taken from the host.
+// The clock and calendar the timer reads: the C library clock and the DOS date and time
+// services in the DOS flavour, the host's own in the Windows flavour.
 
 #include "system/timer.h"
+
+#if GFX_DOS
+
+#include "platform/dos/pc.h"
+
+int32_t ReadClock() { return pc::Clock(); }
+
+void ReadDateTime(DATETIME *out) {
+  if (!out) return;
+  pc::Regs date{}, time{};
+  date.eax = 0x2A00;  // CX year, DH month, DL day
+  pc::Int386(0x21, date, date);
+  time.eax = 0x2C00;  // CH hour, CL minute
+  pc::Int386(0x21, time, time);
+  out->year = static_cast<uint16_t>(date.ecx);
+  out->month = static_cast<uint8_t>(date.edx >> 8);
+  out->day = static_cast<uint8_t>(date.edx);
+  out->hour = static_cast<uint8_t>(time.ecx >> 8);
+  out->minute = static_cast<uint8_t>(time.ecx);
+}
+
+#else
 
 #include <chrono>
 #include <ctime>
@@ -28,3 +51,5 @@ void ReadDateTime(DATETIME *out) {
   out->hour = static_cast<uint8_t>(local.tm_hour);
   out->minute = static_cast<uint8_t>(local.tm_min);
 }
+
+#endif

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/linkedlist.h"
+#include "engine/matrix.h"
+#include "engine/scene.h"
+#include "render/rasteriser.h"
+
+class IMAGE;
+class VSCREEN;
+class SHADETABLE;
+
+// The near plane of camera space, the one depth limit of the whole pipeline.
+constexpr double NEAR_Z = 10.0;
+
+// Rows of the current shade table and the lighting value of a fully lit normal
+// (NumShadeLevels x 256); program-wide, set by G3DENGINE::SetShadeTable.
+extern int NumShadeLevels;
+extern int LightScale;
+
+// Truncation towards zero of a double that may be out of range, infinite or undefined:
+// values beyond limit are held at +-limit, an undefined value gives 0.
+inline int32_t TruncateClamped(double value, int32_t limit)
+{
+    if (value >= limit)
+        return limit;
+    if (value <= -limit)
+        return -limit;
+    if (value != value)
+        return 0;
+    return static_cast<int32_t>(value);
+}
+
+// A projected screen coordinate, held inside the range the rasteriser accepts.
+inline int32_t ScreenCoord(double value)
+{
+    return TruncateClamped(value, TRI_COORD_LIMIT);
+}
+
+// One entry of the draw list.
+struct VISIBLEMESH {
+    G3DOBJECT *object;
+    MESH *mesh;
+};
+
+// A polygon corner for near-plane clipping.
+struct CLIPVERTEX {
+    double x, y, z;
+    int32_t u, v;
+    int32_t intensity;
+};
+
+class G3DENGINE {
+public:
+    G3DCAMERA *camera;
+    G3DWORLD *world = nullptr;
+    MATRIX viewMatrix;
+    int32_t centerX = 0, centerY = 0;
+    int32_t zoom = 0;
+    VSCREEN *target = nullptr;
+    int32_t numVisible = 0;
+    VISIBLEMESH *visibleList = nullptr;
+    SHADETABLE *shadeTable = nullptr;
+    int32_t shadeMethod = 2;
+    int32_t surfaceMethod = 2;
+    IMAGE **textures = nullptr;
+    // Room in visibleList and entries in textures, so that neither is indexed past its end.
+    int32_t visibleCapacity = 0;
+    int32_t numTextures = 0;
+
+    G3DENGINE();
+    virtual ~G3DENGINE();
+
+    // View pipeline (pipeline.cpp).
+    void SetWorld(G3DWORLD *world);
+    void SetViewData(int centerX, int centerY, int zoom);
+    void SetCamera(double x, double y, double z, double ax, double ay, double az);
+    void MoveCamera(double dx, double dy, double dz, double dax, double day, double daz);
+    void MoveObject(int index, double dx, double dy, double dz, double dax, double day, double daz);
+    void UpdateWorld();
+    void Transform();
+    void AddVisibleMesh(G3DOBJECT *object, MESH *mesh);
+    static int CompareMesh(const VISIBLEMESH *p, const VISIBLEMESH *q);
+    void SortMesh();
+
+    // Lighting (lighting.cpp).
+    void SetShadeTable(SHADETABLE *table);
+    void SetShadeMethod(int method);
+    void SetSurfaceMethod(int method);
+
+    // Near-plane clipping (clip.cpp).
+    int ZClip(const CLIPVERTEX *in, CLIPVERTEX *out, int flags);
+    void ZIntersect(const CLIPVERTEX *a, const CLIPVERTEX *b, CLIPVERTEX *out, int flags);
+
+    // ASC model loader (loader.cpp). Tokens are read into buffers of ASC_TOKEN_SIZE bytes.
+    static constexpr int ASC_TOKEN_SIZE = 128;
+    int ReadToken(FILE *fp, char *buffer);
+    int GoToToken(FILE *fp, const char *token);
+    int GetNumber(FILE *fp, double *value);
+    int GetInt(FILE *fp, int *value);
+    int LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes);
+    int CreateDatabase(const char *name, double x, double y, double z);
+
+    // Frame and mesh display (render/meshdisplay.cpp).
+    void ShowView(VSCREEN *target);
+    void DisplayMesh(G3DOBJECT *object, MESH *mesh);
+
+    // Triangle rasteriser (render/rasteriser.cpp).
+    void DrawTriMesh(VSCREEN *target, TriVertex v[3], unsigned char colour, IMAGE *texture, int intensity,
+                     int flags);
+
+private:
+    G3DENGINE(const G3DENGINE &) = delete;
+    G3DENGINE &operator=(const G3DENGINE &) = delete;
+};

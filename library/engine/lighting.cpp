@@ -1,0 +1,76 @@
+#include "engine/engine.h"
+#include "render/shadetable.h"
+
+int NumShadeLevels = 1;
+int LightScale = 256;
+
+// The clamped lighting value of cosine d: LightScale x d truncated, held in 0 .. LightScale - 256.
+// Clamping before the truncation gives the same values and keeps undefined products out of it.
+static int32_t LightValue(double d)
+{
+    double v = LightScale * d;
+    if (!(v > 0.0))
+        return 0;
+    int32_t top = LightScale - 256;
+    if (v >= top)
+        return top;
+    return static_cast<int32_t>(v);
+}
+
+void G3DENGINE::SetShadeTable(SHADETABLE *table)
+{
+    shadeTable = table;
+    // A table that holds no rows (its load failed) lights nothing; the row count is
+    // capped where a level still fits the 8-bit row of a lighting value.
+    int64_t levels = 1;
+    if (table && table->GetTable())
+        levels = int64_t(table->GetNumDarkLevels()) + 1 + table->GetNumLightLevels();
+    if (levels < 1)
+        levels = 1;
+    if (levels > 256)
+        levels = 256;
+    NumShadeLevels = static_cast<int>(levels);
+    LightScale = NumShadeLevels * 256;
+}
+
+void G3DENGINE::SetShadeMethod(int method)
+{
+    shadeMethod = method;
+}
+
+void G3DENGINE::SetSurfaceMethod(int method)
+{
+    surfaceMethod = method;
+}
+
+void G3DOBJECT::ComputePointIntensity(G3DLIGHT **lights, int numLights)
+{
+    if (!lights || lightSource < 0 || lightSource >= numLights || !lights[lightSource]) {
+        for (int i = 0; i < numPoints; i++)
+            intensities[i] = 0;
+        return;
+    }
+    const POINT3D &l = lights[lightSource]->direction;
+    for (int i = 0; i < numPoints; i++) {
+        POINT3D n = normalSums[i];
+        if (normalCounts[i] != 0) {
+            double count = normalCounts[i];
+            n.x /= count;
+            n.y /= count;
+            n.z /= count;
+        }
+        intensities[i] = LightValue(n.x * l.x + n.y * l.y + n.z * l.z);
+    }
+}
+
+int G3DWORLD::GetMeshIntensity(G3DOBJECT *object, MESH *mesh)
+{
+    int source = object->GetLightSource();
+    if (!lights || source < 0 || source >= numLights || !lights[source])
+        return 0;
+    const POINT3D &l = lights[source]->direction;
+    double d = mesh->normal.x * l.x + mesh->normal.y * l.y + mesh->normal.z * l.z;
+    if (d <= 0)
+        return 0;
+    return LightValue(d);
+}

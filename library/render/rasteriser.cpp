@@ -1,0 +1,236 @@
+// DrawTriMesh: sorts the corners of a screen triangle, sets up fixed-point edges, clips rows
+// to the target's view port and hands each trapezoid to the span filler of its fill method.
+
+#include "render/rasteriser.h"
+
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "graphics/image.h"
+#include "render/shadetable.h"
+
+namespace {
+
+// Index of the third corner, by top index x 3 + bottom index.
+const int32_t MiddleCorner[9] = {1, 2, 1, 2, 0, 0, 1, 0, 0};
+
+enum { FILL_FLAT, FILL_GOURAUD, FILL_TEXTURE, FILL_TEXTURE_FLAT, FILL_TEXTURE_GOURAUD };
+
+// Indexed by fill method x 2 + clipping.
+const SpanFiller Fillers[10] = {
+    SpanFlat,    SpanFlatClip,    SpanGouraud,        SpanGouraudClip,        SpanTexture,
+    SpanTextureClip, SpanTextureFlat, SpanTextureFlatClip, SpanTextureGouraud, SpanTextureGouraudClip,
+};
+
+inline int32_t Clamp(int32_t value, int32_t low, int32_t high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
+inline int32_t Fixed(int32_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(value) << 16);
+}
+
+// One edge: position and step per row of x, u, v and intensity.
+struct Edge {
+    int32_t x, xStep, u, uStep, v, vStep, i, iStep;
+
+    // value + step x rows for every quantity; the products stay within the edge's span.
+    void Advance(int32_t rows)
+    {
+        x += static_cast<int32_t>(int64_t(xStep) * rows);
+        u += static_cast<int32_t>(int64_t(uStep) * rows);
+        v += static_cast<int32_t>(int64_t(vStep) * rows);
+        i += static_cast<int32_t>(int64_t(iStep) * rows);
+    }
+};
+
+struct Setup {
+    const TriVertex *v;
+    bool textured, shaded;
+
+    Edge Make(int s, int e, int32_t divisor) const
+    {
+        Edge edge{};
+        edge.x = Fixed(v[s].x);
+        edge.xStep = Fixed(v[e].x - v[s].x) / divisor;
+        if (textured) {
+            edge.u = Fixed(v[s].u);
+            edge.uStep = Fixed(v[e].u - v[s].u) / divisor;
+            edge.v = Fixed(v[s].v);
+            edge.vStep = Fixed(v[e].v - v[s].v) / divisor;
+        }
+        if (shaded) {
+            edge.i = Fixed(v[s].intensity);
+            edge.iStep = Fixed(v[e].intensity - v[s].intensity) / divisor;
+        }
+        return edge;
+    }
+};
+
+struct Trapezoids {
+    VSCREEN *target;
+    Rect vp;
+    SpanFiller filler;
+    bool textured, shaded;
+    const unsigned char *texels;
+    const unsigned char *table;
+    int colour;
+
+    // Rows y0 .. y1 between edges a and b. With byX the left edge is the one further left at
+    // the first drawn row (a when level); otherwise a is the left edge.
+    void Draw(Edge a, Edge b, int32_t y0, int32_t y1, bool byX)
+    {
+        int32_t n = y1 - y0 + 1;
+        int32_t first = y0;
+        if (y0 < vp.top) {
+            int32_t skip = vp.top - y0;
+            n -= skip;
+            a.Advance(skip);
+            b.Advance(skip);
+            first = vp.top;
+        }
+        if (y1 > vp.bottom)
+            n -= y1 - vp.bottom;
+        if (n <= 0)
+            return;
+        const Edge &left = byX && b.x < a.x ? b : a;
+        const Edge &right = &left == &a ? b : a;
+        SetSpanEdges(left.x, right.x, left.xStep, right.xStep);
+        unsigned char *row = target->SetOffset(0, first);
+        if (textured) {
+            SetSpanTexU(left.u, right.u, left.uStep, right.uStep);
+            SetSpanTexV(left.v, right.v, left.vStep, right.vStep);
+            SetSpanTexture(texels);
+        }
+        if (shaded) {
+            SetSpanIntensity(left.i, right.i, left.iStep, right.iStep);
+            SetSpanShadeTable(table);
+        }
+        filler(row, target->GetRowInc(), colour, n);
+    }
+};
+
+} // namespace
+
+void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char colour, IMAGE *texture,
+                            int intensity, int flags)
+{
+    if (!screen || !screen->GetBuffer())
+        return;
+
+    // The fill method, falling back where its data is missing: without a shade table a
+    // shaded fill draws unshaded, without texels a textured fill draws in colour.
+    const unsigned char *table = shadeTable ? shadeTable->GetTable() : nullptr;
+    int32_t levels = 0;
+    if (table) {
+        int64_t rows = int64_t(shadeTable->GetNumDarkLevels()) + 1 + shadeTable->GetNumLightLevels();
+        levels = rows < 1 ? 0 : rows > 256 ? 256 : static_cast<int32_t>(rows);
+        if (!levels)
+            table = nullptr;
+    }
+    const unsigned char *texels = nullptr;
+    int32_t texRows = 0;
+    if ((flags & MESH_TEXTURE) && texture && texture->GetBuffer()) {
+        int64_t bytes = int64_t(texture->GetBytesPerRow()) * texture->GetHeight();
+        texRows = bytes / 256 > 32768 ? 32768 : static_cast<int32_t>(bytes / 256);
+        if (texRows > 0)
+            texels = texture->GetBuffer();
+    }
+    // Row of the flat-shaded fills, held inside the table.
+    int32_t flatRow = (intensity >> 8) & 0xFF;
+    if (flatRow >= levels)
+        flatRow = levels - 1;
+
+    int method = FILL_FLAT;
+    if (flags & MESH_TEXTURE) {
+        if (!texels) {
+            if ((flags & MESH_GOURAUD) && table)
+                method = FILL_GOURAUD;
+            else if ((flags & MESH_FLAT) && table)
+                colour = table[flatRow * 256 + colour];
+        } else if ((flags & MESH_GOURAUD) && table) {
+            method = FILL_TEXTURE_GOURAUD;
+        } else if ((flags & MESH_GOURAUD) == 0 && (flags & MESH_FLAT) && table) {
+            method = FILL_TEXTURE_FLAT;
+        } else {
+            method = FILL_TEXTURE;
+        }
+    } else if ((flags & MESH_GOURAUD) && table) {
+        method = FILL_GOURAUD;
+    }
+    bool textured = method >= FILL_TEXTURE;
+    bool shaded = method == FILL_GOURAUD || method == FILL_TEXTURE_GOURAUD;
+
+    // Corners held where the fixed-point arithmetic cannot overflow and every value looked
+    // up stays inside its table or texture; the pipeline's corners are already inside.
+    TriVertex v[3];
+    int32_t topLevel = levels * 256 - 1 < 32767 ? levels * 256 - 1 : 32767;
+    for (int k = 0; k < 3; k++) {
+        v[k].x = Clamp(corners[k].x, -TRI_COORD_LIMIT, TRI_COORD_LIMIT);
+        v[k].y = Clamp(corners[k].y, -TRI_COORD_LIMIT, TRI_COORD_LIMIT);
+        if (textured) {
+            v[k].u = Clamp(corners[k].u, -TRI_COORD_LIMIT, TRI_COORD_LIMIT);
+            v[k].v = Clamp(corners[k].v, 0, texRows - 1);
+        }
+        if (shaded)
+            v[k].intensity = Clamp(corners[k].intensity, 0, topLevel);
+    }
+
+    int32_t minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    int top = 0, bottom = 0;
+    for (int k = 1; k < 3; k++) {
+        if (v[k].x < minX)
+            minX = v[k].x;
+        else if (v[k].x > maxX)
+            maxX = v[k].x;
+        if (v[k].y < minY) {
+            minY = v[k].y;
+            top = k;
+        } else if (v[k].y > maxY) {
+            maxY = v[k].y;
+            bottom = k;
+        }
+    }
+
+    Rect vp = screen->GetViewPort();
+    if (minX > vp.right || minY > vp.bottom || maxX < vp.left || maxY < vp.top)
+        return;
+    bool clip = minX < vp.left || maxX > vp.right;
+    if (clip)
+        SetSpanClip(vp.left, vp.right);
+    if (method == FILL_TEXTURE_FLAT)
+        SetSpanShadeRow(table + flatRow * 256);
+
+    Trapezoids trap{screen, vp, Fillers[method * 2 + (clip ? 1 : 0)], textured, shaded, texels, table, colour};
+    Setup edges{v, textured, shaded};
+    int mid = MiddleCorner[top * 3 + bottom];
+    int32_t yT = v[top].y, yM = v[mid].y, yB = v[bottom].y;
+
+    if (yB == yM) {
+        // Flat bottom: both edges run from the apex to the base corners.
+        int left = v[mid].x <= v[bottom].x ? mid : bottom;
+        int right = left == mid ? bottom : mid;
+        trap.Draw(edges.Make(top, left, v[left].y - yT + 1), edges.Make(top, right, v[right].y - yT + 1), yT, yB,
+                  false);
+    } else if (yT == yM) {
+        // Flat top: both edges run from the top corners to the bottom one.
+        int left = v[top].x <= v[mid].x ? top : mid;
+        int right = left == top ? mid : top;
+        trap.Draw(edges.Make(left, bottom, yB - v[left].y + 1), edges.Make(right, bottom, yB - v[right].y + 1), yT,
+                  yB, false);
+    } else {
+        Edge shortEdge = edges.Make(top, mid, yM - yT);
+        Edge longEdge = edges.Make(top, bottom, yB - yT + 1);
+        if (yM > vp.top) {
+            bool shortLeft = shortEdge.xStep <= longEdge.xStep;
+            trap.Draw(shortLeft ? shortEdge : longEdge, shortLeft ? longEdge : shortEdge, yT, yM - 1, false);
+        }
+        if (yM <= vp.bottom) {
+            Edge lower = edges.Make(mid, bottom, yB - yM + 1);
+            longEdge.Advance(yM - yT);
+            trap.Draw(lower, longEdge, yM, yB, true);
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+// One corner of a screen-space triangle.
+struct TriVertex {
+    int32_t x, y;      // screen column and row
+    int32_t u, v;      // texture column and row, in texels
+    int32_t intensity; // 8.8 light level: intensity >> 8 is the shade-table row
+};
+
+// Corner coordinates are held within +-TRI_COORD_LIMIT, so that every difference between
+// two corners, times 65536, fits in 32 bits.
+constexpr int32_t TRI_COORD_LIMIT = 16383;
+
+// The parameter block that DrawTriMesh fills for each trapezoid and the span fillers read
+// and advance. Edge positions and steps are 16.16; intensities are the 8.8 value << 16.
+struct SpanParamBlock {
+    int32_t leftX, rightX, leftXStep, rightXStep;
+    int32_t clipLeft, clipRight;
+    int32_t leftU, rightU, leftUStep, rightUStep;
+    int32_t leftV, rightV, leftVStep, rightVStep;
+    const unsigned char *texels;
+    int32_t leftI, rightI, leftIStep, rightIStep;
+    const unsigned char *shadeTable;
+    const unsigned char *shadeRow;
+};
+
+// The one block; not reentrant.
+extern SpanParamBlock SpanParams;
+
+void SetSpanEdges(int32_t leftX, int32_t rightX, int32_t leftXStep, int32_t rightXStep);
+void SetSpanClip(int32_t clipLeft, int32_t clipRight);
+void SetSpanTexU(int32_t leftU, int32_t rightU, int32_t leftUStep, int32_t rightUStep);
+void SetSpanTexV(int32_t leftV, int32_t rightV, int32_t leftVStep, int32_t rightVStep);
+void SetSpanTexture(const unsigned char *texels);
+void SetSpanIntensity(int32_t leftI, int32_t rightI, int32_t leftIStep, int32_t rightIStep);
+void SetSpanShadeTable(const unsigned char *table);
+void SetSpanShadeRow(const unsigned char *row);
+
+// Span fillers: fill `rows` rows (at least 1) of a trapezoid. row is the address of column 0
+// of its first row, rowInc the signed byte distance to the row below. Textures have rows of
+// 256 texels; the shade table has rows of 256 colours.
+typedef void (*SpanFiller)(unsigned char *row, int rowInc, int colour, int rows);
+
+void SpanFlat(unsigned char *row, int rowInc, int colour, int rows);
+void SpanFlatClip(unsigned char *row, int rowInc, int colour, int rows);
+void SpanGouraud(unsigned char *row, int rowInc, int colour, int rows);
+void SpanGouraudClip(unsigned char *row, int rowInc, int colour, int rows);
+void SpanTexture(unsigned char *row, int rowInc, int colour, int rows);
+void SpanTextureClip(unsigned char *row, int rowInc, int colour, int rows);
+void SpanTextureFlat(unsigned char *row, int rowInc, int colour, int rows);
+void SpanTextureFlatClip(unsigned char *row, int rowInc, int colour, int rows);
+void SpanTextureGouraud(unsigned char *row, int rowInc, int colour, int rows);
+void SpanTextureGouraudClip(unsigned char *row, int rowInc, int colour, int rows);

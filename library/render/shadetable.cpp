@@ -1,0 +1,96 @@
+#include "render/shadetable.h"
+
+#include "system/files.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+
+constexpr char ID_TEXT[] = "SHADETABLE";
+
+// Rows stay within a 32-bit byte count, the limit of one file transfer.
+constexpr int64_t MAX_TABLE_BYTES = INT32_MAX;
+
+void Put32(unsigned char *at, int32_t value)
+{
+    for (int i = 0; i < 4; i++)
+        at[i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
+}
+
+int32_t Get32(const unsigned char *at)
+{
+    return static_cast<int32_t>(at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24);
+}
+
+} // namespace
+
+SHADETABLE::~SHADETABLE()
+{
+    delete[] table;
+}
+
+int SHADETABLE::CreateTable(int numDark, int numLight)
+{
+    delete[] table;
+    table = nullptr;
+    numDarkLevels = numDark;
+    numLightLevels = numLight;
+    if (numDark < 0 || numLight < 0) {
+        numDarkLevels = numLightLevels = 0;
+        return 0;
+    }
+    int64_t bytes = (static_cast<int64_t>(numDark) + 1 + numLight) * 256;
+    if (bytes > MAX_TABLE_BYTES)
+        return 0;
+    table = new (std::nothrow) unsigned char[static_cast<size_t>(bytes)];
+    return table ? 1 : 0;
+}
+
+int SHADETABLE::SaveTable(const char *name)
+{
+    if (!table)
+        return 0;
+    FILE *fp = FileSys.Open(name, FS_WRITE | FS_BINARY);
+    if (!fp)
+        return 0;
+    unsigned char head[TABLE_OFFSET] = {};
+    std::memcpy(head, ID_TEXT, sizeof ID_TEXT);
+    Put32(head + ID_SIZE, numDarkLevels);
+    Put32(head + ID_SIZE + 4, numLightLevels);
+    FileSys.Write(fp, head, sizeof head);
+    FileSys.Write(fp, table, (numDarkLevels + 1 + numLightLevels) * 256);
+    FileSys.Close(fp);
+    return 1;
+}
+
+int SHADETABLE::LoadTable(const char *name)
+{
+    FILE *fp = FileSys.Open(name, FS_BINARY);
+    if (!fp)
+        return 0;
+    // Whatever a short file does not supply stays 0.
+    unsigned char head[TABLE_OFFSET] = {};
+    FileSys.Read(fp, head, ID_SIZE);
+    if (std::memcmp(head, ID_TEXT, sizeof ID_TEXT) != 0) {
+        FileSys.Close(fp);
+        return 0;
+    }
+    FileSys.Read(fp, head + ID_SIZE, 8);
+    if (!CreateTable(Get32(head + ID_SIZE), Get32(head + ID_SIZE + 4))) {
+        FileSys.Close(fp);
+        return 0;
+    }
+    const int size = (numDarkLevels + 1 + numLightLevels) * 256;
+    const int32_t start = FileSys.GetPos(fp);
+    if (!FileSys.Read(fp, table, size)) {
+        // The stream stands just past the bytes that did arrive.
+        int32_t got = FileSys.GetPos(fp) - start;
+        if (start < 0 || got < 0 || got > size)
+            got = 0;
+        std::memset(table + got, 0, static_cast<size_t>(size - got));
+    }
+    FileSys.Close(fp);
+    return 1;
+}

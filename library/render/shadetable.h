@@ -1,0 +1,37 @@
+#pragma once
+// SHADETABLE: for every light level and palette index, the palette index that shows that
+// colour at that brightness. Row numDarkLevels is the colour itself, row 0 the darkest
+// level, the last row the lightest. Stored as the file SHADE.TBL.
+
+#include <cstdint>
+
+class SHADETABLE
+{
+public:
+    SHADETABLE() = default;
+    virtual ~SHADETABLE();
+    SHADETABLE(const SHADETABLE &) = delete;
+    SHADETABLE &operator=(const SHADETABLE &) = delete;
+
+    // Replaces the table by (numDark + 1 + numLight) rows of 256 bytes, contents undefined.
+    // 0 when the counts are negative or the rows cannot be allocated; the table is then null.
+    int CreateTable(int numDark, int numLight);
+    // 1 when the table was written to the file name.
+    int SaveTable(const char *name);
+    // 1 when the file had the identification text and its table fitted in memory. The part
+    // of the table that a short file does not supply reads as 0.
+    int LoadTable(const char *name);
+
+    unsigned char *GetTable() const { return table; }
+    int GetNumDarkLevels() const { return numDarkLevels; }
+    int GetNumLightLevels() const { return numLightLevels; }
+
+    // The file's identification field and where its table starts.
+    static constexpr int ID_SIZE = 128;
+    static constexpr int TABLE_OFFSET = ID_SIZE + 8;
+
+private:
+    int32_t numDarkLevels = 0;
+    int32_t numLightLevels = 0;
+    unsigned char *table = nullptr;
+};

@@ -1,0 +1,271 @@
+// The machine as a whole: power-on, the settings taken from the environment, the dispatch of
+// ports and interrupts, frames, the display back end and the end of the run.
+
+#include "platform/dos/machine.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace pc::detail {
+namespace {
+
+constexpr int HEADLESS_MAX_FRAMES = 1000;
+constexpr int STOPPED_STATUS = 3;  // exit status of a run that PC_MAX_FRAMES ended
+
+std::atomic<bool> booted{false};
+std::mutex bootMutex;
+thread_local bool booting = false;
+
+std::atomic<int> frames{0};
+std::atomic<bool> frameDoneSinceRetrace{false};
+
+std::atomic<Display *> display{nullptr};
+std::atomic<bool> displayTried{false};
+
+std::string Env(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+// A whole number from the environment; fallback when unset, a message when malformed.
+int EnvNumber(const char *name, int fallback, int low, int high)
+{
+    std::string text = Env(name);
+    if (text.empty())
+        return fallback;
+    char *end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || value < low || value > high) {
+        std::fprintf(stderr, "pc: %s=%s is not a number from %d to %d; ignored\n", name, text.c_str(), low, high);
+        return fallback;
+    }
+    return int(value);
+}
+
+void Shutdown()
+{
+    {
+        std::lock_guard lock(VideoMutex());
+        if (Video().width > 0)
+            CaptureOnLeave();
+    }
+    if (Display *d = display.exchange(nullptr))
+        d->Stop();
+    StopKeyboard();
+}
+
+void PowerOn()
+{
+    ClearMemory();
+    ResetDpmi();
+    ResetVectors();
+    ResetConsole();
+    ResetVideo();
+    frames = 0;
+    frameDoneSinceRetrace = false;
+}
+
+void CountFrame()
+{
+    int frame = ++frames;
+    PlayScript(frame);
+    int most = Config().maxFrames;
+    if (most > 0 && frame >= most) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "pc: stopped after %d frames (PC_MAX_FRAMES)\n", frame);
+        std::exit(STOPPED_STATUS);
+    }
+}
+
+}  // namespace
+
+void EnsureBooted()
+{
+    if (booted.load(std::memory_order_acquire) || booting)
+        return;
+    {
+        std::lock_guard lock(bootMutex);
+        if (booted.load(std::memory_order_relaxed))
+            return;
+        booting = true;
+        std::string error;
+        if (!LoadScript(Config().keys, error))
+            Fail("PC_KEYS: " + error);
+        ResetKeyboard();
+        PowerOn();
+        std::atexit(Shutdown);
+        booting = false;
+        booted.store(true, std::memory_order_release);
+    }
+    // The script's first steps come before the program could install a handler of its own.
+    PlayScript(0);
+}
+
+const Settings &Config()
+{
+    static const Settings *settings = [] {
+        auto *s = new Settings;
+        std::string video = Env("PC_VIDEO");
+        bool hasDisplay = !Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty();
+        if (video.empty())
+            s->sdl = hasDisplay;
+        else if (video == "sdl")
+            s->sdl = true;
+        else if (video != "headless")
+            std::fprintf(stderr, "pc: PC_VIDEO=%s is neither sdl nor headless; running headless\n", video.c_str());
+        s->scale = EnvNumber("PC_SCALE", 0, 1, 16);
+        s->maxFrames = EnvNumber("PC_MAX_FRAMES", s->sdl ? 0 : HEADLESS_MAX_FRAMES, 0, 1 << 30);
+        s->keys = Env("PC_KEYS");
+        s->snapshot = Env("PC_SNAPSHOT");
+        return s;
+    }();
+    return *settings;
+}
+
+void Fail(const std::string &message)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "pc: %s\n", message.c_str());
+    std::exit(2);
+}
+
+Display *CurrentDisplay() { return display.load(std::memory_order_acquire); }
+
+void OfferPicture()
+{
+    Display *d = CurrentDisplay();
+    if (!d || InInterrupt() || !d->WantsPicture())
+        return;
+    std::lock_guard lock(VideoMutex());
+    d->Show(CaptureLocked());
+}
+
+void NotifyMode(int width, int height)
+{
+    if (width > 0 && Config().sdl && !displayTried.exchange(true)) {
+        std::unique_ptr<Display> opened = OpenSdlDisplay(Config().scale);
+        if (!opened)
+            std::fprintf(stderr, "pc: no window can be opened; the picture is not shown\n");
+        display = opened.release();
+    }
+    if (Display *d = CurrentDisplay()) {
+        d->ModeChanged(width, height);
+        std::lock_guard lock(VideoMutex());
+        d->Show(CaptureLocked());
+    }
+}
+
+void CaptureOnLeave()
+{
+    const std::string &file = Config().snapshot;
+    if (file.empty())
+        return;
+    std::lock_guard lock(VideoMutex());
+    if (!WritePng(file, CaptureLocked()))
+        std::fprintf(stderr, "pc: cannot write the snapshot %s\n", file.c_str());
+}
+
+void OnRetrace()
+{
+    if (!frameDoneSinceRetrace.exchange(false))
+        CountFrame();
+}
+
+}  // namespace pc::detail
+
+namespace pc {
+
+using namespace detail;
+
+uint8_t In(uint16_t port)
+{
+    EnsureBooted();
+    switch (port) {
+    case 0x20:
+    case 0x60:
+    case 0x61:
+        return KeyboardIn(port);
+    case 0x3C6:
+    case 0x3C7:
+    case 0x3C8:
+    case 0x3C9:
+        return DacIn(port);
+    case 0x3DA:
+        return StatusIn();
+    default:
+        return 0xFF;
+    }
+}
+
+void Out(uint16_t port, uint8_t value)
+{
+    EnsureBooted();
+    switch (port) {
+    case 0x20:
+    case 0x61:
+        return KeyboardOut(port, value);
+    case 0x3C6:
+    case 0x3C7:
+    case 0x3C8:
+    case 0x3C9:
+        return DacOut(port, value);
+    default:
+        return;
+    }
+}
+
+void Int386x(int number, const Regs &in, Regs &out, SegRegs &segs)
+{
+    EnsureBooted();
+    Regs r = in;
+    switch (number) {
+    case 0x10: {
+        BiosRegs b{r.eax, r.ebx, r.ecx, r.edx, r.edi, SelectorLinear(segs.es, r.edi, 1), r.cflag != 0};
+        VideoBios(b);
+        r.eax = b.eax, r.ebx = b.ebx, r.ecx = b.ecx, r.edx = b.edx, r.edi = b.edi;
+        r.cflag = b.carry;
+        break;
+    }
+    case 0x21:
+        Dos(r, segs);
+        break;
+    case 0x31:
+        Dpmi(r, segs);
+        break;
+    default:
+        break;
+    }
+    out = r;
+}
+
+void Int386(int number, const Regs &in, Regs &out)
+{
+    SegRegs segs = CurrentSegments();
+    Int386x(number, in, out, segs);
+}
+
+void FrameDone()
+{
+    EnsureBooted();
+    if (InInterrupt())
+        return;
+    OfferPicture();
+    CountFrame();
+    frameDoneSinceRetrace = true;
+}
+
+int Frames() { return frames.load(); }
+
+void Reset()
+{
+    EnsureBooted();
+    WaitKeyboard();
+    ResetKeyboard();
+    std::lock_guard lock(VideoMutex());
+    PowerOn();
+}
+
+}  // namespace pc

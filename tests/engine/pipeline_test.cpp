@@ -1,0 +1,273 @@
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+MESH Triangle(int a, int b, int c, uint16_t flags = MESH_FLIPNORMAL)
+{
+    MESH m{};
+    m.a = a;
+    m.b = b;
+    m.c = c;
+    m.flags = flags;
+    return m;
+}
+
+// An object whose points are given in camera space directly.
+void Fill(G3DOBJECT &object, const std::vector<POINT3D> &points, const std::vector<MESH> &meshes)
+{
+    ASSERT_EQ(object.CreatePoints(static_cast<int>(points.size())), 1);
+    ASSERT_EQ(object.CreateMeshes(static_cast<int>(meshes.size())), 1);
+    for (size_t i = 0; i < points.size(); i++)
+        object.localPoints[i] = object.worldPoints[i] = object.cameraPoints[i] = points[i];
+    for (size_t i = 0; i < meshes.size(); i++)
+        object.meshes[i] = meshes[i];
+}
+
+// A world of one object holding the given local points and triangles.
+G3DWORLD *OneObjectWorld(const std::vector<POINT3D> &points, const std::vector<MESH> &meshes)
+{
+    G3DWORLD *world = new G3DWORLD;
+    world->CreateObjects(1);
+    world->CreateLights(1);
+    world->GetLightList()[0]->SetDirection(1, 0, 1);
+    Fill(*world->GetObjectList()[0], points, meshes);
+    return world;
+}
+
+} // namespace
+
+TEST(Pipeline, NearTestKeepsTrianglesReachingZTen)
+{
+    // The corners lie on a plane facing the eye, wound clockwise on the screen, so only
+    // the depth decides.
+    struct Case {
+        double za, zb, zc;
+        int visible;
+        double minZ, maxZ;
+    } cases[] = {
+        {12, 8, 5, 1, 5, 12},
+        {9.99, 8, 5, 0, 0, 0},
+        {10, 5, 5, 1, 5, 10},   // exactly at the plane counts as beyond it
+        {5, 8, 12, 1, 5, 12},
+        {8, 12, 5, 1, 5, 12},
+    };
+    for (const Case &c : cases) {
+        G3DOBJECT object;
+        Fill(object, {{-1, 1, c.za}, {1, 1, c.zb}, {0, -1, c.zc}}, {Triangle(0, 1, 2)});
+        object.meshes[0].minZ = object.meshes[0].maxZ = -1; // left alone when dropped
+        object.ProcessMeshes();
+        EXPECT_EQ(object.MeshVisible(0), c.visible) << c.za;
+        EXPECT_EQ((object.meshes[0].flags & MESH_VISIBLE) != 0, c.visible == 1) << c.za;
+        if (c.visible) {
+            EXPECT_EQ(object.meshes[0].minZ, c.minZ) << c.za;
+            EXPECT_EQ(object.meshes[0].maxZ, c.maxZ) << c.za;
+        } else {
+            EXPECT_EQ(object.meshes[0].maxZ, -1) << c.za;
+            EXPECT_EQ(object.normalCounts[0], 0u) << c.za;
+        }
+    }
+}
+
+TEST(Pipeline, ProjectionDividesByDepthAndTruncates)
+{
+    struct Case {
+        POINT3D p;
+        int x, y;
+    } cases[] = {
+        {{10, 20, 100}, 20, -40},
+        {{-10, -20, 100}, -20, 40},
+        {{3, 3, 200}, 3, -3},        // 3.0 exactly
+        {{1, -1, 300}, 0, 0},        // 0.66 and -0.66 truncate towards zero
+        {{0.01, 0.02, 0.0}, 20, -40}, // z = 0 divides by 0.1
+        {{0.01, 0.02, -0.0}, 20, -40},
+        {{10, 10, -100}, -20, 20},   // behind the eye: projected all the same
+    };
+    for (const Case &c : cases) {
+        G3DOBJECT object;
+        Fill(object, {c.p}, {});
+        object.Project(200);
+        EXPECT_EQ(object.screenPoints[0].x, c.x) << c.p.x << " " << c.p.z;
+        EXPECT_EQ(object.screenPoints[0].y, c.y) << c.p.x << " " << c.p.z;
+    }
+}
+
+TEST(Pipeline, ProjectionHoldsCoordinatesTheRasteriserCanTake)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    G3DOBJECT object;
+    Fill(object, {{1e6, -1e6, 1e-300}, {1e300, 5, 10}, {inf, -inf, 10}, {nan, 5, 10}, {5, 5, nan}}, {});
+    object.Project(200);
+    const POINT2D expected[] = {{TRI_COORD_LIMIT, TRI_COORD_LIMIT},
+                                {TRI_COORD_LIMIT, -100},
+                                {TRI_COORD_LIMIT, TRI_COORD_LIMIT},
+                                {0, -100},
+                                {0, 0}};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(object.screenPoints[i].x, expected[i].x) << i;
+        EXPECT_EQ(object.screenPoints[i].y, expected[i].y) << i;
+    }
+}
+
+TEST(Pipeline, FlippedTrianglesShowWhenClockwiseOnScreen)
+{
+    // Corners at depth 100 in front of the eye, so screen x = 2x and screen y = -2y.
+    struct Case {
+        const char *what;
+        std::vector<POINT3D> points;
+        uint16_t flags;
+        int visible;
+    } cases[] = {
+        // Screen (-2, -2), (2, -2), (0, 2): clockwise with y downwards.
+        {"clockwise", {{-1, 1, 100}, {1, 1, 100}, {0, -1, 100}}, MESH_FLIPNORMAL, 1},
+        {"counter-clockwise", {{1, 1, 100}, {-1, 1, 100}, {0, -1, 100}}, MESH_FLIPNORMAL, 0},
+        {"clockwise, not flipped", {{-1, 1, 100}, {1, 1, 100}, {0, -1, 100}}, 0, 0},
+        {"counter-clockwise, not flipped", {{1, 1, 100}, {-1, 1, 100}, {0, -1, 100}}, 0, 1},
+        {"collinear", {{0, 0, 100}, {1, 1, 100}, {2, 2, 100}}, MESH_FLIPNORMAL, 1},
+        {"edge on", {{0, 0, 100}, {0, 1, 110}, {0, 0, 120}}, MESH_FLIPNORMAL, 1},
+    };
+    for (const Case &c : cases) {
+        G3DOBJECT object;
+        Fill(object, c.points, {Triangle(0, 1, 2, c.flags)});
+        object.Project(200);
+        object.ProcessMeshes();
+        EXPECT_EQ((object.meshes[0].flags & MESH_VISIBLE) != 0, c.visible == 1) << c.what;
+    }
+    // The visible one's unit normal points along the line of sight, away from the eye.
+    G3DOBJECT object;
+    Fill(object, cases[0].points, {Triangle(0, 1, 2)});
+    object.ProcessMeshes();
+    EXPECT_DOUBLE_EQ(object.meshes[0].normal.z, 1.0);
+    EXPECT_EQ(object.meshes[0].normal.x, 0.0);
+}
+
+TEST(Pipeline, PointNormalsGatherEveryTriangleBeyondTheNearPlane)
+{
+    // Triangle 0 faces the eye, triangle 1 faces away, triangle 2 lies before the near plane.
+    G3DOBJECT object;
+    Fill(object, {{-1, 1, 100}, {1, 1, 100}, {0, -1, 100}, {0, 0, 5}, {1, 0, 5}, {0, 1, 9.5}},
+         {Triangle(0, 1, 2), Triangle(1, 0, 2), Triangle(3, 4, 5)});
+    object.normalCounts[4] = 7; // stale values from an earlier frame are cleared
+    object.ProcessMeshes();
+    EXPECT_NE(object.meshes[0].flags & MESH_VISIBLE, 0);
+    EXPECT_EQ(object.meshes[1].flags & MESH_VISIBLE, 0);
+    EXPECT_EQ(object.meshes[2].flags & MESH_VISIBLE, 0);
+    EXPECT_EQ(object.normalCounts[0], 2u);
+    EXPECT_EQ(object.normalCounts[2], 2u);
+    EXPECT_EQ(object.normalCounts[3], 0u);
+    EXPECT_EQ(object.normalCounts[4], 0u);
+    // Opposite faces cancel.
+    EXPECT_EQ(object.normalSums[0].z, 0.0);
+}
+
+TEST(Pipeline, CornersOutsideThePointsAreNeverVisible)
+{
+    G3DOBJECT object;
+    Fill(object, {{-1, 1, 100}, {1, 1, 100}, {0, -1, 100}}, {Triangle(0, 1, 3), Triangle(-1, 1, 2), Triangle(0, 1, 2)});
+    object.ProcessMeshes();
+    EXPECT_EQ(object.meshes[0].flags & MESH_VISIBLE, 0);
+    EXPECT_EQ(object.meshes[1].flags & MESH_VISIBLE, 0);
+    EXPECT_NE(object.meshes[2].flags & MESH_VISIBLE, 0);
+}
+
+TEST(Pipeline, ObjectsTurnByNegatedAnglesThenMove)
+{
+    G3DENGINE engine;
+    engine.SetWorld(OneObjectWorld({{0, 1, 0}}, {}));
+    G3DOBJECT *object = engine.world->GetObjectList()[0];
+    EXPECT_EQ(object->worldPoints[0].y, 1.0); // SetWorld placed the points
+
+    // +90 about X turns the point by -90: +y goes towards -z.
+    engine.MoveObject(0, 5, 0, 100, 90, 0, 0);
+    EXPECT_NEAR(object->worldPoints[0].x, 5.0, 1e-12);
+    EXPECT_NEAR(object->worldPoints[0].y, 0.0, 1e-3);
+    EXPECT_NEAR(object->worldPoints[0].z, 99.0, 1e-6);
+    EXPECT_EQ(object->angle.x, 90.0);
+
+    // Out of range: nothing moves.
+    engine.MoveObject(1, 1, 1, 1, 1, 1, 1);
+    engine.MoveObject(-1, 1, 1, 1, 1, 1, 1);
+    EXPECT_EQ(object->position.x, 5.0);
+    EXPECT_EQ(object->angle.x, 90.0);
+}
+
+TEST(Pipeline, CameraMovesTheWorldThenTurnsIt)
+{
+    G3DENGINE engine;
+    engine.MoveObject(0, 1, 1, 1, 1, 1, 1); // no world yet: nothing happens
+    engine.UpdateWorld();
+    engine.SetWorld(OneObjectWorld({{100, 0, -100}}, {}));
+    G3DOBJECT *object = engine.world->GetObjectList()[0];
+
+    // Moved by (0, 0, 100) first, the point is at (100, 0, 0); turned by -90 about Y it then
+    // lies ahead of the camera. Turning first would put it at (100, 0, 200).
+    engine.SetCamera(0, 0, -100, 0, 90, 0);
+    engine.UpdateWorld();
+    EXPECT_NEAR(object->cameraPoints[0].x, 0.0, 0.1);
+    EXPECT_NEAR(object->cameraPoints[0].z, 100.0, 1e-3);
+
+    // A model 500 ahead comes 10 nearer with each forward step.
+    G3DENGINE walk;
+    walk.SetWorld(OneObjectWorld({{0, 0, 0}, {0, 0, 20}}, {}));
+    walk.world->GetObjectList()[0]->SetPosition(0, 0, 500);
+    walk.MoveObject(0, 0, 0, 0, 0, 0, 0);
+    for (int frame = 0; frame < 49; frame++)
+        walk.MoveCamera(0, 0, 10, 0, 0, 0);
+    walk.UpdateWorld();
+    G3DOBJECT *model = walk.world->GetObjectList()[0];
+    EXPECT_EQ(model->cameraPoints[0].z, 10.0);
+    EXPECT_EQ(model->minZ, 10.0);
+    EXPECT_EQ(model->maxZ, 30.0);
+}
+
+TEST(Pipeline, DrawListIsSortedFarthestFirst)
+{
+    G3DENGINE engine;
+    std::vector<MESH> meshes(5, Triangle(0, 0, 0));
+    engine.SetWorld(OneObjectWorld({{0, 0, 0}}, meshes));
+    EXPECT_EQ(engine.visibleCapacity, 10);
+    G3DOBJECT *object = engine.world->GetObjectList()[0];
+    const double depths[] = {30, 50, 10, 50, 40};
+    for (int i = 0; i < 5; i++) {
+        object->meshes[i].maxZ = depths[i];
+        engine.AddVisibleMesh(object, &object->meshes[i]);
+    }
+    EXPECT_EQ(G3DENGINE::CompareMesh(&engine.visibleList[1], &engine.visibleList[0]), -1);
+    EXPECT_EQ(G3DENGINE::CompareMesh(&engine.visibleList[0], &engine.visibleList[1]), 1);
+    EXPECT_EQ(G3DENGINE::CompareMesh(&engine.visibleList[1], &engine.visibleList[3]), 0);
+    engine.SortMesh();
+    ASSERT_EQ(engine.numVisible, 5);
+    const double sorted[] = {50, 50, 40, 30, 10};
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(engine.visibleList[i].mesh->maxZ, sorted[i]) << i;
+
+    // The list never grows past its room.
+    for (int i = 0; i < 20; i++)
+        engine.AddVisibleMesh(object, &object->meshes[0]);
+    EXPECT_EQ(engine.numVisible, 10);
+}
+
+TEST(Pipeline, EmptyWorldsAndObjectsAreHarmless)
+{
+    G3DENGINE engine;
+    engine.SetWorld(nullptr);
+    EXPECT_EQ(engine.world, nullptr);
+    G3DWORLD *world = new G3DWORLD;
+    world->CreateObjects(1);
+    engine.SetWorld(world);
+    engine.UpdateWorld();
+    G3DOBJECT *object = world->GetObjectList()[0];
+    object->Project(200);
+    object->ProcessMeshes();
+    EXPECT_EQ(object->maxZ, 0.0);
+    EXPECT_EQ(engine.visibleCapacity, 0);
+    engine.AddVisibleMesh(object, nullptr);
+    EXPECT_EQ(engine.numVisible, 0);
+    engine.SortMesh();
+}

@@ -1,0 +1,91 @@
+// obj2asc: converts a Wavefront OBJ model into a 3D Studio ASCII scene of one object.
+//   obj2asc [-n NAME] [-s SIZE] [-r] IN.obj OUT.asc
+//     -n NAME   the object's name (default: the input's file name without extension)
+//     -s SIZE   centre the model and scale its largest side to SIZE units
+//     -r        reverse every face (for files whose faces wind the other way)
+
+#include "objreader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace
+{
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: obj2asc [-n NAME] [-s SIZE] [-r] IN.obj OUT.asc\n");
+    return 2;
+}
+
+std::string BaseName(const std::string &path)
+{
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string name;
+    double size = 0.0;
+    bool reverse = false;
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
+        if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) {
+            name = argv[++i];
+        } else if (std::strcmp(argv[i], "-s") == 0 && i + 1 < argc) {
+            char *end = nullptr;
+            size = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(size > 0.0)) {
+                std::fprintf(stderr, "obj2asc: the size must be a positive number\n");
+                return 2;
+            }
+        } else if (std::strcmp(argv[i], "-r") == 0) {
+            reverse = true;
+        } else {
+            return Usage();
+        }
+    }
+    if (argc - i != 2)
+        return Usage();
+    const char *inName = argv[i], *outName = argv[i + 1];
+
+    std::ifstream in(inName, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "obj2asc: cannot open %s\n", inName);
+        return 1;
+    }
+    TriMesh mesh;
+    std::string error;
+    if (!ReadObj(in, &mesh, &error)) {
+        std::fprintf(stderr, "obj2asc: %s: %s\n", inName, error.c_str());
+        return 1;
+    }
+    if (mesh.faces.empty()) {
+        std::fprintf(stderr, "obj2asc: %s holds no faces\n", inName);
+        return 1;
+    }
+    if (reverse)
+        mesh.Reverse();
+    if (size > 0.0)
+        mesh.Normalise(size);
+    if (name.empty())
+        name = BaseName(inName);
+    // The ASC form quotes the name; a quote inside it would end it early.
+    for (char &c : name)
+        if (c == '"')
+            c = '\'';
+    if (!WriteAsc(mesh, name, outName)) {
+        std::fprintf(stderr, "obj2asc: cannot write %s\n", outName);
+        return 1;
+    }
+    std::printf("%s: %zu points, %zu faces\n", outName, mesh.points.size(), mesh.faces.size());
+    return 0;
+}
