@@ -34,7 +34,7 @@ void StartAllegro()
 
 struct AllegroScene::Impl {
     PeerModel model;
-    std::vector<float> normals;  // unit point normals in model space
+    std::vector<float> normals; // unit point normals in model space
     std::vector<V3D_f> projected;
     std::vector<int> light;
     std::vector<Depth> order;
@@ -45,8 +45,8 @@ struct AllegroScene::Impl {
     float scale, distance;
 };
 
-AllegroScene::AllegroScene(const PeerModel &model, const unsigned char *texels, int width, int height, int zoom,
-                           double distance)
+AllegroScene::AllegroScene(const PeerModel &model, const unsigned char *texels, int width, int height,
+                           int zoom, double distance)
     : impl(new Impl)
 {
     StartAllegro();
@@ -139,7 +139,8 @@ int AllegroScene::Frame(double ax, double ay, double az)
     int visible = 0;
     const std::vector<int> &t = s.model.triangles;
     for (size_t k = 0; k < s.order.size(); k++) {
-        const V3D_f &a = s.projected[t[k * 3]], &b = s.projected[t[k * 3 + 1]], &c = s.projected[t[k * 3 + 2]];
+        const V3D_f &a = s.projected[t[k * 3]], &b = s.projected[t[k * 3 + 1]],
+                    &c = s.projected[t[k * 3 + 2]];
         if (polygon_z_normal_f(&a, &b, &c) <= 0.0f)
             continue;
         s.order[visible++] = {std::max({a.z, b.z, c.z}), static_cast<int>(k)};

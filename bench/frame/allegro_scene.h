@@ -6,11 +6,12 @@
 #include <vector>
 
 struct PeerModel {
-    std::vector<float> points;   // x, y, z per point
-    std::vector<int> triangles;  // a, b, c per triangle
+    std::vector<float> points;  // x, y, z per point
+    std::vector<int> triangles; // a, b, c per triangle
 };
 
-class AllegroScene {
+class AllegroScene
+{
 public:
     // An 8-bit bitmap of width x height; the texture is 256 x 256 palette indices of the
     // grey-scale palette, lit through a light table towards black.

@@ -79,7 +79,8 @@ void Ours(benchmark::State &state, std::string model, Size size, int shade, int 
         Grafix.DisplayVScreen(&screen, 0, 0, size.width, size.height, 0, 0);
         drawn += engine.numVisible;
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["triangles"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
 }
 
@@ -116,7 +117,8 @@ void Allegro(benchmark::State &state, std::string model, Size size)
         az += SPEED_Z;
         drawn += scene.Frame(ax, ay, az);
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["triangles"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
 }
 
@@ -134,7 +136,8 @@ public:
     std::map<std::string, double> seconds;
 };
 
-std::string Name(const std::string &who, const std::string &model, const Size &size, const std::string &method)
+std::string Name(const std::string &who, const std::string &model, const Size &size,
+                 const std::string &method)
 {
     return who + "/" + model + "/" + std::to_string(size.width) + "x" + std::to_string(size.height) +
            (method.empty() ? "" : "/" + method);
@@ -152,7 +155,8 @@ int main(int argc, char **argv)
             for (int surface = 0; surface < 3; surface++)
                 for (int shade = 0; shade < 3; shade++)
                     benchmark::RegisterBenchmark(
-                        Name("Ours", model, size, std::string(SURFACES[surface]) + "-" + SHADES[shade]).c_str(),
+                        Name("Ours", model, size, std::string(SURFACES[surface]) + "-" + SHADES[shade])
+                            .c_str(),
                         Ours, std::string(model), size, shade, surface)
                         ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(Name("Allegro", model, size, "texture-lit").c_str(), Allegro,
