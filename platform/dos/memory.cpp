@@ -10,10 +10,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace pc::detail {
-namespace {
+namespace pc::detail
+{
+namespace
+{
 
-constexpr size_t GUARD = 0x10000;  // unmapped: a run past the megabyte faults at once
+constexpr size_t GUARD = 0x10000; // unmapped: a run past the megabyte faults at once
 
 struct AddressSpace {
     uint8_t *base = nullptr;
@@ -26,8 +28,8 @@ struct AddressSpace {
         videoFile = memfd_create("video memory", MFD_CLOEXEC);
         if (videoFile < 0 || ftruncate(videoFile, VIDEO_MEMORY_SIZE) != 0)
             Die("no video memory");
-        void *space = mmap(nullptr, MEMORY_SIZE + GUARD, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                           -1, 0);
+        void *space =
+            mmap(nullptr, MEMORY_SIZE + GUARD, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         void *whole = mmap(nullptr, VIDEO_MEMORY_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, videoFile, 0);
         if (space == MAP_FAILED || whole == MAP_FAILED)
             Die("no address space");
@@ -39,8 +41,8 @@ struct AddressSpace {
 
     bool Map(uint32_t to)
     {
-        void *at = mmap(base + VIDEO_WINDOW, VIDEO_WINDOW_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
-                        videoFile, off_t(to) * VIDEO_WINDOW_SIZE);
+        void *at = mmap(base + VIDEO_WINDOW, VIDEO_WINDOW_SIZE, PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_FIXED, videoFile, off_t(to) * VIDEO_WINDOW_SIZE);
         if (at != base + VIDEO_WINDOW)
             return false;
         bank = to;
@@ -56,15 +58,18 @@ struct AddressSpace {
 
 AddressSpace &Space()
 {
-    static AddressSpace *space = new AddressSpace;  // never destroyed: used until the very end
+    static AddressSpace *space = new AddressSpace; // never destroyed: used until the very end
     return *space;
 }
 
 std::mutex bankMutex;
 
-}  // namespace
+} // namespace
 
-uint8_t *Base() { return Space().base; }
+uint8_t *Base()
+{
+    return Space().base;
+}
 
 bool MapBank(uint32_t bank)
 {
@@ -83,9 +88,10 @@ void ClearMemory()
     std::memset(s.video, 0, VIDEO_MEMORY_SIZE);
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail
 
-namespace pc {
+namespace pc
+{
 
 uint8_t *Linear(uint32_t address)
 {
@@ -106,4 +112,4 @@ uint8_t *VideoMemory()
     return detail::Space().video;
 }
 
-}  // namespace pc
+} // namespace pc
