@@ -1,5 +1,54 @@
 #!/usr/bin/env bash
-# Starts spinview on the model given (as far as the program is built today).
+# The demo, once the build is done (./run.sh builds first):
+#   scripts/demo.sh [MODEL.asc] [OPTIONS]   spinview on the bundled torus, or on the model
+#                                          given, with spinview's options (/vSVGA, /z300 ...)
+#   scripts/demo.sh spinwin       the Windows front end
+# With a display and a terminal it runs as a person uses it: the credit, a key to go on, the
+# model spinning in a window under the key commands until Esc, then the frame rate. Without
+# them it runs headless through a short key script that spins the model under every shading
+# and surface method, and writes the last frame to a PNG.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-exec "$top/build/apps/spinview/spinview" "$@"
+build=${GFX_BUILD_DIR:-$top/build}
+assets=$build/assets
+
+if [ "${1:-}" = spinwin ]; then
+  if [ -x "$build/apps/spinwin/spinwin" ]; then
+    exec "$build/apps/spinwin/spinwin"
+  fi
+  echo "spinwin is not built yet."
+  exit 1
+fi
+
+# An argument naming a file is the model, the others are options.
+model=$assets/torus.asc
+options=()
+for arg in "$@"; do
+  if [ -f "$arg" ]; then
+    model=$(cd "$(dirname "$arg")" && pwd)/$(basename "$arg")
+  elif [ "${arg#/}" != "$arg" ] && [ "${arg#/*/}" = "$arg" ]; then
+    options+=("$arg")
+  else
+    echo "demo: no model file $arg" >&2
+    exit 1
+  fi
+done
+
+# Run from the data directory, where SHADE.TBL and texture.pcx lie.
+cd "$assets"
+spinview=$build/apps/spinview/spinview
+
+if { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; } && [ -t 0 ] && [ -t 1 ]; then
+  PC_VIDEO=${PC_VIDEO:-sdl} exec "$spinview" ${options[@]+"${options[@]}"} "$model"
+fi
+
+# Headless: a key to pass the prompt, a spin about X and Y, then every method in turn, ending
+# with Gouraud-shaded texture mapping for the snapshot.
+mkdir -p "$build/snapshots"
+snapshot=$build/snapshots/spinview-$(basename "$model" .asc).png
+rm -f "$snapshot"
+keys="SPACE ~2 X*2 Y*3 Z ~30 F ~30 N ~30 S ~30 F ~30 G ~30 W ~30 N ~30 T ~30 G ~30 ESC"
+PC_VIDEO=headless PC_KEYS=$keys PC_SNAPSHOT=$snapshot "$spinview" ${options[@]+"${options[@]}"} "$model" </dev/null
+if [ -f "$snapshot" ]; then
+  echo "Snapshot of the last frame: $snapshot"
+fi

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+class G3DENGINE;
+class VSCREEN;
+
 inline constexpr int OBJECT_NAME_SIZE = 128;
 
 extern int32_t ZoomFactor;       // projection zoom, "/z"
@@ -18,6 +21,17 @@ void ProcessArgs();
 void ProcessParameters(const char *param);
 void ShowCredit();
 void ShowHelp();
+
+// Degrees per frame the model turns about each axis.
+struct ROTATIONSPEED {
+  double X, Y, Z;
+};
+extern ROTATIONSPEED RotationSpeed;
+// The off-screen frame the engine draws into.
+extern VSCREEN *VirtualScreen;
+
+// The key commands of one frame: every command whose key is down acts once.
+void HandleInput(G3DENGINE *engine);
 
 // Loads the model, shows it and spins it until Esc; returns the program's exit status.
 int RunRenderPhase();

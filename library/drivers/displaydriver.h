@@ -5,14 +5,9 @@
 
 #include <cstdint>
 
+#include "graphics/image.h"
 #include "system/root.h"
 
-// A display context: the caller's handle of the surface drawn into (the window's device context
-// under Windows), ignored by the DOS drivers. Wide enough to carry a host pointer.
-typedef uintptr_t DISPLAY;
-
-class IMAGE;
-class VSCREEN;
 class RGBPALETTE;
 
 // One row of VideoModeTable.

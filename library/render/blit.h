@@ -2,8 +2,16 @@
 // Byte movers of the library: retrace waits, row copies with a transparent colour or a
 // horizontal scale, and the block copies and clears of the mode-13h frame buffer and of the
 // banked VESA window. Callers pass raw addresses and byte distances, blocks already clipped.
+//
+// The screen routines drive the PC's display hardware; the Windows build has none and they
+// return at once there. The row copies work in both builds.
 
 #include <cstdint>
+
+// Waits for count + 1 starts of the vertical retrace (one when count <= 0).
+void WaitRetraces(int count);
+// Waits for one start of the vertical retrace.
+void WaitRetraceOnce();
 
 // Copies count bytes, leaving every destination byte whose source byte equals key.
 void CopyRowTransparent(unsigned char *dst, const unsigned char *src, int count, unsigned char key);
@@ -12,6 +20,16 @@ void CopyRowTransparent(unsigned char *dst, const unsigned char *src, int count,
 // accumulator that starts at start and grows by step (16.16 source bytes per destination
 // byte) before each further byte.
 void ScaleRow(unsigned char *dst, const unsigned char *src, int count, unsigned start, int step);
+
+// Geometry of the banked screen: pixels per row, rows, bytes from one scan line to the next.
+void SetBankedScreen(int width, int height, int pitch);
+// Copies height rows of width bytes (source rows srcRowInc apart, may be negative) to (dx, dy)
+// of the banked screen, switching banks between rows as the window offset carries.
+void BlitBanked(const unsigned char *src, int srcRowInc, int width, int height, int dx, int dy);
+// Fills the visible part of every scan line of the banked screen with the low byte of colour.
+void ClearBanked(int colour);
+// Copies height rows of width bytes to (dx, dy) of the mode-13h frame buffer.
+void BlitMode13(const unsigned char *src, int srcRowInc, int width, int height, int dx, int dy);
 
 // Where a banked copy starts: the bank and window offset of the byte at (dx, dy), formed as the
 // banked routines do (low 16 bits of dy times the low 16 bits of the pitch; dx added to the
@@ -22,11 +40,11 @@ struct BankPosition {
 };
 BankPosition BankedStart(int dx, int dy, int pitch);
 
-// Moves a window offset on by add bytes within 16 bits; returns 1 when it carried into the
-// next bank.
-inline int AdvanceWindowOffset(uint32_t &offset, uint32_t add)
+// Moves a window offset from the start of one scan line to the next, pitch bytes on, within
+// 16 bits; returns the number of banks the move carried into (1 when the offset wrapped).
+inline uint32_t AdvanceWindowOffset(uint32_t &offset, uint32_t pitch)
 {
-    uint32_t sum = (offset & 0xFFFFu) + (add & 0xFFFFu);
+    uint32_t sum = (offset & 0xFFFFu) + pitch;
     offset = sum & 0xFFFFu;
-    return (sum >> 16) != 0;
+    return sum >> 16;
 }

@@ -54,16 +54,16 @@ struct Setup {
     {
         Edge edge{};
         edge.x = Fixed(v[s].x);
-        edge.xStep = Fixed(v[e].x - v[s].x) / divisor;
+        edge.xStep = DivideTruncated(Fixed(v[e].x - v[s].x), divisor);
         if (textured) {
             edge.u = Fixed(v[s].u);
-            edge.uStep = Fixed(v[e].u - v[s].u) / divisor;
+            edge.uStep = DivideTruncated(Fixed(v[e].u - v[s].u), divisor);
             edge.v = Fixed(v[s].v);
-            edge.vStep = Fixed(v[e].v - v[s].v) / divisor;
+            edge.vStep = DivideTruncated(Fixed(v[e].v - v[s].v), divisor);
         }
         if (shaded) {
             edge.i = Fixed(v[s].intensity);
-            edge.iStep = Fixed(v[e].intensity - v[s].intensity) / divisor;
+            edge.iStep = DivideTruncated(Fixed(v[e].intensity - v[s].intensity), divisor);
         }
         return edge;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // One corner of a screen-space triangle.
@@ -12,6 +13,24 @@ struct TriVertex {
 // Corner coordinates are held within +-TRI_COORD_LIMIT, so that every difference between
 // two corners, times 65536, fits in 32 bits.
 constexpr int32_t TRI_COORD_LIMIT = 16383;
+
+// Truncating 32-bit division a / d for 1 <= d: exact, and for the divisors up to
+// RECIPROCAL_LIMIT (the common span lengths and edge heights) a multiplication by a
+// tabled reciprocal with one correction step instead of a division.
+constexpr int32_t RECIPROCAL_LIMIT = 1024;
+extern const std::array<uint32_t, RECIPROCAL_LIMIT + 1> SpanReciprocals;
+
+inline int32_t DivideTruncated(int32_t a, int32_t d)
+{
+    if (d > RECIPROCAL_LIMIT)
+        return a / d;
+    // |a| / d with the sign put back: the quotient of the magnitudes truncates towards zero.
+    const uint32_t sign = static_cast<uint32_t>(a >> 31);
+    const uint32_t magnitude = (static_cast<uint32_t>(a) ^ sign) - sign;
+    uint32_t q = static_cast<uint32_t>((uint64_t(magnitude) * SpanReciprocals[d]) >> 32);
+    q += static_cast<uint32_t>(magnitude - q * static_cast<uint32_t>(d) >= static_cast<uint32_t>(d));
+    return static_cast<int32_t>((q ^ sign) - sign);
+}
 
 // The parameter block that DrawTriMesh fills for each trapezoid and the span fillers read
 // and advance. Edge positions and steps are 16.16; intensities are the 8.8 value << 16.

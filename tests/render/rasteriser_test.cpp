@@ -468,3 +468,127 @@ TEST(Rasteriser, HugeCoordinatesAreHeldInRange)
     Draw(engine, edge, {P(-40000, 0), P(40000, 0), P(0, 31)}, MESH_SOLID);
     EXPECT_EQ(edge.Runs().at(0), std::make_pair(0, 31));
 }
+
+TEST(Rasteriser, TabledDivisionTruncatesLikeTheMachine)
+{
+    // Every tabled divisor and the first few beyond, over numerators at the edges of each
+    // quotient step and of the 32-bit range.
+    for (int32_t d = 1; d <= RECIPROCAL_LIMIT + 8; d++) {
+        std::vector<int64_t> numerators = {0, 1, d - 1, d, d + 1, 2 * d - 1, 65536, INT32_MAX, INT32_MAX - d + 1};
+        for (int64_t k : {int64_t(1) << 16, int64_t(1) << 24, (int64_t(1) << 31) / d})
+            for (int64_t delta : {-1, 0, 1})
+                numerators.push_back(k * d + delta);
+        for (int64_t n : numerators)
+            for (int64_t a : {n, -n}) {
+                if (a < INT32_MIN || a > INT32_MAX)
+                    continue;
+                int32_t a32 = static_cast<int32_t>(a);
+                ASSERT_EQ(DivideTruncated(a32, d), a32 / d) << a32 << " / " << d;
+            }
+        ASSERT_EQ(DivideTruncated(INT32_MIN, d), INT32_MIN / d) << d;
+    }
+}
+
+namespace {
+
+// The span rules written out pixel by pixel: the picture every filler must produce.
+struct SpanCase {
+    int32_t lx, rx, lxs, rxs, lu, ru, lus, rus, lv, rv, lvs, rvs, li, ri, lis, ris;
+    int32_t clipLeft, clipRight;
+    int rows;
+};
+
+void ReferenceSpans(const SpanCase &c, int method, bool clip, int colour, const unsigned char *texels,
+                    const unsigned char *shade, const unsigned char *shadeRow, std::vector<unsigned char> &out,
+                    int width)
+{
+    int32_t lx = c.lx, rx = c.rx, lu = c.lu, ru = c.ru, lv = c.lv, rv = c.rv, li = c.li, ri = c.ri;
+    for (int y = 0; y < c.rows; y++) {
+        int32_t xl = lx >> 16, xr = rx >> 16, count = xr - xl + 1;
+        for (int32_t k = 0; k < count; k++) {
+            int32_t x = xl + k;
+            if (clip && (x < c.clipLeft || x > c.clipRight))
+                continue;
+            uint32_t I = uint32_t(li) + uint32_t(k) * uint32_t((ri - li) / count);
+            uint32_t U = uint32_t(lu >> 8) + uint32_t(k) * uint32_t(((ru - lu) / count) >> 8);
+            uint32_t V = uint32_t(lv) + uint32_t(k) * uint32_t((rv - lv) / count);
+            unsigned char texel = texels[((V >> 16) & 0xFFFF) * 256 + ((U >> 8) & 0xFF)];
+            unsigned char *pixel = &out[y * width + x];
+            switch (method) {
+            case 0: *pixel = static_cast<unsigned char>(colour); break;
+            case 1: *pixel = shade[((I >> 16) & 0xFFFFFF00u) + colour]; break;
+            case 2: *pixel = texel; break;
+            case 3: *pixel = shadeRow[texel]; break;
+            default: *pixel = shade[((I >> 16) & 0xFFFFFF00u) + texel]; break;
+            }
+        }
+        lx += c.lxs, rx += c.rxs, lu += c.lus, ru += c.rus, lv += c.lvs, rv += c.rvs, li += c.lis, ri += c.ris;
+    }
+}
+
+} // namespace
+
+TEST(Spans, EveryFillerWritesThePixelsOfTheSpanRules)
+{
+    const SpanFiller fillers[5][2] = {{SpanFlat, SpanFlatClip},
+                                      {SpanGouraud, SpanGouraudClip},
+                                      {SpanTexture, SpanTextureClip},
+                                      {SpanTextureFlat, SpanTextureFlatClip},
+                                      {SpanTextureGouraud, SpanTextureGouraudClip}};
+    const int width = 160, levels = 48; // more rows than one short table of levels holds
+    std::vector<unsigned char> texels(256 * 64), shade(levels * 256);
+    for (size_t i = 0; i < texels.size(); i++)
+        texels[i] = static_cast<unsigned char>(i * 7 + (i >> 8) * 13);
+    for (size_t i = 0; i < shade.size(); i++)
+        shade[i] = static_cast<unsigned char>((i & 0xFF) * 3 + (i >> 8) * 5);
+    const unsigned char *shadeRow = shade.data() + 5 * 256;
+
+    // Spans of every length from 1 to beyond a block of sixteen, level ranges narrow and
+    // wide, u wrapping both ways, v within the texture's 64 rows.
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int trial = 0; trial < 400; trial++) {
+        SpanCase c{};
+        c.rows = 1 + next(6);
+        int32_t x0 = next(60), w0 = next(trial % 3 ? 24 : 90), w1 = next(trial % 3 ? 24 : 90);
+        c.lx = (x0 << 16) + next(65536);
+        c.rx = ((x0 + w0) << 16) + next(65536);
+        c.lxs = (next(5) - 2) * 65536 + next(65536);
+        c.rxs = c.lxs + (w1 - w0) * 65536 / c.rows;
+        int32_t levelSpan = trial % 2 ? 4 : levels - 1;
+        int32_t levelStart = next(levels - levelSpan);
+        c.li = (levelStart << 24) + next(1 << 24);
+        c.ri = ((levelStart + next(levelSpan)) << 24) + next(1 << 24);
+        c.lis = c.ris = 0;
+        c.lu = (next(600) - 300) << 16;
+        c.ru = (next(600) - 300) << 16;
+        c.lus = next(1 << 18) - (1 << 17);
+        c.rus = next(1 << 18) - (1 << 17);
+        c.lv = next(20) << 16;
+        c.rv = (20 + next(20)) << 16;
+        c.lvs = next(1 << 17);
+        c.rvs = next(1 << 17);
+        c.clipLeft = next(40);
+        c.clipRight = c.clipLeft + next(100);
+        for (int method = 0; method < 5; method++)
+            for (int clip = 0; clip < 2; clip++) {
+                std::vector<unsigned char> got(width * c.rows, BACKGROUND), want = got;
+                ReferenceSpans(c, method, clip, 77, texels.data(), shade.data(), shadeRow, want, width);
+                SetSpanEdges(c.lx, c.rx, c.lxs, c.rxs);
+                SetSpanClip(c.clipLeft, c.clipRight);
+                SetSpanTexU(c.lu, c.ru, c.lus, c.rus);
+                SetSpanTexV(c.lv, c.rv, c.lvs, c.rvs);
+                SetSpanTexture(texels.data());
+                SetSpanIntensity(c.li, c.ri, c.lis, c.ris);
+                SetSpanShadeTable(shade.data());
+                SetSpanShadeRow(shadeRow);
+                fillers[method][clip](got.data(), width, 77, c.rows);
+                ASSERT_EQ(got, want) << "trial " << trial << " method " << method << " clip " << clip;
+                // The block is left advanced past the last row.
+                EXPECT_EQ(SpanParams.leftX, c.lx + c.rows * c.lxs);
+            }
+    }
+}

@@ -85,16 +85,16 @@ TEST(BankedGeometry, StartOfBlockAtPitch1024)
 TEST(BankedGeometry, OffsetCarriesIntoNextBank)
 {
     uint32_t offset = 64512;
-    EXPECT_EQ(AdvanceWindowOffset(offset, 1023), 0);
+    EXPECT_EQ(AdvanceWindowOffset(offset, 1023), 0u);
     EXPECT_EQ(offset, 65535u);
-    EXPECT_EQ(AdvanceWindowOffset(offset, 1), 1);
+    EXPECT_EQ(AdvanceWindowOffset(offset, 1), 1u);
     EXPECT_EQ(offset, 0u);
     // A pitch that does not divide 65536: the carry comes mid-way through the next bank's rows.
     offset = 0;
-    int carries = 0;
+    uint32_t carries = 0;
     for (int row = 0; row < 100; ++row)
         carries += AdvanceWindowOffset(offset, 1000);
-    EXPECT_EQ(carries, 100000 / 65536);
+    EXPECT_EQ(carries, 100000u / 65536);
     EXPECT_EQ(offset, 100000u % 65536);
 }
 

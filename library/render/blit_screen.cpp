@@ -1,0 +1,122 @@
+// The routines that address the PC's screen: retrace waits, the mode-13h block copy and the
+// banked copies and clears of the VESA window.
+#include <cstring>
+
+#include "render/blit.h"
+#include "render/screenwindow.h"
+
+namespace
+{
+
+// Banked screen geometry, and the bank the banked routines selected last.
+int32_t bankedWidth = 0;
+int32_t bankedHeight = 0;
+int32_t bankedPitch = 0;
+uint32_t currentBank = 0;
+
+constexpr int kMode13Pitch = 320;
+constexpr int kInputStatus = 0x3DA;
+constexpr int kRetraceBit = 0x08;
+
+void WaitOneRetrace()
+{
+    // Leave a retrace in progress, then wait for the next one to begin.
+    while (PortRead(kInputStatus) & kRetraceBit) {
+    }
+    while (!(PortRead(kInputStatus) & kRetraceBit)) {
+    }
+}
+
+// Bytes of a row of width bytes at offset that lie inside the window; a row reaching past the
+// window's end is cut there rather than written into the memory behind it.
+size_t RowInWindow(uint32_t offset, int width)
+{
+    int64_t room = kWindowSize - offset;
+    return static_cast<size_t>(width < room ? width : room);
+}
+
+} // namespace
+
+void WaitRetraces(int count)
+{
+    if (!ScreenWindow())
+        return;
+    WaitOneRetrace();
+    while (count > 0) {
+        --count;
+        WaitOneRetrace();
+    }
+}
+
+void WaitRetraceOnce()
+{
+    if (!ScreenWindow())
+        return;
+    WaitOneRetrace();
+}
+
+void BlitMode13(const unsigned char *src, int srcRowInc, int width, int height, int dx, int dy)
+{
+    unsigned char *window = ScreenWindow();
+    if (!window || width <= 0 || height <= 0)
+        return;
+    int64_t offset = int64_t{dy} * kMode13Pitch + dx;
+    for (int row = 0; row < height; ++row) {
+        // A row that would leave the window ends the copy.
+        if (offset < 0 || offset + width > kWindowSize)
+            break;
+        std::memcpy(window + offset, src, static_cast<size_t>(width));
+        src += srcRowInc;
+        offset += kMode13Pitch;
+    }
+    ScreenFrameDone();
+}
+
+void SetBankedScreen(int width, int height, int pitch)
+{
+    bankedWidth = width;
+    bankedHeight = height;
+    bankedPitch = pitch;
+}
+
+void BlitBanked(const unsigned char *src, int srcRowInc, int width, int height, int dx, int dy)
+{
+    if (!ScreenWindow() || width <= 0 || height <= 0)
+        return;
+    BankPosition start = BankedStart(dx, dy, bankedPitch);
+    currentBank = start.bank;
+    SelectWindowBank(currentBank);
+    unsigned char *window = ScreenWindow();
+    uint32_t offset = start.offset;
+    const uint32_t pitch = static_cast<uint32_t>(bankedPitch);
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(window + offset, src, RowInWindow(offset, width));
+        src += srcRowInc;
+        if (uint32_t carry = AdvanceWindowOffset(offset, pitch)) {
+            currentBank += carry;
+            SelectWindowBank(currentBank);
+            window = ScreenWindow();
+        }
+    }
+    ScreenFrameDone();
+}
+
+void ClearBanked(int colour)
+{
+    if (!ScreenWindow() || bankedWidth <= 0)
+        return;
+    currentBank = 0;
+    SelectWindowBank(currentBank);
+    unsigned char *window = ScreenWindow();
+    uint32_t offset = 0;
+    const uint32_t pitch = static_cast<uint32_t>(bankedPitch);
+    for (int row = 0; row < bankedHeight; ++row) {
+        std::memset(window + offset, colour & 0xFF, RowInWindow(offset, bankedWidth));
+        if (uint32_t carry = AdvanceWindowOffset(offset, pitch)) {
+            currentBank += carry;
+            SelectWindowBank(currentBank);
+            window = ScreenWindow();
+        }
+    }
+    ScreenFrameDone();
+}
