@@ -131,7 +131,7 @@ TEST_F(Video, BanksMoveTheWindowOverVideoMemory)
         EXPECT_EQ(p.index[size_t(c.y) * 640 + c.x], c.colour) << c.x << "," << c.y;
         EXPECT_EQ(pc::VideoMemory()[c.y * 1024 + c.x], c.colour);
     }
-    EXPECT_EQ(Window()[63 * 1024], 1); // bank 0 again through the same window
+    EXPECT_EQ(Window()[63 * 1024], 1); // bank 0 again
 
     EXPECT_EQ(uint16_t(Call(0x10, 0x4F05, 0x0100).edx), 0);  // BH = 1 reads the bank back
     EXPECT_EQ(Ax(Call(0x10, 0x4F05, 0, 0, 16)), 0x014F);     // past 1 MiB
