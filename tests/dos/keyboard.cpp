@@ -174,11 +174,17 @@ TEST_F(Keyboard, TheNextByteWaitsForAcknowledgeAndEndOfInterrupt)
         Send({0x1E, 0x9E, 0x1E});
         EXPECT_EQ(handled.load(), c.before) << c.acknowledge << c.endInterrupt;
         acknowledge = endInterrupt = true;
-        // What the handler left undone, the program does.
-        uint8_t control = pc::In(0x61);
-        pc::Out(0x61, control | 0x80);
-        pc::Out(0x61, control);
-        pc::Out(0x20, 0x20);
+        // What the handler left undone the program does, with interrupts off: the next byte's
+        // interrupt may come the moment the keyboard is acknowledged.
+        pc::DisableInterrupts();
+        if (!c.acknowledge) {
+            uint8_t control = pc::In(0x61);
+            pc::Out(0x61, control | 0x80);
+            pc::Out(0x61, control);
+        }
+        if (!c.endInterrupt)
+            pc::Out(0x20, 0x20);
+        pc::EnableInterrupts();
         pc::WaitKeyboard();
         EXPECT_EQ(handled.load(), 3);
     }
