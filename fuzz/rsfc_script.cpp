@@ -49,8 +49,9 @@ std::string Sprite(int width, int height, const std::string &pixels)
     return s + pixels;
 }
 
-int quiet = -1; // /dev/null, for the program's own output
-int loud = -1;  // the fuzzer's standard error
+int quiet = -1;   // /dev/null, for the program's own output
+int loud = -1;    // the fuzzer's standard error
+int console = -1; // and its standard output
 
 void Setup()
 {
@@ -77,8 +78,8 @@ void Setup()
     WriteFile("empty", "");
     quiet = open("/dev/null", O_RDWR);
     loud = dup(2);
+    console = dup(1);
     dup2(quiet, 0);
-    dup2(quiet, 1);
 }
 
 // Everything the compiler wrote must load again without a single fatal report.
@@ -120,6 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     unlink("vorlane.prf");
     SetFatalExitHook(Throw);
 
+    std::fflush(stdout);
+    dup2(quiet, 1);
     dup2(quiet, 2);
     bool complete = false;
     {
@@ -143,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (file)
             file->Close();
     }
+    std::fflush(stdout);
+    dup2(console, 1);
     dup2(loud, 2);
     if (complete)
         ReadBack();

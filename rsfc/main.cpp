@@ -7,6 +7,6 @@ int main()
     CompileResource("main.rsf");
     delete res;
     res = nullptr;
-    // Names that did not fit were reported; everything else is written.
-    return RefusedNames ? 1 : 0;
+    // What the file could not hold was reported; everything else is written.
+    return LeftOut ? 1 : 0;
 }

@@ -25,6 +25,9 @@ constexpr uint32_t VIDEO_MEMORY_SIZE = 0x100000;  // 1 MiB behind the window, in
 
 // The byte at a linear address of the first megabyte; null at or beyond MEMORY_SIZE.
 // The megabyte is one block: Linear(a) + n is Linear(a + n) while a + n < MEMORY_SIZE.
+// A bank switch (VBE 4F05h) moves the whole block to another host address, where the window
+// shows the new bank. Addresses taken before it still reach the same memory outside the window,
+// but through them the window shows the bank selected before: take Linear again after a switch.
 uint8_t *Linear(uint32_t address);
 // The linear address of a pointer into the first megabyte, or 0xFFFFFFFF for any other pointer.
 uint32_t LinearOf(const void *p);

@@ -41,7 +41,8 @@ int token::Read()
         int next = std::getc(stream);
         if (next == '\n')
             return '\n';
-        Unread(next);
+        if (next != EOF)
+            std::ungetc(next, stream);
     } else if (ch == 0x1A || ch == EOF) {
         atEnd = true;
         return EOF;
@@ -173,7 +174,7 @@ void token::GetLine(char *buf)
 // ---- compiler state ----
 
 Resource *res = nullptr;
-int RefusedNames = 0;
+int LeftOut = 0;
 
 static const char *const KeyWords[] = {"PATH", "EXT", "SHAPE", "DONTCACHE", "FRAME", "OFFSET", "STORE", "BOUND"};
 enum { KW_PATH, KW_EXT, KW_SHAPE, KW_DONTCACHE, KW_FRAME, KW_OFFSET, KW_STORE, KW_BOUND };
@@ -185,7 +186,7 @@ static std::optional<std::string> ShapeName;
 static std::optional<std::string> FrameName;
 static int32_t foX, foY, useF;
 static int32_t soX, soY;
-// The pending shape's frames: ShpBuf[0] is their count, ShpBuf[1..count] the records.
+// The pending shape's frames: their count, and the records in ShpBuf[1..ShpCount].
 static uint32_t ShpCount;
 static std::vector<uint8_t> ShpBuf[MAX_FRAMES + 1];
 static uint32_t sizes[MAX_FRAMES + 1];
@@ -210,7 +211,7 @@ static void ResetState()
     BoundX = BoundY = BoundZ = BoundUsed = 0;
     std::memset(TypeFlags, 0, sizeof TypeFlags);
     path[0] = ext[0] = '\0';
-    RefusedNames = 0;
+    LeftOut = 0;
 }
 
 using File = std::unique_ptr<FILE, int (*)(FILE *)>;
@@ -249,16 +250,21 @@ template <typename Buffer> static void Allocate(Buffer &buffer, size_t size)
     }
 }
 
-// An item the directory cannot hold is reported and the compilation goes on; the run
-// ends with a failure status once everything else is written.
+// What the file cannot hold is reported and the compilation goes on; the run ends with
+// a failure status once everything else is written.
+static void LeaveOut(const char *name, const char *why)
+{
+    std::fprintf(stderr, "%s: %s, not stored\n", name, why);
+    LeftOut++;
+}
+
 static void Stored(BOOL ok, const char *name)
 {
     if (ok)
         return;
     if (std::strlen(name) <= RES_NAME_MAX)
         FATAL(7, nullptr); // the directory could not grow
-    std::fprintf(stderr, "%s: name longer than %u characters, not stored\n", name, RES_NAME_MAX);
-    RefusedNames++;
+    LeaveOut(name, "name longer than 12 characters");
 }
 
 // ---- compiler ----
@@ -402,6 +408,11 @@ int Store(const char *name)
         FATAL(4, file);
     input.reset();
 
+    // Size 0 marks a free entry: an empty file cannot be an item.
+    if (data.empty()) {
+        LeaveOut(name, "empty file");
+        return 1;
+    }
     Stored(res->PutMem(data.data(), unsigned(data.size()), name, RES_DATA), name);
     return 1;
 }
@@ -502,6 +513,11 @@ int CompileResource(const char *script)
 
     EndFrame();
     EndShape();
+    // Frames join the next shape; after the last one there is none to join.
+    if (ShpCount > 0) {
+        std::fprintf(stderr, "%u %s without a SHAPE, not stored\n", unsigned(ShpCount), ShpCount == 1 ? "frame" : "frames");
+        LeftOut++;
+    }
     SaveTypeFlags();
     for (auto &frame : ShpBuf)
         frame = {};

@@ -57,8 +57,9 @@ private:
 };
 
 extern Resource *res;
-// Names refused because they do not fit the directory; each was reported on stderr.
-extern int RefusedNames;
+// Items the file cannot hold (names over 12 characters, empty stored files, frames
+// without a shape); each was reported on stderr and the rest written.
+extern int LeftOut;
 
 int CompileResource(const char *script);
 int isKeyWord(const char *token);

@@ -171,19 +171,25 @@ TEST(Compile, ScriptWithoutShapesWritesTheEmptyDirectoryOnly)
     EXPECT_EQ(w.Read("vorlane.prf"), Bytes().freeEntries(5).u32(5).str());
 }
 
-TEST(Compile, OverlongNamesAreReportedAndTheRestIsWritten)
+TEST(Compile, WhatTheFileCannotHoldIsReportedAndTheRestWritten)
 {
     Workspace w;
     HeroFiles(w);
     w.Write("longname1.txt", "zz");
+    w.Write("empty.dat", "");
     Outcome run = w.Rsfc("SHAPE ABCDEFGHIJKLM FRAME h2.spr\n"
                      "SHAPE ABCDEFGHIJKL FRAME h2.spr\n"
-                     "STORE LONGNAME1.TXT\n");
+                     "STORE LONGNAME1.TXT\n"
+                     "STORE EMPTY.DAT\n"
+                     "PATH .\n" // ends the shape: the frames below have none to join
+                     "FRAME h2.spr FRAME h1.spr\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "\nSHAPE ABCDEFGHIJKLM (#0, 1 frames)\nSHAPE ABCDEFGHIJKL (#1, 1 frames)\n"
                        "Saving TypeFlags[1]\n\n");
     EXPECT_EQ(run.err, "ABCDEFGHIJKLM: name longer than 12 characters, not stored\n"
-                       "LONGNAME1.TXT: name longer than 12 characters, not stored\n");
+                       "LONGNAME1.TXT: name longer than 12 characters, not stored\n"
+                       "EMPTY.DAT: empty file, not stored\n"
+                       "2 frames without a SHAPE, not stored\n");
     // Twelve characters fit; the refused shape still has its TypeFlags entry.
     std::string expected = Bytes()
                                .u32(1).u32(8).i16(1).i16(1).i16(0).i16(0).raw("\x03")

@@ -45,6 +45,7 @@ TEST(Tokenizer, SplitsAndUppercases)
         {"one\r\ntwo\r\n", {"ONE", "TWO"}},
         {"one\x1Atwo", {"ONE"}}, // Ctrl-Z ends a text file
         {"a\rb", {"A\rB"}},      // a lone CR is no line end
+        {"a\r\x1A b", {"A\r"}},
         {a150, {std::string(119, 'A'), std::string(31, 'A')}},
         {"\\gfx\\h1.spr", {"\\GFX\\H1.SPR"}},
     };

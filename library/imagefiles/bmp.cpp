@@ -1,0 +1,320 @@
+#include "imagefiles/bmp.h"
+
+#include "graphics/image.h"
+#include "imagefiles/streams.h"
+#include "render/palette.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+BMPFILETOOL::BMPFILETOOL(FILE *stream) : IMAGEFILETOOL(stream) {}
+
+BMPFILETOOL::~BMPFILETOOL()
+{
+    ReleaseRowBuffer();
+}
+
+void BMPFILETOOL::ReleaseRowBuffer()
+{
+    delete[] rowBuffer;
+    rowBuffer = nullptr;
+}
+
+uint32_t BMPFILETOOL::Info32(int at) const
+{
+    return info[at] | info[at + 1] << 8 | info[at + 2] << 16 | static_cast<uint32_t>(info[at + 3]) << 24;
+}
+
+unsigned BMPFILETOOL::Info16(int at) const
+{
+    return info[at] | info[at + 1] << 8;
+}
+
+int BMPFILETOOL::LoadImage(IMAGE *image, RGBPALETTE *palette)
+{
+    if (!image)
+        return 0;
+    reader = std::make_unique<FILEREADER>(fp);
+    int ok = ReadHeader() && ReadInfo() && ReadPalette(palette) && ReadImage(image);
+    reader.reset();
+    return ok;
+}
+
+int BMPFILETOOL::ReadHeader()
+{
+    if (!reader)
+        reader = std::make_unique<FILEREADER>(fp);
+    reader->Seek(0);
+    header.type = static_cast<uint16_t>(reader->Get16());
+    header.fileSize = reader->Get32();
+    header.reserved1 = static_cast<uint16_t>(reader->Get16());
+    header.reserved2 = static_cast<uint16_t>(reader->Get16());
+    header.pixelOffset = reader->Get32();
+    return !reader->RanShort() && header.type == 0x4D42;
+}
+
+int BMPFILETOOL::ReadInfo()
+{
+    if (!reader)
+        return 0;
+    // Later header versions extend these 40 bytes; the older 12-byte form is not read.
+    return reader->Read(info, INFO_SIZE) && Info32(0) >= INFO_SIZE;
+}
+
+int BMPFILETOOL::ReadPalette(RGBPALETTE *palette)
+{
+    if (!reader)
+        return 0;
+    const int bits = BitCount();
+    if (bits > 8)
+        return 1;
+    // The colour table follows the information header, whatever its version's size.
+    reader->Seek(int64_t{FILE_HEADER_SIZE} + Info32(0));
+    int64_t count = Info32(32);
+    if (count == 0)
+        count = int64_t{1} << bits;
+    unsigned char *entries = palette ? palette->GetLogPal() : nullptr;
+    if (!entries) {
+        reader->Skip(4 * count);
+        return 1;
+    }
+    // A table longer than the palette fills it and the rest is passed over.
+    const int64_t stored = std::min<int64_t>(count, RGBPALETTE::NUM_ENTRIES);
+    for (int64_t i = 0; i < stored; i++) {
+        unsigned char *e = entries + RGBPALETTE::HEADER_SIZE + 4 * i;
+        unsigned char bgr[4];
+        reader->Read(bgr, 4);
+        e[0] = bgr[2];
+        e[1] = bgr[1];
+        e[2] = bgr[0];
+        e[3] = 0;
+    }
+    reader->Skip(4 * (count - stored));
+    return 1;
+}
+
+int BMPFILETOOL::ReadImage(IMAGE *image)
+{
+    if (!reader || !image)
+        return 0;
+    const int bits = BitCount();
+    // Rows of 1, 4 or 8 bits, uncompressed or run-length coded at 8 or 4 bits; anything
+    // else fails before a picture is made.
+    const uint32_t compression = Info32(16);
+    if ((bits != 1 && bits != 4 && bits != 8) ||
+        !(compression == BI_RGB || (compression == BI_RLE8 && bits == 8) ||
+          (compression == BI_RLE4 && bits == 4)))
+        return 0;
+    const int width = Width(), height = Height();
+    if (!CreatePicture(image, width, height))
+        return 0;
+    rowLength = (static_cast<int64_t>(width) * bits + 31) / 32 * 4;
+    // Rows start at the file's pixel-data offset, unless that points into the headers;
+    // then they follow the colour table.
+    const int64_t tableEnd = reader->Tell();
+    if (header.pixelOffset >= FILE_HEADER_SIZE + Info32(0))
+        reader->Seek(header.pixelOffset);
+    else
+        reader->Seek(tableEnd);
+    if (compression != BI_RGB)
+        return ReadImageRLE(image, bits);
+    rowBuffer = new (std::nothrow) unsigned char[static_cast<size_t>(rowLength)];
+    if (!rowBuffer)
+        return 0;
+    int i = 0;
+    for (; i < height; i++) {
+        int row = height - 1 - i;
+        int ok = bits == 8   ? ReadRow256(image, row)
+                 : bits == 4 ? ReadRow16(image, row)
+                             : ReadRowBW(image, row);
+        if (!ok)
+            break;
+    }
+    // The rows of a short file that were not read (the top ones) stay black.
+    ClearRows(image, 0, height - i);
+    ReleaseRowBuffer();
+    return 1;
+}
+
+int BMPFILETOOL::ReadImageRLE(IMAGE *image, int bits)
+{
+    // Pairs of a count and a value; a count of 0 escapes to the end of a row (0), the end
+    // of the picture (1), a move right and up (2, then the two distances) or a run of
+    // literal values (3 and more, padded to an even byte count). At 4 bits a value holds
+    // two pixels, high nibble first. Pixels the data never reaches stay 0.
+    FILEREADER &in = *reader;
+    const int width = image->GetWidth(), height = image->GetHeight();
+    image->Clear(0);
+    int x = 0, y = 0; // y counts file rows, from the bottom
+    auto put = [&](int value) {
+        if (x < width && y < height)
+            image->SetOffset(x, height - 1 - y)[0] = static_cast<unsigned char>(value);
+        x++;
+    };
+    while (y < height) {
+        const int count = in.Get8(), value = in.Get8();
+        if (value < 0)
+            break;
+        if (count > 0) {
+            for (int i = 0; i < count; i++)
+                put(bits == 8 ? value : i & 1 ? value & 0x0F : value >> 4);
+        } else if (value == 0) {
+            x = 0;
+            y++;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            x += in.Get8();
+            y += in.Get8();
+        } else {
+            int literal = 0;
+            for (int i = 0; i < value; i++) {
+                if (bits == 8 || (i & 1) == 0)
+                    literal = in.Get8();
+                put(bits == 8 ? literal : i & 1 ? literal & 0x0F : literal >> 4);
+            }
+            const int bytes = bits == 8 ? value : (value + 1) / 2;
+            if (bytes & 1)
+                in.Get8();
+        }
+    }
+    return 1;
+}
+
+int BMPFILETOOL::ReadFileRow()
+{
+    return rowBuffer && reader && reader->Read(rowBuffer, rowLength);
+}
+
+int BMPFILETOOL::ReadRowBW(IMAGE *image, int row)
+{
+    if (!ReadFileRow())
+        return 0;
+    unsigned char *dst = image->SetOffset(0, row);
+    const int width = image->GetWidth();
+    for (int x = 0; x < width; x++)
+        dst[x] = rowBuffer[x >> 3] >> (7 - (x & 7)) & 1;
+    return 1;
+}
+
+int BMPFILETOOL::ReadRow16(IMAGE *image, int row)
+{
+    if (!ReadFileRow())
+        return 0;
+    unsigned char *dst = image->SetOffset(0, row);
+    const int width = image->GetWidth();
+    for (int x = 0; x < width; x++)
+        dst[x] = x & 1 ? rowBuffer[x >> 1] & 0x0F : rowBuffer[x >> 1] >> 4;
+    return 1;
+}
+
+int BMPFILETOOL::ReadRow256(IMAGE *image, int row)
+{
+    if (!ReadFileRow())
+        return 0;
+    std::memcpy(image->SetOffset(0, row), rowBuffer, static_cast<size_t>(image->GetWidth()));
+    return 1;
+}
+
+int BMPFILETOOL::SaveImage(IMAGE *image, int x, int y, int width, int height, RGBPALETTE *palette)
+{
+    ReleaseRowBuffer();
+    if (!InsideImage(image, x, y, width, height))
+        return 0;
+    writer = std::make_unique<FILEWRITER>(fp);
+    header = FileHeader{};
+    int ok = WriteHeader() && WriteInfo(width, height) && WritePalette(palette);
+    if (ok) {
+        paddedWidth = (width + 3) & ~3;
+        // Room for the whole image row and for a padded row read from column x.
+        int64_t size = std::max<int64_t>(image->GetWidth(), static_cast<int64_t>(x) + paddedWidth);
+        rowBuffer = new (std::nothrow) unsigned char[static_cast<size_t>(size)];
+        ok = rowBuffer && WriteImage(image, x, y, height);
+        ReleaseRowBuffer();
+    }
+    if (ok) {
+        int64_t end = writer->Tell();
+        header.fileSize = static_cast<uint32_t>(end);
+        header.pixelOffset = PIXEL_OFFSET;
+        ok = end >= 0 && WriteHeader();
+    }
+    writer->Flush();
+    writer.reset();
+    return ok;
+}
+
+int BMPFILETOOL::WriteHeader()
+{
+    if (!writer)
+        writer = std::make_unique<FILEWRITER>(fp);
+    if (!writer->Seek(0))
+        return 0;
+    writer->Put16(header.type);
+    writer->Put32(header.fileSize);
+    writer->Put16(header.reserved1);
+    writer->Put16(header.reserved2);
+    writer->Put32(header.pixelOffset);
+    // The header is rewritten at the end, after the rows: return to where they go.
+    int ok = writer->Flush();
+    if (ok && header.fileSize > FILE_HEADER_SIZE)
+        ok = writer->Seek(static_cast<int32_t>(header.fileSize));
+    return ok;
+}
+
+int BMPFILETOOL::WriteInfo(int width, int height)
+{
+    if (!writer)
+        return 0;
+    std::memset(info, 0, sizeof info);
+    auto put32 = [this](int at, uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            info[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    put32(0, INFO_SIZE);
+    put32(4, static_cast<uint32_t>(width));
+    put32(8, static_cast<uint32_t>(height));
+    info[12] = 1;
+    info[14] = 8;
+    put32(20, static_cast<uint32_t>(width) * static_cast<uint32_t>(height));
+    writer->Write(info, INFO_SIZE);
+    return writer->Flush();
+}
+
+int BMPFILETOOL::WritePalette(RGBPALETTE *palette)
+{
+    if (!writer || !palette || !palette->GetLogPal())
+        return 0;
+    const unsigned char *entries = palette->GetLogPal() + RGBPALETTE::HEADER_SIZE;
+    for (int i = 0; i < RGBPALETTE::NUM_ENTRIES; i++) {
+        const unsigned char *e = entries + 4 * i;
+        writer->Put8(e[2]);
+        writer->Put8(e[1]);
+        writer->Put8(e[0]);
+        writer->Put8(0);
+    }
+    writer->Flush();
+    return 1;
+}
+
+int BMPFILETOOL::WriteImageRow(IMAGE *image, int row, int x)
+{
+    if (!writer || !rowBuffer)
+        return 0;
+    const int imageWidth = image->GetWidth();
+    std::memcpy(rowBuffer, image->SetOffset(0, row), static_cast<size_t>(imageWidth));
+    // A padded row may reach past the end of the image row: those bytes are 0.
+    int64_t end = static_cast<int64_t>(x) + paddedWidth;
+    if (end > imageWidth)
+        std::memset(rowBuffer + imageWidth, 0, static_cast<size_t>(end - imageWidth));
+    writer->Write(rowBuffer + x, paddedWidth);
+    return !writer->Failed();
+}
+
+int BMPFILETOOL::WriteImage(IMAGE *image, int x, int y, int height)
+{
+    for (int k = 0; k < height; k++)
+        if (!WriteImageRow(image, y + height - 1 - k, x))
+            return 0;
+    return writer->Flush();
+}

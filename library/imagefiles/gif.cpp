@@ -1,0 +1,564 @@
+#include "imagefiles/gif.h"
+
+#include "graphics/image.h"
+#include "imagefiles/streams.h"
+#include "render/palette.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+
+constexpr int IMAGE_SEPARATOR = 0x2C;
+constexpr int EXTENSION = 0x21;
+constexpr int TRAILER = 0x3B;
+
+} // namespace
+
+GIFFILETOOL::GIFFILETOOL(FILE *stream) : IMAGEFILETOOL(stream) {}
+
+GIFFILETOOL::~GIFFILETOOL()
+{
+    DeInit();
+}
+
+void GIFFILETOOL::DeInit()
+{
+    tables.reset();
+}
+
+// ---- Reading -------------------------------------------------------------------------
+
+int GIFFILETOOL::LoadImage(IMAGE *image, RGBPALETTE *palette)
+{
+    if (!image)
+        return 0;
+    reader = std::make_unique<FILEREADER>(fp);
+    int ok = ReadHeader() && ReadScrDSC() && (!screen.IsGCT() || ReadGCT(palette));
+    if (ok) {
+        // Walk the blocks of the data stream: extensions are passed over sub-block by
+        // sub-block, the trailer or the end of the file ends the search, and a stray byte
+        // between blocks is skipped.
+        ok = 0;
+        for (;;) {
+            const int block = reader->Get8();
+            if (block < 0 || block == TRAILER)
+                break;
+            if (block == IMAGE_SEPARATOR) {
+                ok = ReadImage(image, palette);
+                break;
+            }
+            if (block != EXTENSION)
+                continue;
+            reader->Get8(); // the extension's label
+            for (int length; (length = reader->Get8()) > 0;)
+                reader->Skip(length);
+        }
+    }
+    if (!ok)
+        DeInit();
+    reader.reset();
+    return ok;
+}
+
+int GIFFILETOOL::ReadHeader()
+{
+    if (!reader)
+        reader = std::make_unique<FILEREADER>(fp);
+    reader->Seek(0);
+    if (!reader->Read(header, sizeof header))
+        return 0;
+    return std::memcmp(header, "GIF", 3) == 0 &&
+           (std::memcmp(header + 3, "87a", 3) == 0 || std::memcmp(header + 3, "89a", 3) == 0);
+}
+
+int GIFFILETOOL::ReadScrDSC()
+{
+    if (!reader)
+        return 0;
+    screen.width = static_cast<uint16_t>(reader->Get16());
+    screen.height = static_cast<uint16_t>(reader->Get16());
+    screen.flags = static_cast<uint8_t>(reader->Get8());
+    screen.background = static_cast<uint8_t>(reader->Get8());
+    const int aspect = reader->Get8();
+    screen.aspect = static_cast<uint8_t>(aspect);
+    return aspect >= 0;
+}
+
+int GIFFILETOOL::ReadColorTable(RGBPALETTE *palette, int count)
+{
+    if (!reader)
+        return 0;
+    unsigned char *entries = palette ? palette->GetLogPal() : nullptr;
+    if (!entries) {
+        reader->Skip(3 * count);
+        return 1;
+    }
+    unsigned char rgb[3 * 256];
+    reader->Read(rgb, 3 * count);
+    for (int i = 0; i < count; i++)
+        std::memcpy(entries + RGBPALETTE::HEADER_SIZE + 4 * i, rgb + 3 * i, 3);
+    return 1;
+}
+
+int GIFFILETOOL::ReadGCT(RGBPALETTE *palette)
+{
+    return ReadColorTable(palette, screen.NumColors());
+}
+
+int GIFFILETOOL::ReadLCT(RGBPALETTE *palette)
+{
+    return ReadColorTable(palette, descriptor.NumColors());
+}
+
+int GIFFILETOOL::ReadImgDSC()
+{
+    if (!reader)
+        return 0;
+    // The separator has just been read by the block walk.
+    descriptor.separator = IMAGE_SEPARATOR;
+    descriptor.left = static_cast<uint16_t>(reader->Get16());
+    descriptor.top = static_cast<uint16_t>(reader->Get16());
+    descriptor.width = static_cast<uint16_t>(reader->Get16());
+    descriptor.height = static_cast<uint16_t>(reader->Get16());
+    const int flags = reader->Get8();
+    descriptor.flags = static_cast<uint8_t>(flags);
+    return flags >= 0;
+}
+
+int GIFFILETOOL::ReadImage(IMAGE *image, RGBPALETTE *palette)
+{
+    if (!ReadImgDSC())
+        return 0;
+    if (descriptor.IsLCT() && !ReadLCT(palette))
+        return 0;
+    if (!CreatePicture(image, descriptor.width, descriptor.height))
+        return 0;
+    // Pixels that the data does not reach (a short file, an early end code) stay 0.
+    image->Clear(0);
+    return Decode(image);
+}
+
+int GIFFILETOOL::GetCodeSize()
+{
+    const int size = reader ? reader->Get8() : -1;
+    // Clear codes of 2 to 2048 leave room in the 4096 codes for the end code and strings.
+    if (size < 1 || size > MAX_CODE_SIZE - 1)
+        return 0;
+    initCodeSize = codeSize = size + 1;
+    clearCode = 1 << size;
+    endCode = clearCode + 1;
+    nextCode = clearCode + 2;
+    limit = 1 << codeSize;
+    return 1;
+}
+
+int GIFFILETOOL::InitDecoding()
+{
+    tables.reset(new (std::nothrow) Tables);
+    if (!tables)
+        return 0;
+    ClearTable();
+    return 1;
+}
+
+void GIFFILETOOL::ClearTable()
+{
+    int16_t *prefix = Prefix(), *suffix = Suffix(), *length = Length();
+    for (int code = 0; code < clearCode; code++) {
+        prefix[code] = -1;
+        suffix[code] = static_cast<int16_t>(code);
+        length[code] = 1;
+    }
+    nextCode = clearCode + 2;
+}
+
+int GIFFILETOOL::Decode(IMAGE *image)
+{
+    if (!GetCodeSize() || !InitDecoding())
+        return 0;
+    stackDepth = 0;
+    blockLength = blockIndex = 0;
+    bitBuffer = 0;
+    bitCount = 0;
+    startTable = 1;
+    finished = failed = 0;
+    prevCode = -1;
+
+    const int height = image->GetHeight();
+    if (!descriptor.IsInterlaced()) {
+        for (int row = 0; row < height; row++)
+            if (!ReadRow(image, row))
+                return 0;
+        return 1;
+    }
+    static const int passStart[4] = {0, 4, 2, 1};
+    static const int passStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; pass++)
+        for (int row = passStart[pass]; row < height; row += passStep[pass])
+            if (!ReadRow(image, row))
+                return 0;
+    return 1;
+}
+
+int GIFFILETOOL::GetByte()
+{
+    if (blockIndex >= blockLength) {
+        // A zero-length sub-block ends the image data, as does the end of the file.
+        const int length = reader ? reader->Get8() : -1;
+        if (length <= 0)
+            return -1;
+        const int available = reader->Remaining() < length ? static_cast<int>(reader->Remaining()) : length;
+        if (available <= 0)
+            return -1;
+        reader->Read(tables->subBlock, available);
+        blockLength = available;
+        blockIndex = 0;
+    }
+    return tables->subBlock[blockIndex++];
+}
+
+int GIFFILETOOL::GetCode()
+{
+    // Codes are packed least significant bit first.
+    while (bitCount < codeSize) {
+        const int byte = GetByte();
+        if (byte < 0)
+            return -1;
+        bitBuffer |= static_cast<uint32_t>(byte) << bitCount;
+        bitCount += 8;
+    }
+    const int code = static_cast<int>(bitBuffer & ((1u << codeSize) - 1));
+    bitBuffer >>= codeSize;
+    bitCount -= codeSize;
+    return code;
+}
+
+int GIFFILETOOL::EmitString(unsigned char *row, int x, int width, int code)
+{
+    // Also leaves the string's first character in firstCh.
+    const int16_t *prefix = Prefix(), *suffix = Suffix();
+    const int length = Length()[code];
+    if (width - x >= length) {
+        // The whole string fits: write it backwards from its last character.
+        unsigned char *p = row + x + length - 1;
+        int c = code;
+        while (c >= clearCode) {
+            *p-- = static_cast<unsigned char>(suffix[c]);
+            c = prefix[c];
+        }
+        *p = static_cast<unsigned char>(c);
+        firstCh = c;
+        return x + length;
+    }
+    // It runs over the end of the row: the stack holds it in reverse, so popping gives the
+    // characters left to right, and what does not fit waits for the next row.
+    int16_t *stack = Stack();
+    if (stackDepth + length > TABLE_SIZE) {
+        failed = 1;
+        return x;
+    }
+    int c = code;
+    while (c >= clearCode) {
+        stack[stackDepth++] = suffix[c];
+        c = prefix[c];
+    }
+    stack[stackDepth++] = static_cast<int16_t>(c);
+    firstCh = c;
+    while (x < width && stackDepth > 0)
+        row[x++] = static_cast<unsigned char>(stack[--stackDepth]);
+    return x;
+}
+
+int GIFFILETOOL::ReadRow(IMAGE *image, int row)
+{
+    if (!tables)
+        return 0;
+    unsigned char *dst = image->SetOffset(0, row);
+    const int width = image->GetWidth();
+    int x = 0;
+    int16_t *stack = Stack();
+    while (x < width && stackDepth > 0)
+        dst[x++] = static_cast<unsigned char>(stack[--stackDepth]);
+
+    while (x < width && !finished) {
+        const int code = GetCode();
+        if (code < 0 || code == endCode) {
+            finished = 1;
+            break;
+        }
+        if (code == clearCode) {
+            ClearTable();
+            codeSize = initCodeSize;
+            limit = 1 << codeSize;
+            startTable = 1;
+            continue;
+        }
+        // A pixel is a palette index of 8 bits, and a code the table does not have yet
+        // (other than the one about to be added) cannot be decoded.
+        if ((code < clearCode && code > 255) || code > nextCode || (startTable && code >= clearCode))
+            return 0;
+        if (startTable) {
+            startTable = 0;
+            prevCode = firstCh = code;
+            dst[x++] = static_cast<unsigned char>(code);
+            continue;
+        }
+        // The new string is the previous one and the first character of this one. A code
+        // already in the table is written first, which finds that character; the code about
+        // to be added starts with the previous string's first character, so it is added
+        // before it is written.
+        const int known = code < nextCode;
+        if (known)
+            x = EmitString(dst, x, width, code);
+        if (nextCode < MAX_CODES) {
+            int16_t *length = Length();
+            Prefix()[nextCode] = static_cast<int16_t>(prevCode);
+            Suffix()[nextCode] = static_cast<int16_t>(firstCh);
+            length[nextCode] = static_cast<int16_t>(length[prevCode] + 1);
+            nextCode++;
+        }
+        if (!known)
+            x = EmitString(dst, x, width, code);
+        if (failed)
+            return 0;
+        prevCode = code;
+        if (nextCode >= limit && codeSize < MAX_CODE_SIZE) {
+            codeSize++;
+            limit <<= 1;
+        }
+    }
+    return 1;
+}
+
+// ---- Writing -------------------------------------------------------------------------
+
+int GIFFILETOOL::SaveImage(IMAGE *image, int x, int y, int width, int height, RGBPALETTE *palette)
+{
+    if (!InsideImage(image, x, y, width, height) || width > 0xFFFF || height > 0xFFFF)
+        return 0;
+    writer = std::make_unique<FILEWRITER>(fp);
+    int ok = WriteHeader() && WriteScrDSC(width, height) && WriteGCT(palette) &&
+             WriteImage(image, x, y, width, height);
+    if (ok)
+        writer->Put8(TRAILER);
+    ok = writer->Flush() && ok;
+    writer.reset();
+    return ok;
+}
+
+int GIFFILETOOL::WriteHeader()
+{
+    if (!writer)
+        writer = std::make_unique<FILEWRITER>(fp);
+    std::memcpy(header, "GIF87a", 6);
+    if (!writer->Seek(0))
+        return 0;
+    writer->Write(header, sizeof header);
+    return writer->Flush();
+}
+
+int GIFFILETOOL::WriteScrDSC(int width, int height)
+{
+    if (!writer)
+        return 0;
+    screen.width = static_cast<uint16_t>(width);
+    screen.height = static_cast<uint16_t>(height);
+    screen.flags = 0xF7; // a global table of 256 entries, colour resolution 7
+    screen.background = 0;
+    screen.aspect = 0;
+    writer->Put16(screen.width);
+    writer->Put16(screen.height);
+    writer->Put8(screen.flags);
+    writer->Put8(screen.background);
+    writer->Put8(screen.aspect);
+    return writer->Flush();
+}
+
+int GIFFILETOOL::WriteGCT(RGBPALETTE *palette)
+{
+    if (!writer || !palette || !palette->GetLogPal())
+        return 0;
+    const unsigned char *entries = palette->GetLogPal() + RGBPALETTE::HEADER_SIZE;
+    for (int i = 0; i < RGBPALETTE::NUM_ENTRIES; i++)
+        writer->Write(entries + 4 * i, 3);
+    return 1;
+}
+
+int GIFFILETOOL::WriteImgDSC(int width, int height)
+{
+    if (!writer)
+        return 0;
+    descriptor = GIFIMGDSC{};
+    descriptor.separator = IMAGE_SEPARATOR;
+    descriptor.width = static_cast<uint16_t>(width);
+    descriptor.height = static_cast<uint16_t>(height);
+    descriptor.flags = 0x07;
+    writer->Put8(descriptor.separator);
+    writer->Put16(descriptor.left);
+    writer->Put16(descriptor.top);
+    writer->Put16(descriptor.width);
+    writer->Put16(descriptor.height);
+    writer->Put8(descriptor.flags);
+    return writer->Flush();
+}
+
+int GIFFILETOOL::WriteImage(IMAGE *image, int x, int y, int width, int height)
+{
+    if (!WriteImgDSC(width, height) || !Encode(image, x, y, width, height))
+        return 0;
+    writer->Put8(0); // block terminator
+    return 1;
+}
+
+int GIFFILETOOL::PutCodeSize(int size)
+{
+    if (!writer)
+        return 0;
+    writer->Put8(size);
+    return 1;
+}
+
+int GIFFILETOOL::InitEncoding()
+{
+    tables.reset(new (std::nothrow) Tables);
+    if (!tables)
+        return 0;
+    InitTable();
+    return 1;
+}
+
+void GIFFILETOOL::InitTable()
+{
+    std::memset(tables->table, 0xFF, sizeof tables->table); // every entry -1
+    codeSize = initCodeSize;
+    nextCode = clearCode + 2;
+    limit = 1 << codeSize;
+}
+
+int GIFFILETOOL::Encode(IMAGE *image, int x, int y, int width, int height)
+{
+    initCodeSize = codeSize = 9;
+    clearCode = 256;
+    endCode = 257;
+    nextCode = 258;
+    limit = 512;
+    if (!PutCodeSize(8) || !InitEncoding())
+        return 0;
+    blockLength = 0;
+    bitBuffer = 0;
+    bitCount = 0;
+    pending = -1;
+    PutCode(clearCode);
+    for (int row = y; row < y + height; row++)
+        if (!WriteRow(image, row, x, width))
+            return 0;
+    PutCode(pending);
+    PutCode(endCode);
+    FlushAll();
+    return !writer->Failed();
+}
+
+int GIFFILETOOL::FindStr(int prefix, int ch)
+{
+    const int16_t *code = Code(), *prefixes = Prefix(), *suffixes = Suffix();
+    int index = prefix ^ (ch << 4);
+    int step = index == 0 ? 1 : MAX_CODES - index;
+    for (int probes = 0; probes < 2 * MAX_CODES; probes++) {
+        if (code[index] == -1 || (prefixes[index] == prefix && suffixes[index] == ch))
+            return index;
+        index -= step;
+        if (index < 0) {
+            while (index < 0)
+                index += MAX_CODES;
+            step++;
+        }
+    }
+    // A probe sequence that keeps missing: look the pair up slot by slot, else take the
+    // first free slot. The table never holds more strings than it has slots.
+    int free = -1;
+    for (index = 0; index < MAX_CODES; index++) {
+        if (code[index] == -1) {
+            if (free < 0)
+                free = index;
+        } else if (prefixes[index] == prefix && suffixes[index] == ch) {
+            return index;
+        }
+    }
+    return free;
+}
+
+void GIFFILETOOL::AddNewString(int prefix, int ch, int slot)
+{
+    Code()[slot] = static_cast<int16_t>(nextCode);
+    Prefix()[slot] = static_cast<int16_t>(prefix);
+    Suffix()[slot] = static_cast<int16_t>(ch);
+    nextCode++;
+}
+
+int GIFFILETOOL::WriteRow(IMAGE *image, int row, int x, int width)
+{
+    const unsigned char *src = image->SetOffset(x, row);
+    if (!src || !tables)
+        return 0;
+    int i = 0;
+    if (pending < 0)
+        pending = src[i++];
+    const int16_t *code = Code();
+    for (; i < width; i++) {
+        const int c = src[i];
+        const int slot = FindStr(pending, c);
+        if (code[slot] != -1) {
+            pending = code[slot];
+            continue;
+        }
+        AddNewString(pending, c, slot);
+        PutCode(pending);
+        pending = c;
+        if (nextCode - 1 >= limit) {
+            if (codeSize >= MAX_CODE_SIZE) {
+                PutCode(clearCode);
+                InitTable();
+            } else {
+                codeSize++;
+                limit <<= 1;
+            }
+        }
+    }
+    return 1;
+}
+
+void GIFFILETOOL::PutCode(int code)
+{
+    bitBuffer |= static_cast<uint32_t>(code) << bitCount;
+    bitCount += codeSize;
+    while (bitCount >= 8) {
+        PutByte();
+    }
+}
+
+void GIFFILETOOL::PutByte()
+{
+    tables->subBlock[blockLength++] = static_cast<unsigned char>(bitBuffer);
+    bitBuffer >>= 8;
+    bitCount = bitCount > 8 ? bitCount - 8 : 0;
+    if (blockLength == 255) {
+        writer->Put8(255);
+        writer->Write(tables->subBlock, 255);
+        blockLength = 0;
+    }
+}
+
+void GIFFILETOOL::FlushAll()
+{
+    if (bitCount > 0)
+        PutByte();
+    // An empty last sub-block would read as the block terminator, with the real one after
+    // it left as a stray byte: only a block with data is written.
+    if (blockLength > 0) {
+        writer->Put8(blockLength);
+        writer->Write(tables->subBlock, blockLength);
+    }
+    blockLength = 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// IMAGEFILETOOL: the common base of the still-image file tools. A tool reads one image from,
+// or writes one image to, a stream its creator opened and will close.
+
+#include "system/root.h"
+
+#include <cstdint>
+#include <cstdio>
+
+class IMAGE;
+class RGBPALETTE;
+
+class IMAGEFILETOOL : public MYOBJECT
+{
+public:
+    explicit IMAGEFILETOOL(FILE *fp) : fp(fp) {}
+
+    // (Re)creates image as an 8-bit picture of the file's size and reads it; the colours
+    // go to palette unless it is null. 1 on success, 0 on failure.
+    virtual int LoadImage(IMAGE *image, RGBPALETTE *palette) = 0;
+    // Writes the width x height rectangle whose top-left pixel is (x, y), already clipped
+    // to the image by the caller. 1 on success, 0 on failure.
+    virtual int SaveImage(IMAGE *image, int x, int y, int width, int height, RGBPALETTE *palette) = 0;
+
+    // The largest picture a tool will create from a file's header (64 Mi pixels): a header
+    // alone must not be able to claim all of memory.
+    static constexpr int64_t MAX_PIXELS = int64_t{1} << 26;
+
+protected:
+    // Creates the 8-bit picture for a file's size: 0 for sizes not above 0, sizes over
+    // MAX_PIXELS and failed allocations.
+    static int CreatePicture(IMAGE *image, int width, int height);
+    // 1 when image is an 8-bit picture holding the whole width x height rectangle at (x, y).
+    static int InsideImage(IMAGE *image, int x, int y, int width, int height);
+    // Sets rows first to end - 1 to 0: the rows a short file does not supply.
+    static void ClearRows(IMAGE *image, int first, int end);
+
+    FILE *fp;
+};

@@ -1,0 +1,130 @@
+#include "imagefiles/streams.h"
+
+#include "system/files.h"
+
+#include <algorithm>
+#include <cstring>
+
+FILEREADER::FILEREADER(FILE *stream) : fp(stream)
+{
+    int32_t start = FileSys.GetPos(fp);
+    if (start < 0 || FileSys.Seek(fp, 0, SEEK_END) != 0) {
+        size = 0;
+        return;
+    }
+    int32_t end = FileSys.GetPos(fp);
+    size = end < 0 ? 0 : end;
+    bufferStart = std::min<int64_t>(start, size);
+    FileSys.Seek(fp, static_cast<long>(bufferStart), SEEK_SET);
+}
+
+int FILEREADER::Seek(int64_t position)
+{
+    int ok = position >= 0 && position <= size;
+    if (!ok) {
+        ranShort = 1;
+        position = position < 0 ? 0 : size;
+    }
+    if (position >= bufferStart && position <= bufferStart + length) {
+        index = static_cast<int>(position - bufferStart);
+    } else {
+        bufferStart = position;
+        length = index = 0;
+        FileSys.Seek(fp, static_cast<long>(position), SEEK_SET);
+    }
+    return ok;
+}
+
+int FILEREADER::Refill()
+{
+    // The stream stands at bufferStart + length; only bytes the file holds are asked for,
+    // so the block read never comes up short except on a failing device.
+    bufferStart += length;
+    length = index = 0;
+    int64_t want = std::min<int64_t>(BUFFER_SIZE, size - bufferStart);
+    if (want <= 0 || !FileSys.Read(fp, buffer, static_cast<int>(want))) {
+        if (want > 0)
+            size = bufferStart; // the device failed: treat the file as ending here
+        ranShort = 1;
+        return 0;
+    }
+    length = static_cast<int>(want);
+    return 1;
+}
+
+unsigned FILEREADER::Get16()
+{
+    int lo = Get8(), hi = Get8();
+    return static_cast<unsigned>((lo < 0 ? 0 : lo) | (hi < 0 ? 0 : hi) << 8);
+}
+
+uint32_t FILEREADER::Get32()
+{
+    uint32_t lo = Get16();
+    return lo | static_cast<uint32_t>(Get16()) << 16;
+}
+
+int FILEREADER::Read(void *dst, int64_t count)
+{
+    auto *out = static_cast<unsigned char *>(dst);
+    while (count > 0) {
+        if (index == length && !Refill()) {
+            std::memset(out, 0, static_cast<size_t>(count));
+            return 0;
+        }
+        int n = static_cast<int>(std::min<int64_t>(count, length - index));
+        std::memcpy(out, buffer + index, static_cast<size_t>(n));
+        index += n;
+        out += n;
+        count -= n;
+    }
+    return 1;
+}
+
+void FILEWRITER::Put16(unsigned value)
+{
+    Put8(value & 0xFF);
+    Put8(value >> 8 & 0xFF);
+}
+
+void FILEWRITER::Put32(uint32_t value)
+{
+    Put16(value & 0xFFFF);
+    Put16(value >> 16);
+}
+
+void FILEWRITER::Write(const void *src, int64_t count)
+{
+    const auto *in = static_cast<const unsigned char *>(src);
+    while (count > 0) {
+        if (length == BUFFER_SIZE)
+            Flush();
+        int n = static_cast<int>(std::min<int64_t>(count, BUFFER_SIZE - length));
+        std::memcpy(buffer + length, in, static_cast<size_t>(n));
+        length += n;
+        in += n;
+        count -= n;
+    }
+}
+
+int FILEWRITER::Flush()
+{
+    if (length > 0 && !FileSys.Write(fp, buffer, length))
+        failed = 1;
+    length = 0;
+    return !failed;
+}
+
+int FILEWRITER::Seek(int32_t position)
+{
+    Flush();
+    if (FileSys.Seek(fp, position, SEEK_SET) != 0)
+        failed = 1;
+    return !failed;
+}
+
+int64_t FILEWRITER::Tell()
+{
+    int32_t at = FileSys.GetPos(fp);
+    return at < 0 ? -1 : at + static_cast<int64_t>(length);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Buffered access to an image file's stream for the file tools, all through FileSys.
+// FILEREADER is the one way a decoder reads: it knows the file's size, never reads past its
+// end and hands out 0 (or -1 from Get8) there, remembering that it ran short. FILEWRITER
+// gathers small writes into blocks and remembers a failed block.
+
+#include <cstdint>
+#include <cstdio>
+
+class FILEREADER
+{
+public:
+    // Reads on from the stream's current position.
+    explicit FILEREADER(FILE *fp);
+    FILEREADER(const FILEREADER &) = delete;
+    FILEREADER &operator=(const FILEREADER &) = delete;
+
+    // Moves to an absolute position; 0 when it lies outside the file (then at its end).
+    int Seek(int64_t position);
+    int Skip(int64_t count) { return Seek(Tell() + count); }
+    int64_t Tell() const { return bufferStart + index; }
+    int64_t Size() const { return size; }
+    int64_t Remaining() const { return size - Tell(); }
+    // 1 once a read has asked for bytes past the end of the file.
+    int RanShort() const { return ranShort; }
+
+    // The next byte, or -1 at the end of the file.
+    int Get8()
+    {
+        if (index < length)
+            return buffer[index++];
+        return Refill() ? buffer[index++] : -1;
+    }
+    // Little-endian fields; the missing bytes of a field cut by the end read as 0.
+    unsigned Get16();
+    uint32_t Get32();
+    // Copies count bytes; 1 when all were there, else the rest of dst is set to 0.
+    int Read(void *dst, int64_t count);
+
+private:
+    int Refill();
+
+    FILE *fp;
+    int64_t size = 0;
+    int64_t bufferStart = 0; // file position of buffer[0]
+    int length = 0;          // bytes held in buffer
+    int index = 0;           // next byte in buffer
+    int ranShort = 0;
+    static constexpr int BUFFER_SIZE = 1 << 16;
+    unsigned char buffer[BUFFER_SIZE];
+};
+
+class FILEWRITER
+{
+public:
+    explicit FILEWRITER(FILE *fp) : fp(fp) {}
+    ~FILEWRITER() { Flush(); }
+    FILEWRITER(const FILEWRITER &) = delete;
+    FILEWRITER &operator=(const FILEWRITER &) = delete;
+
+    void Put8(int value)
+    {
+        if (length == BUFFER_SIZE)
+            Flush();
+        buffer[length++] = static_cast<unsigned char>(value);
+    }
+    void Put16(unsigned value);
+    void Put32(uint32_t value);
+    void Write(const void *src, int64_t count);
+    // Hands the gathered bytes to the stream; 1 when everything written so far arrived.
+    int Flush();
+    // Flushes, then moves to an absolute position; 1 on success.
+    int Seek(int32_t position);
+    // The position the next byte will be written at.
+    int64_t Tell();
+    int Failed() const { return failed; }
+
+private:
+    FILE *fp;
+    int length = 0;
+    int failed = 0;
+    static constexpr int BUFFER_SIZE = 1 << 16;
+    unsigned char buffer[BUFFER_SIZE];
+};
