@@ -52,14 +52,11 @@ function(gfx_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     GFX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GFX_BINARY_DIR="${CMAKE_BINARY_DIR}" GFX_CORPUS="${GFX_CORPUS}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
-  # The discovery's own PROPERTIES split list values apart (only the first variable was set and
-  # the labels were lost), so the environment and labels go on once ctest has read the tests.
-  set(env PC_VIDEO=headless WIN_VIDEO=headless SDL_AUDIODRIVER=dummy ${T_ENV})
-  set(settings "${CMAKE_CURRENT_BINARY_DIR}/${name}_settings.cmake")
-  file(WRITE "${settings}"
-    "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${env}]==] LABELS [==[${T_LABELS}]==])\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${settings}")
+  # The environment goes through an executor: a list in PROPERTIES would be split into
+  # separate properties and lose all but its first entry.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;PC_VIDEO=headless;WIN_VIDEO=headless;SDL_AUDIODRIVER=dummy;${T_ENV}")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 600 LABELS "${T_LABELS}")
 endfunction()
