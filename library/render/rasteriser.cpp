@@ -3,6 +3,7 @@
 
 #include "render/rasteriser.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/engine.h"
@@ -178,21 +179,14 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
             v[k].intensity = Clamp(corners[k].intensity, 0, topLevel);
     }
 
-    int32_t minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
-    int top = 0, bottom = 0;
-    for (int k = 1; k < 3; k++) {
-        if (v[k].x < minX)
-            minX = v[k].x;
-        else if (v[k].x > maxX)
-            maxX = v[k].x;
-        if (v[k].y < minY) {
-            minY = v[k].y;
-            top = k;
-        } else if (v[k].y > maxY) {
-            maxY = v[k].y;
-            bottom = k;
-        }
-    }
+    // Bounds, and the corners of the smallest and the largest row, the lower index first
+    // among equal rows; written as selections, since the comparisons follow no pattern.
+    const int32_t minX = std::min({v[0].x, v[1].x, v[2].x}), maxX = std::max({v[0].x, v[1].x, v[2].x});
+    int top = v[1].y < v[0].y ? 1 : 0;
+    int bottom = v[1].y > v[0].y ? 1 : 0;
+    top = v[2].y < v[top].y ? 2 : top;
+    bottom = v[2].y > v[bottom].y ? 2 : bottom;
+    const int32_t minY = v[top].y, maxY = v[bottom].y;
 
     Rect vp = screen->GetViewPort();
     if (minX > vp.right || minY > vp.bottom || maxX < vp.left || maxY < vp.top)

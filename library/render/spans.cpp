@@ -140,52 +140,62 @@ inline __m128i Splat(uint32_t value)
     return _mm_set1_epi32(static_cast<int>(value));
 }
 
-// Textured runs four pixels at a time: the texel offsets (and shade rows) of four pixels
-// in the lanes of one register, then one look-up per pixel; the last zero to three pixels
-// by the plain loop.
+// Four pixels of a textured run from the lanes of their values.
+template <Fill F>
+inline uint32_t TexturedFour(__m128i U, __m128i V, __m128i I, const unsigned char *texels,
+                             const unsigned char *shade, const unsigned char *shadeRow)
+{
+    const __m128i offset = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(V, 8), Splat(0xFFFF00u)),
+                                        _mm_and_si128(_mm_srli_epi32(U, 8), Splat(0xFFu)));
+    const uint64_t o01 = static_cast<uint64_t>(_mm_cvtsi128_si64(offset));
+    const uint64_t o23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset)));
+    uint32_t t0 = texels[static_cast<uint32_t>(o01)], t1 = texels[o01 >> 32];
+    uint32_t t2 = texels[static_cast<uint32_t>(o23)], t3 = texels[o23 >> 32];
+    if constexpr (F == Fill::TextureFlat) {
+        t0 = shadeRow[t0];
+        t1 = shadeRow[t1];
+        t2 = shadeRow[t2];
+        t3 = shadeRow[t3];
+    } else if constexpr (F == Fill::TextureGouraud) {
+        const __m128i level = _mm_and_si128(_mm_srli_epi32(I, 16), Splat(0xFFFFFF00u));
+        const uint64_t l01 = static_cast<uint64_t>(_mm_cvtsi128_si64(level));
+        const uint64_t l23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(level, level)));
+        t0 = shade[static_cast<uint32_t>(l01) + t0];
+        t1 = shade[(l01 >> 32) + t1];
+        t2 = shade[static_cast<uint32_t>(l23) + t2];
+        t3 = shade[(l23 >> 32) + t3];
+    }
+    return t0 | (t1 << 8) | (t2 << 16) | (t3 << 24);
+}
+
+// Textured runs of at least four pixels, four at a time: the texel offsets (and shade rows)
+// of four pixels in the lanes of one register, then one look-up per pixel. A run that does
+// not end on a group of four ends with the group of its last four pixels, rewriting some
+// with the same values.
 template <Fill F>
 inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u, uint32_t du, uint32_t v, uint32_t dv,
                             uint32_t i, uint32_t di, const Sources &s)
 {
-    __m128i U = Lanes(u, du), V = Lanes(v, dv), I = Lanes(i, di);
-    const __m128i U4 = Splat(du << 2), V4 = Splat(dv << 2), I4 = Splat(di << 2);
-    const __m128i rowMask = Splat(0xFFFF00u), columnMask = Splat(0xFFu), levelMask = Splat(0xFFFFFF00u);
     // Locals, since the byte stores below could otherwise alias the sources' fields.
     const unsigned char *const texels = s.texels;
     const unsigned char *const shade = s.shade;
     const unsigned char *const shadeRow = s.shadeRow;
-    unsigned char *const end = dst + (n & ~3);
-    for (; dst < end; dst += 4) {
-        const __m128i offset = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(V, 8), rowMask),
-                                            _mm_and_si128(_mm_srli_epi32(U, 8), columnMask));
-        const uint64_t o01 = static_cast<uint64_t>(_mm_cvtsi128_si64(offset));
-        const uint64_t o23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset)));
-        uint32_t t0 = texels[static_cast<uint32_t>(o01)], t1 = texels[o01 >> 32];
-        uint32_t t2 = texels[static_cast<uint32_t>(o23)], t3 = texels[o23 >> 32];
-        if constexpr (F == Fill::TextureFlat) {
-            t0 = shadeRow[t0];
-            t1 = shadeRow[t1];
-            t2 = shadeRow[t2];
-            t3 = shadeRow[t3];
-        } else if constexpr (F == Fill::TextureGouraud) {
-            const __m128i level = _mm_and_si128(_mm_srli_epi32(I, 16), levelMask);
-            const uint64_t l01 = static_cast<uint64_t>(_mm_cvtsi128_si64(level));
-            const uint64_t l23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(level, level)));
-            t0 = shade[static_cast<uint32_t>(l01) + t0];
-            t1 = shade[(l01 >> 32) + t1];
-            t2 = shade[static_cast<uint32_t>(l23) + t2];
-            t3 = shade[(l23 >> 32) + t3];
-            I = _mm_add_epi32(I, I4);
-        }
-        const uint32_t four = t0 | (t1 << 8) | (t2 << 16) | (t3 << 24);
+    const __m128i U4 = Splat(du << 2), V4 = Splat(dv << 2), I4 = Splat(di << 2);
+    __m128i U = Lanes(u, du), V = Lanes(v, dv), I = Lanes(i, di);
+    unsigned char *const last = dst + n - 4;
+    for (; dst < last; dst += 4) {
+        const uint32_t four = TexturedFour<F>(U, V, I, texels, shade, shadeRow);
         std::memcpy(dst, &four, 4);
         U = _mm_add_epi32(U, U4);
         V = _mm_add_epi32(V, V4);
+        if constexpr (F == Fill::TextureGouraud)
+            I = _mm_add_epi32(I, I4);
     }
-    if (n & 3)
-        InterpolatedRun<F>(dst, n & 3, static_cast<uint32_t>(_mm_cvtsi128_si32(U)), du,
-                           static_cast<uint32_t>(_mm_cvtsi128_si32(V)), dv,
-                           static_cast<uint32_t>(_mm_cvtsi128_si32(I)), di, s);
+    // The lanes now start 0 to 3 pixels past the last group.
+    const uint32_t back = static_cast<uint32_t>(dst - last);
+    const uint32_t four = TexturedFour<F>(_mm_sub_epi32(U, Splat(du * back)), _mm_sub_epi32(V, Splat(dv * back)),
+                                          _mm_sub_epi32(I, Splat(di * back)), texels, shade, shadeRow);
+    std::memcpy(last, &four, 4);
 }
 
 // The first n of 16 bytes, as fixed-size copies that may overlap (n from 1 to 16).
