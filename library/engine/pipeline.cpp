@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "engine/engine.h"
@@ -14,6 +15,7 @@ G3DENGINE::~G3DENGINE()
     delete world;
     delete camera;
     delete[] visibleList;
+    delete[] sortBuffer;
 }
 
 void G3DENGINE::SetWorld(G3DWORLD *newWorld)
@@ -29,13 +31,18 @@ void G3DENGINE::SetWorld(G3DWORLD *newWorld)
         object->Move(0, 0, 0, 0, 0, 0);
     }
     delete[] visibleList;
+    delete[] sortBuffer;
     visibleList = nullptr;
+    sortBuffer = nullptr;
     visibleCapacity = 0;
     numVisible = 0;
     if (2 * total <= INT32_MAX) {
         visibleList = new (std::nothrow) VISIBLEMESH[2 * total];
-        if (visibleList)
+        if (visibleList) {
             visibleCapacity = static_cast<int32_t>(2 * total);
+            // Without it the sort falls back to qsort.
+            sortBuffer = new (std::nothrow) SORTENTRY[4 * total];
+        }
     }
     textures = world->GetTextureList();
     numTextures = world->GetNumTextures();
@@ -107,10 +114,55 @@ static int CompareEntries(const void *p, const void *q)
     return G3DENGINE::CompareMesh(static_cast<const VISIBLEMESH *>(p), static_cast<const VISIBLEMESH *>(q));
 }
 
+// The depth as an unsigned key that orders like CompareMesh: the farthest first.
+static uint64_t FarthestFirstKey(double z)
+{
+    z += 0.0; // -0 and +0 compare equal, so they get one key
+    uint64_t bits;
+    std::memcpy(&bits, &z, sizeof bits);
+    const uint64_t sign = uint64_t(1) << 63;
+    uint64_t ascending = (bits & sign) ? ~bits : bits | sign;
+    return ~ascending;
+}
+
 void G3DENGINE::SortMesh()
 {
-    if (numVisible > 1)
+    if (numVisible < 2)
+        return;
+    if (!sortBuffer) {
         qsort(visibleList, numVisible, sizeof(VISIBLEMESH), CompareEntries);
+        return;
+    }
+    // A stable radix sort, a byte of the key per pass: the order CompareMesh gives, with
+    // equal depths in draw-list order, as the C library's merging qsort leaves them, in a
+    // fraction of its time. Passes in which every key has the same byte are skipped.
+    SORTENTRY *from = sortBuffer, *to = sortBuffer + visibleCapacity;
+    uint32_t counts[8][256] = {};
+    for (int i = 0; i < numVisible; i++) {
+        uint64_t key = FarthestFirstKey(visibleList[i].mesh->maxZ);
+        from[i] = {key, visibleList[i]};
+        for (int digit = 0; digit < 8; digit++)
+            counts[digit][(key >> (8 * digit)) & 0xFF]++;
+    }
+    for (int digit = 0; digit < 8; digit++) {
+        uint32_t *count = counts[digit];
+        int shift = 8 * digit;
+        if (count[(from[0].key >> shift) & 0xFF] == static_cast<uint32_t>(numVisible))
+            continue;
+        uint32_t start[256];
+        uint32_t sum = 0;
+        for (int b = 0; b < 256; b++) {
+            start[b] = sum;
+            sum += count[b];
+        }
+        for (int i = 0; i < numVisible; i++)
+            to[start[(from[i].key >> shift) & 0xFF]++] = from[i];
+        SORTENTRY *swap = from;
+        from = to;
+        to = swap;
+    }
+    for (int i = 0; i < numVisible; i++)
+        visibleList[i] = from[i].entry;
 }
 
 void G3DOBJECT::Move(double dx, double dy, double dz, double dax, double day, double daz)
