@@ -57,6 +57,10 @@ uint16_t B16(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
 std::shared_ptr<Sound> LoadWave(const std::string &path, unsigned *error) {
   std::vector<uint8_t> f;
   if (!ReadFile(path, f, error, (size_t)256 << 20)) return nullptr;
+  return ParseWave(f, error);
+}
+
+std::shared_ptr<Sound> ParseWave(const std::vector<uint8_t> &f, unsigned *error) {
   *error = kInvalidFile;
   if (f.size() < 12 || memcmp(f.data(), "RIFF", 4) || memcmp(f.data() + 8, "WAVE", 4)) return nullptr;
   int channels = 0, bits = 0;
@@ -114,6 +118,10 @@ std::shared_ptr<Sound> LoadWave(const std::string &path, unsigned *error) {
 std::shared_ptr<Sound> LoadMidi(const std::string &path, unsigned *error) {
   std::vector<uint8_t> f;
   if (!ReadFile(path, f, error, (size_t)16 << 20)) return nullptr;
+  return ParseMidi(f, error);
+}
+
+std::shared_ptr<Sound> ParseMidi(const std::vector<uint8_t> &f, unsigned *error) {
   *error = kInvalidFile;
   // RIFF MIDI (.rmi) wraps a standard file in a "data" chunk.
   size_t start = 0;
