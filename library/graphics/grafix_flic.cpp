@@ -1,5 +1,7 @@
 // GRAFIX: playing the frames of a loaded FLIC animation on the display.
 
+#include <cstdint>
+
 #include "graphics/grafix.h"
 #include "imagefiles/flic.h"
 
@@ -16,8 +18,13 @@ void UpdatePalette(GRAFIX *g, FLICFILE *flic)
 
 void ShowFrame(GRAFIX *g, FLICFILE *flic, const Rect &source, int dx, int dy)
 {
-    g->DisplayVScreen(flic->GetImage(), source.left, source.top, source.right - source.left + 1,
-                      source.bottom - source.top + 1, dx, dy);
+    // The size is formed in 64 bits; a rectangle wider than any picture is clipped anyway.
+    auto extent = [](int32_t low, int32_t high) {
+        int64_t n = int64_t(high) - low + 1;
+        return static_cast<int>(n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : n);
+    };
+    g->DisplayVScreen(flic->GetImage(), source.left, source.top, extent(source.left, source.right),
+                      extent(source.top, source.bottom), dx, dy);
 }
 
 } // namespace
