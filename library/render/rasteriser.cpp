@@ -10,7 +10,8 @@
 #include "graphics/image.h"
 #include "render/shadetable.h"
 
-namespace {
+namespace
+{
 
 // Index of the third corner, by top index x 3 + bottom index.
 const int32_t MiddleCorner[9] = {1, 2, 1, 2, 0, 0, 1, 0, 0};
@@ -19,7 +20,7 @@ enum { FILL_FLAT, FILL_GOURAUD, FILL_TEXTURE, FILL_TEXTURE_FLAT, FILL_TEXTURE_GO
 
 // Indexed by fill method x 2 + clipping.
 const SpanFiller Fillers[10] = {
-    SpanFlat,    SpanFlatClip,    SpanGouraud,        SpanGouraudClip,        SpanTexture,
+    SpanFlat,        SpanFlatClip,    SpanGouraud,         SpanGouraudClip,    SpanTexture,
     SpanTextureClip, SpanTextureFlat, SpanTextureFlatClip, SpanTextureGouraud, SpanTextureGouraudClip,
 };
 
@@ -197,7 +198,8 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
     if (method == FILL_TEXTURE_FLAT)
         SetSpanShadeRow(table + flatRow * 256);
 
-    Trapezoids trap{screen, vp, Fillers[method * 2 + (clip ? 1 : 0)], textured, shaded, texels, table, colour};
+    Trapezoids trap{screen, vp,    Fillers[method * 2 + (clip ? 1 : 0)], textured, shaded, texels,
+                    table,  colour};
     Setup edges{v, textured, shaded};
     int mid = MiddleCorner[top * 3 + bottom];
     int32_t yT = v[top].y, yM = v[mid].y, yB = v[bottom].y;
@@ -206,14 +208,14 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
         // Flat bottom: both edges run from the apex to the base corners.
         int left = v[mid].x <= v[bottom].x ? mid : bottom;
         int right = left == mid ? bottom : mid;
-        trap.Draw(edges.Make(top, left, v[left].y - yT + 1), edges.Make(top, right, v[right].y - yT + 1), yT, yB,
-                  false);
+        trap.Draw(edges.Make(top, left, v[left].y - yT + 1), edges.Make(top, right, v[right].y - yT + 1), yT,
+                  yB, false);
     } else if (yT == yM) {
         // Flat top: both edges run from the top corners to the bottom one.
         int left = v[top].x <= v[mid].x ? top : mid;
         int right = left == top ? mid : top;
-        trap.Draw(edges.Make(left, bottom, yB - v[left].y + 1), edges.Make(right, bottom, yB - v[right].y + 1), yT,
-                  yB, false);
+        trap.Draw(edges.Make(left, bottom, yB - v[left].y + 1),
+                  edges.Make(right, bottom, yB - v[right].y + 1), yT, yB, false);
     } else {
         Edge shortEdge = edges.Make(top, mid, yM - yT);
         Edge longEdge = edges.Make(top, bottom, yB - yT + 1);
