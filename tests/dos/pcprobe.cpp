@@ -3,7 +3,8 @@
 //   pcprobe forever  mode 13h, frames without end
 //   pcprobe getch    two console reads, printed
 //   pcprobe window   four coloured bands in mode 13h; prints every byte the keyboard sends,
-//                    "ready" once the picture is up, and ends at the release of Esc
+//                    "ready" once the picture is up, and ends at the release of Esc (or after
+//                    three minutes without it)
 
 #include "platform/dos/pc.h"
 #include "system/input.h"
@@ -108,7 +109,7 @@ int Window()
 
     auto start = std::chrono::steady_clock::now();
     int printed = 0;
-    for (int frame = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(60); ++frame) {
+    for (int frame = 0; std::chrono::steady_clock::now() - start < std::chrono::minutes(3); ++frame) {
         pc::FrameDone();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (frame == 20)

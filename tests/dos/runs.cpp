@@ -1,19 +1,19 @@
 // Whole runs of a program on the emulated PC: headless with a key script, and one in a real
 // window under a virtual X server.
 
+#include "tests/support/xserver.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -173,49 +173,13 @@ TEST_F(Runs, TheConsoleReadTakesScriptKeysThenInputAndNeverWaitsAtItsEnd)
 
 // ---- The window back end under a virtual X server
 
-namespace
-{
-
-// Starts Xvfb on a free display; 0 when none could be started.
-pid_t StartXvfb(int &display)
-{
-    for (display = 90 + getpid() % 100; display < 400; ++display) {
-        if (fs::exists("/tmp/.X" + std::to_string(display) + "-lock") ||
-            fs::exists("/tmp/.X11-unix/X" + std::to_string(display)))
-            continue;
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::string name = ":" + std::to_string(display);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1), dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-br", "-nolisten", "tcp",
-                   nullptr);
-            _exit(127);
-        }
-        for (int i = 0; i < 100; ++i) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)))
-                return pid;
-            int status;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                break; // taken after all; try the next
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    return 0;
-}
-
-} // namespace
-
 TEST_F(Runs, TheWindowShowsTheFrameBufferAndSendsKeys)
 {
     if (!OnPath("Xvfb") || !OnPath("import") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb, ImageMagick or xdotool is missing";
-    int display;
-    pid_t xvfb = StartXvfb(display);
-    ASSERT_NE(xvfb, 0) << "no display for Xvfb";
-    std::string x = "DISPLAY=:" + std::to_string(display) + " ";
+    xserver::VirtualScreen screen;
+    ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+    std::string x = screen.Env();
 
 #ifdef __SANITIZE_THREAD__
     // The GL drivers' own threads race among themselves; SDL's software renderer has none.
@@ -239,32 +203,35 @@ TEST_F(Runs, TheWindowShowsTheFrameBufferAndSendsKeys)
     std::string shot = (dir_ / "shot.rgb").string();
     const unsigned char bands[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
     size_t count[4] = {};
-    for (int attempt = 0; attempt < 50 && count[0] != 640u * 100; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(attempt ? 100 : 0));
-        std::system((x + "import -window root -depth 8 rgb:'" + shot + "' 2>/dev/null").c_str());
-        std::string pixels = Slurp(shot);
-        ASSERT_EQ(pixels.size(), 800u * 600 * 3);
-        for (int band = 0; band < 4; ++band) {
-            count[band] = 0;
-            for (size_t i = 0; i < pixels.size(); i += 3)
-                if (std::equal(bands[band], bands[band] + 3,
-                               reinterpret_cast<const unsigned char *>(&pixels[i])))
-                    ++count[band];
-        }
-    }
+    size_t shotSize = 0;
+    xserver::WaitUntil(
+        [&] {
+            screen.Run("import -window root -depth 8 rgb:'" + shot + "'");
+            std::string pixels = Slurp(shot);
+            shotSize = pixels.size();
+            bool all = true;
+            for (int band = 0; band < 4; ++band) {
+                count[band] = 0;
+                for (size_t i = 0; i + 3 <= pixels.size(); i += 3)
+                    if (std::equal(bands[band], bands[band] + 3,
+                                   reinterpret_cast<const unsigned char *>(&pixels[i])))
+                        ++count[band];
+                all = all && count[band] == 640u * 100;
+            }
+            return all;
+        },
+        xserver::PATIENCE, std::chrono::milliseconds(100));
+    EXPECT_EQ(shotSize, 800u * 600 * 3);
     for (int band = 0; band < 4; ++band)
         EXPECT_EQ(count[band], 640u * 100) << "band " << band;
 
     // Host keys become set-1 codes; the grey arrow with its prefix.
-    std::system((x + "xdotool search --sync --onlyvisible --name pcprobe windowfocus --sync key Up Escape "
-                     ">/dev/null 2>&1")
-                    .c_str());
+    screen.Run("xdotool search --sync --onlyvisible --name pcprobe windowfocus --sync key Up Escape");
     std::string rest;
     while (fgets(line, sizeof line, probe))
         rest += line;
     int status = pclose(probe);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    screen.Stop();
     EXPECT_EQ(rest, "key e0\nkey 48\nkey e0\nkey c8\nkey 01\nkey 81\n");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir_ / "err.txt");
 }

@@ -2,6 +2,8 @@
 // and once in a real window under Xvfb. Pictures are read back with ImageMagick.
 #include <gtest/gtest.h>
 
+#include "tests/support/xserver.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -11,7 +13,6 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -145,42 +146,21 @@ TEST(Program, ResourceCompilerReportsWhereAScriptIsWrong) {
 TEST(Program, GtkWindowShowsItsSurfaceAndAnswersItsMenu) {
   if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
   Temp t;
-  int display = -1;
-  for (int n = 90; n < 140 && display < 0; n++)
-    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-      display = n;
-  ASSERT_GE(display, 0);
-  std::string disp = ":" + std::to_string(display);
-  pid_t xvfb = fork();
-  if (xvfb == 0) {
-    execlp("Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", (char *)nullptr);
-    _exit(127);
-  }
-  auto waitFor = [](const std::function<bool()> &ok, int ms) {
-    for (int i = 0; i < ms / 50; i++) {
-      if (ok()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ok();
-  };
-  bool up = waitFor([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10000);
-  pid_t app = -1;
-  auto cleanup = [&] {
-    if (app > 0) {
-      kill(app, SIGTERM);
-      waitpid(app, nullptr, 0);
-    }
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-  };
-  if (!up) {
-    cleanup();
-    GTEST_SKIP() << "Xvfb did not start";
-  }
-  std::string env = "DISPLAY=" + disp;
+  xserver::VirtualScreen screen("640x480x24");
+  if (!screen.Ok()) GTEST_SKIP() << "Xvfb did not start";
+  std::string disp = ":" + std::to_string(screen.Display());
   std::string out = t / "app.out";
-  app = fork();
-  if (app == 0) {
+  struct Child {
+    pid_t pid = -1;
+    ~Child() {
+      if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  } app;
+  app.pid = fork();
+  if (app.pid == 0) {
     setenv("DISPLAY", disp.c_str(), 1);
     setenv("WIN_VIDEO", "gtk", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
@@ -190,42 +170,43 @@ TEST(Program, GtkWindowShowsItsSurfaceAndAnswersItsMenu) {
     execl(kDemo.c_str(), kDemo.c_str(), (char *)nullptr);
     _exit(127);
   }
-  auto sh = [&](const std::string &cmd) {
-    std::string full = env + " " + cmd + " 2>/dev/null";
-    FILE *p = popen(full.c_str(), "r");
-    std::string r;
-    char buf[256];
-    while (p && fgets(buf, sizeof buf, p)) r += buf;
-    if (p) pclose(p);
-    return r;
-  };
+  auto first = [](const std::string &ids) { return ids.substr(0, ids.find('\n')); };
   std::string id;
-  waitFor([&] {
-    id = sh("xdotool search --name '^w32demo$'");
+  xserver::WaitUntil([&] {
+    id = first(screen.Run("xdotool search --onlyvisible --name '^w32demo$'"));
     return !id.empty();
-  }, 10000);
-  if (id.empty()) {
-    cleanup();
-    FAIL() << "the window did not appear: " << Slurp(t / "app.err");
-  }
-  id = id.substr(0, id.find('\n'));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  // The menu title "File" at the left of the menu bar, then its first item below it.
-  sh("xdotool mousemove --window " + id + " 16 10 click 1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  sh("xdotool mousemove --window " + id + " 40 45 click 1");
-  bool chosen = waitFor([&] { return Slurp(out).find("command 101") != std::string::npos; }, 5000);
-  if (!chosen) {
+  });
+  ASSERT_FALSE(id.empty()) << "the window did not appear: " << Slurp(t / "app.err");
+  auto chosen = [&] {
+    return xserver::WaitUntil([&] { return Slurp(out).find("command 101") != std::string::npos; });
+  };
+  // The menu title "File" at the left of the menu bar opens the menu's own window, named
+  // after the program; a click that came too early is given again.
+  auto openMenu = [&] {
+    std::string menu;
+    for (int attempt = 0; attempt < 3 && menu.empty(); attempt++) {
+      screen.Run("xdotool mousemove --window " + id + " 16 10 click 1");
+      xserver::WaitUntil([&] {
+        menu = first(screen.Run("xdotool search --onlyvisible --name '^win32_demo$'"));
+        return !menu.empty();
+      }, std::chrono::seconds(20));
+    }
+    return menu;
+  };
+  std::string menu = openMenu();
+  EXPECT_FALSE(menu.empty()) << "the menu did not open";
+  // Its first item, at the top of the menu.
+  if (!menu.empty()) screen.Run("xdotool mousemove --window " + menu + " 40 12 click 1");
+  bool picked = !menu.empty() && chosen();
+  if (!picked) {
     // A theme with other item heights: the keyboard reaches the same item.
-    sh("xdotool key --window " + id + " Escape");
-    sh("xdotool mousemove --window " + id + " 16 10 click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    sh("xdotool key Down Return");
-    chosen = waitFor([&] { return Slurp(out).find("command 101") != std::string::npos; }, 5000);
+    screen.Run("xdotool key --window " + id + " Escape");
+    if (!openMenu().empty()) screen.Run("xdotool key Down Return");
+    picked = chosen();
   }
-  EXPECT_TRUE(chosen) << Slurp(t / "app.err");
+  EXPECT_TRUE(picked) << Slurp(t / "app.err");
   // The window's client area, seen on the screen, is the red the program painted.
-  std::string geo = sh("xdotool getwindowgeometry --shell " + id);
+  std::string geo = screen.Run("xdotool getwindowgeometry --shell " + id);
   int x = 0, y = 0, w = 0, h = 0;
   std::istringstream g(geo);
   std::string line;
@@ -237,11 +218,10 @@ TEST(Program, GtkWindowShowsItsSurfaceAndAnswersItsMenu) {
   }
   std::string shot = t / "screen.png";
   std::string pixel;
-  waitFor([&] {
-    sh("import -display " + disp + " -window root " + Quote(shot));
+  xserver::WaitUntil([&] {
+    screen.Run("import -window root " + Quote(shot));
     pixel = PixelOf(shot, x + w / 2, y + h - 20);
     return pixel == "#FF0000";
-  }, 5000);
+  }, xserver::PATIENCE, std::chrono::milliseconds(100));
   EXPECT_EQ(pixel, "#FF0000") << "window at " << x << "," << y << " " << w << "x" << h;
-  cleanup();
 }
