@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "drivers/vgadriver.h"
 #include "graphics/image.h"
@@ -94,6 +95,40 @@ void Mode13Clear(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * 64000);
 }
 
+// 256000 contiguous bytes between two host buffers.
+struct Flat {
+    std::vector<unsigned char> src, dst;
+    Flat() : src(256000 + 4096, 1), dst(256000 + 4096, 0) {}
+    // 64-byte aligned, destination 2 KiB further on within its page than the source.
+    unsigned char *From() { return Align(src.data(), 0); }
+    unsigned char *To() { return Align(dst.data(), 2048); }
+    static unsigned char *Align(unsigned char *p, uintptr_t phase)
+    {
+        uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        return p + ((phase - a) & 4095);
+    }
+};
+
+void FlatMemcpy(benchmark::State &state)
+{
+    Flat f;
+    for (auto _ : state) {
+        std::memcpy(f.To(), f.From(), 256000);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 256000);
+}
+
+void FlatMemset(benchmark::State &state)
+{
+    Flat f;
+    for (auto _ : state) {
+        std::memset(f.To(), 3, 256000);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 256000);
+}
+
 // The same 400 rows of 640 bytes straight into video memory, 1024 bytes apart: the copy
 // without the window and its bank switches.
 void BankedMemcpy(benchmark::State &state)
@@ -149,6 +184,8 @@ BENCHMARK(Mode13Memcpy);
 BENCHMARK(Mode13Blit);
 BENCHMARK(Mode13Memset);
 BENCHMARK(Mode13Clear);
+BENCHMARK(FlatMemcpy);
+BENCHMARK(FlatMemset);
 BENCHMARK(BankedMemcpy);
 BENCHMARK(BankedBlit);
 BENCHMARK(BankedMemset);

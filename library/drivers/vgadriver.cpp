@@ -114,8 +114,8 @@ void VGADRIVER::SetPalette(DISPLAY, RGBPALETTE *palette)
 {
     if (!palette)
         return;
-    const unsigned char *entries = reinterpret_cast<const unsigned char *>(palette->GetLogPal());
-    if (!entries)
+    const unsigned char *entries = palette->GetLogPal();
+    if (!entries || !ScreenWindow())
         return;
     PortWrite(pelMaskPort, 0xFF);
     PortWrite(dacWritePort, 0);
@@ -131,7 +131,7 @@ void VGADRIVER::GetPalette(DISPLAY, RGBPALETTE *palette)
 {
     if (!palette)
         return;
-    unsigned char *entries = reinterpret_cast<unsigned char *>(palette->GetLogPal());
+    unsigned char *entries = palette->GetLogPal();
     if (!entries || !ScreenWindow())
         return;
     PortWrite(pelMaskPort, 0xFF);

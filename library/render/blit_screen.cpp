@@ -61,6 +61,16 @@ void BlitMode13(const unsigned char *src, int srcRowInc, int width, int height, 
     if (!window || width <= 0 || height <= 0)
         return;
     int64_t offset = int64_t{dy} * kMode13Pitch + dx;
+    if (width == kMode13Pitch && srcRowInc == kMode13Pitch && offset >= 0) {
+        // Whole rows of a source as wide as the screen: one block.
+        int64_t rows = (kWindowSize - offset) / kMode13Pitch;
+        if (rows > height)
+            rows = height;
+        if (rows > 0)
+            std::memcpy(window + offset, src, static_cast<size_t>(rows * kMode13Pitch));
+        ScreenFrameDone();
+        return;
+    }
     for (int row = 0; row < height; ++row) {
         // A row that would leave the window ends the copy.
         if (offset < 0 || offset + width > kWindowSize)

@@ -5,7 +5,8 @@
 
 #include "render/rasteriser.h"
 
-#if defined(__SSE2__)
+// SPANS_PLAIN builds the plain loops only, as on processors without these extensions.
+#if defined(__SSE2__) && !defined(SPANS_PLAIN)
 #define SPANS_SSE2 1
 #include <emmintrin.h>
 #include <tmmintrin.h>
@@ -26,59 +27,6 @@ static constexpr std::array<uint32_t, RECIPROCAL_LIMIT + 1> MakeReciprocals()
 }
 
 constinit const std::array<uint32_t, RECIPROCAL_LIMIT + 1> SpanReciprocals = MakeReciprocals();
-
-void SetSpanEdges(int32_t leftX, int32_t rightX, int32_t leftXStep, int32_t rightXStep)
-{
-    SpanParams.leftX = leftX;
-    SpanParams.rightX = rightX;
-    SpanParams.leftXStep = leftXStep;
-    SpanParams.rightXStep = rightXStep;
-}
-
-void SetSpanClip(int32_t clipLeft, int32_t clipRight)
-{
-    SpanParams.clipLeft = clipLeft;
-    SpanParams.clipRight = clipRight;
-}
-
-void SetSpanTexU(int32_t leftU, int32_t rightU, int32_t leftUStep, int32_t rightUStep)
-{
-    SpanParams.leftU = leftU;
-    SpanParams.rightU = rightU;
-    SpanParams.leftUStep = leftUStep;
-    SpanParams.rightUStep = rightUStep;
-}
-
-void SetSpanTexV(int32_t leftV, int32_t rightV, int32_t leftVStep, int32_t rightVStep)
-{
-    SpanParams.leftV = leftV;
-    SpanParams.rightV = rightV;
-    SpanParams.leftVStep = leftVStep;
-    SpanParams.rightVStep = rightVStep;
-}
-
-void SetSpanTexture(const unsigned char *texels)
-{
-    SpanParams.texels = texels;
-}
-
-void SetSpanIntensity(int32_t leftI, int32_t rightI, int32_t leftIStep, int32_t rightIStep)
-{
-    SpanParams.leftI = leftI;
-    SpanParams.rightI = rightI;
-    SpanParams.leftIStep = leftIStep;
-    SpanParams.rightIStep = rightIStep;
-}
-
-void SetSpanShadeTable(const unsigned char *table)
-{
-    SpanParams.shadeTable = table;
-}
-
-void SetSpanShadeRow(const unsigned char *row)
-{
-    SpanParams.shadeRow = row;
-}
 
 namespace {
 
@@ -157,19 +105,22 @@ inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u, uint32_t 
                             uint32_t i, uint32_t di, const Sources &s)
 {
     unsigned char *const end = dst + n;
+    const unsigned char *const texels = s.texels;
+    const unsigned char *const shade = s.shade;
+    const unsigned char *const shadeRow = s.shadeRow;
     if constexpr (F == Fill::Gouraud) {
-        const unsigned char *column = s.shade + s.colour;
+        const unsigned char *column = shade + s.colour;
         for (; dst < end; dst++, i += di)
             *dst = column[ShadeIndex(i)];
     } else if constexpr (F == Fill::Texture) {
         for (; dst < end; dst++, u += du, v += dv)
-            *dst = s.texels[TexelIndex(u, v)];
+            *dst = texels[TexelIndex(u, v)];
     } else if constexpr (F == Fill::TextureFlat) {
         for (; dst < end; dst++, u += du, v += dv)
-            *dst = s.shadeRow[s.texels[TexelIndex(u, v)]];
+            *dst = shadeRow[texels[TexelIndex(u, v)]];
     } else {
         for (; dst < end; dst++, u += du, v += dv, i += di)
-            *dst = s.shade[ShadeIndex(i) + s.texels[TexelIndex(u, v)]];
+            *dst = shade[ShadeIndex(i) + texels[TexelIndex(u, v)]];
     }
 }
 
@@ -199,7 +150,10 @@ inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u, uint32_t 
     __m128i U = Lanes(u, du), V = Lanes(v, dv), I = Lanes(i, di);
     const __m128i U4 = Splat(du << 2), V4 = Splat(dv << 2), I4 = Splat(di << 2);
     const __m128i rowMask = Splat(0xFFFF00u), columnMask = Splat(0xFFu), levelMask = Splat(0xFFFFFF00u);
+    // Locals, since the byte stores below could otherwise alias the sources' fields.
     const unsigned char *const texels = s.texels;
+    const unsigned char *const shade = s.shade;
+    const unsigned char *const shadeRow = s.shadeRow;
     unsigned char *const end = dst + (n & ~3);
     for (; dst < end; dst += 4) {
         const __m128i offset = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(V, 8), rowMask),
@@ -209,18 +163,18 @@ inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u, uint32_t 
         uint32_t t0 = texels[static_cast<uint32_t>(o01)], t1 = texels[o01 >> 32];
         uint32_t t2 = texels[static_cast<uint32_t>(o23)], t3 = texels[o23 >> 32];
         if constexpr (F == Fill::TextureFlat) {
-            t0 = s.shadeRow[t0];
-            t1 = s.shadeRow[t1];
-            t2 = s.shadeRow[t2];
-            t3 = s.shadeRow[t3];
+            t0 = shadeRow[t0];
+            t1 = shadeRow[t1];
+            t2 = shadeRow[t2];
+            t3 = shadeRow[t3];
         } else if constexpr (F == Fill::TextureGouraud) {
             const __m128i level = _mm_and_si128(_mm_srli_epi32(I, 16), levelMask);
             const uint64_t l01 = static_cast<uint64_t>(_mm_cvtsi128_si64(level));
             const uint64_t l23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(level, level)));
-            t0 = s.shade[static_cast<uint32_t>(l01) + t0];
-            t1 = s.shade[(l01 >> 32) + t1];
-            t2 = s.shade[static_cast<uint32_t>(l23) + t2];
-            t3 = s.shade[(l23 >> 32) + t3];
+            t0 = shade[static_cast<uint32_t>(l01) + t0];
+            t1 = shade[(l01 >> 32) + t1];
+            t2 = shade[static_cast<uint32_t>(l23) + t2];
+            t3 = shade[(l23 >> 32) + t3];
             I = _mm_add_epi32(I, I4);
         }
         const uint32_t four = t0 | (t1 << 8) | (t2 << 16) | (t3 << 24);
@@ -234,41 +188,64 @@ inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u, uint32_t 
                            static_cast<uint32_t>(_mm_cvtsi128_si32(I)), di, s);
 }
 
+// The first n of 16 bytes, as fixed-size copies that may overlap (n from 1 to 16).
+inline void CopyFirst(unsigned char *dst, const unsigned char *src, int32_t n)
+{
+    if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else {
+        dst[0] = src[0];
+        dst[n >> 1] = src[n >> 1];
+        dst[n - 1] = src[n - 1];
+    }
+}
+
+// Sixteen pixels of the row's levels, in lanes less the base level, through the entries.
+__attribute__((target("ssse3"))) inline __m128i LutPixels(__m128i i0, __m128i i1, __m128i i2, __m128i i3,
+                                                          __m128i low, __m128i high)
+{
+    const __m128i rows = _mm_packus_epi16(_mm_packs_epi32(_mm_srli_epi32(i0, 24), _mm_srli_epi32(i1, 24)),
+                                          _mm_packs_epi32(_mm_srli_epi32(i2, 24), _mm_srli_epi32(i3, 24)));
+    const __m128i upper = _mm_cmpgt_epi8(rows, _mm_set1_epi8(15));
+    return _mm_or_si128(_mm_and_si128(upper, _mm_shuffle_epi8(high, rows)),
+                        _mm_andnot_si128(upper, _mm_shuffle_epi8(low, rows)));
+}
+
 // Gouraud runs of one colour through the trapezoid's entries of up to 32 rows: sixteen
-// pixels per pair of byte shuffles.
-__attribute__((target("ssse3"))) void GouraudRunLut(unsigned char *dst, int32_t n, uint32_t i, uint32_t di,
-                                                    const Sources &s)
+// pixels per pair of byte shuffles, the look-ups all within registers. A run that does not
+// end on a group of sixteen ends with the group of its last sixteen pixels, rewriting some
+// with the same values, or, when shorter, with part of one group.
+__attribute__((target("ssse3"))) inline void GouraudRunLut(unsigned char *dst, int32_t n, uint32_t i,
+                                                           uint32_t di, const Sources &s)
 {
     const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i *>(s.lut));
     const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i *>(s.lut + 16));
-    const __m128i fifteen = _mm_set1_epi8(15);
+    const __m128i four = Splat(di << 2), sixteen = Splat(di << 4);
     __m128i I0 = Lanes(i - s.lutBase, di);
-    __m128i I1 = _mm_add_epi32(I0, Splat(di << 2));
-    __m128i I2 = _mm_add_epi32(I1, Splat(di << 2));
-    __m128i I3 = _mm_add_epi32(I2, Splat(di << 2));
-    const __m128i I16 = Splat(di << 4);
-    for (;;) {
-        __m128i rows = _mm_packus_epi16(_mm_packs_epi32(_mm_srli_epi32(I0, 24), _mm_srli_epi32(I1, 24)),
-                                        _mm_packs_epi32(_mm_srli_epi32(I2, 24), _mm_srli_epi32(I3, 24)));
-        __m128i upper = _mm_cmpgt_epi8(rows, fifteen);
-        __m128i pixels = _mm_or_si128(_mm_and_si128(upper, _mm_shuffle_epi8(high, rows)),
-                                      _mm_andnot_si128(upper, _mm_shuffle_epi8(low, rows)));
-        if (n < 16) {
-            alignas(16) unsigned char last[16];
-            _mm_store_si128(reinterpret_cast<__m128i *>(last), pixels);
-            std::memcpy(dst, last, n);
-            return;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), pixels);
-        dst += 16;
-        n -= 16;
-        if (n == 0)
-            return;
-        I0 = _mm_add_epi32(I0, I16);
-        I1 = _mm_add_epi32(I1, I16);
-        I2 = _mm_add_epi32(I2, I16);
-        I3 = _mm_add_epi32(I3, I16);
+    __m128i I1 = _mm_add_epi32(I0, four), I2 = _mm_add_epi32(I1, four), I3 = _mm_add_epi32(I2, four);
+    if (n < 16) {
+        alignas(16) unsigned char part[16];
+        _mm_store_si128(reinterpret_cast<__m128i *>(part), LutPixels(I0, I1, I2, I3, low, high));
+        CopyFirst(dst, part, n);
+        return;
     }
+    unsigned char *const last = dst + n - 16;
+    for (; dst < last; dst += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), LutPixels(I0, I1, I2, I3, low, high));
+        I0 = _mm_add_epi32(I0, sixteen);
+        I1 = _mm_add_epi32(I1, sixteen);
+        I2 = _mm_add_epi32(I2, sixteen);
+        I3 = _mm_add_epi32(I3, sixteen);
+    }
+    I0 = Lanes(i - s.lutBase + di * static_cast<uint32_t>(n - 16), di);
+    I1 = _mm_add_epi32(I0, four);
+    I2 = _mm_add_epi32(I1, four);
+    I3 = _mm_add_epi32(I2, four);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(last), LutPixels(I0, I1, I2, I3, low, high));
 }
 
 bool HasByteShuffle()
@@ -281,8 +258,8 @@ bool HasByteShuffle()
 
 // Writes columns first .. last of one row; k0 = first - xl is the index of the first pixel
 // in the unclipped span of count pixels, along which every value steps.
-template <Fill F>
-inline void FillRow(unsigned char *row, int32_t first, int32_t last, int32_t k0, int32_t count, const Edges &e,
+template <Fill F, bool Lut>
+__attribute__((always_inline)) inline void FillRow(unsigned char *row, int32_t first, int32_t last, int32_t k0, int32_t count, const Edges &e,
                     const Sources &s)
 {
     unsigned char *dst = row + first;
@@ -323,7 +300,7 @@ inline void PrepareLut(Sources &s, const Edges &e, int rows)
 {
     s.lutRows = 0;
 #if SPANS_SSE2
-    if (!HasByteShuffle() || rows <= 0)
+    if (rows <= 0)
         return;
     const int64_t last = rows - 1;
     const int64_t ends[4] = {e.li, e.ri, e.li + last * e.lis, e.ri + last * e.ris};
@@ -348,7 +325,8 @@ inline void PrepareLut(Sources &s, const Edges &e, int rows)
 #endif
 }
 
-template <Fill F, bool Clip> void FillSpans(unsigned char *row, int rowInc, int colour, int rows)
+template <Fill F, bool Clip, bool Lut = false>
+__attribute__((always_inline)) inline void FillSpans(unsigned char *row, int rowInc, int colour, int rows)
 {
     SpanParamBlock &p = SpanParams;
     Edges e;
@@ -379,7 +357,7 @@ template <Fill F, bool Clip> void FillSpans(unsigned char *row, int rowInc, int 
     s.shade = p.shadeTable;
     s.shadeRow = p.shadeRow;
     s.lutRows = 0;
-    if constexpr (F == Fill::Gouraud)
+    if constexpr (Lut)
         PrepareLut(s, e, rows);
 
     for (; rows > 0; rows--) {
@@ -390,10 +368,10 @@ template <Fill F, bool Clip> void FillSpans(unsigned char *row, int rowInc, int 
                 if (xl <= clipRight && xr >= clipLeft) {
                     int32_t skip = xl < clipLeft ? clipLeft - xl : 0;
                     int32_t last = xr < clipRight ? xr : clipRight;
-                    FillRow<F>(row, xl + skip, last, skip, count, e, s);
+                    FillRow<F, Lut>(row, xl + skip, last, skip, count, e, s);
                 }
             } else {
-                FillRow<F>(row, xl, xr, 0, count, e, s);
+                FillRow<F, Lut>(row, xl, xr, 0, count, e, s);
             }
         }
         e.lx += e.lxs;
@@ -437,13 +415,34 @@ void SpanFlatClip(unsigned char *row, int rowInc, int colour, int rows)
     FillSpans<Fill::Flat, true>(row, rowInc, colour, rows);
 }
 
+#if SPANS_SSE2
+// The Gouraud fillers built for processors with byte shuffles, chosen once per call.
+template <bool Clip>
+__attribute__((target("ssse3"))) void GouraudSpansLut(unsigned char *row, int rowInc, int colour, int rows)
+{
+    FillSpans<Fill::Gouraud, Clip, true>(row, rowInc, colour, rows);
+}
+#endif
+
 void SpanGouraud(unsigned char *row, int rowInc, int colour, int rows)
 {
+#if SPANS_SSE2
+    if (HasByteShuffle()) {
+        GouraudSpansLut<false>(row, rowInc, colour, rows);
+        return;
+    }
+#endif
     FillSpans<Fill::Gouraud, false>(row, rowInc, colour, rows);
 }
 
 void SpanGouraudClip(unsigned char *row, int rowInc, int colour, int rows)
 {
+#if SPANS_SSE2
+    if (HasByteShuffle()) {
+        GouraudSpansLut<true>(row, rowInc, colour, rows);
+        return;
+    }
+#endif
     FillSpans<Fill::Gouraud, true>(row, rowInc, colour, rows);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <zlib.h>
 
+#include "platform/win32/audio.h"
 #include "platform/win32/core.h"
 #include "platform/win32/host.h"
 
@@ -141,6 +142,7 @@ void Shutdown() {
   if (done) return;
   done = true;
   w32::Host().Shutdown();
+  w32audio::ShutdownAudio();
 }
 
 }  // namespace win32sub

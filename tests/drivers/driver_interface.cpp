@@ -5,6 +5,7 @@
 
 #include "drivers/displaydriver.h"
 #include "drivers/gpidriver.h"
+#include "render/palette.h"
 
 namespace
 {
@@ -159,6 +160,14 @@ TEST(PlaceholderDriver, ReadyForAnyModeAndShowsNothing)
     base.DrawEllipse(7, 5, 5, 3, 3, 1);
     base.FillEllipse(7, 5, 5, 3, 3, 1);
     base.DrawText(7, "text", 1, 1, 1);
+
+    RGBPALETTE palette;
+    palette.SetGrayScale();
+    std::vector<unsigned char> before(palette.GetLogPal(), palette.GetLogPal() + RGBPALETTE::BLOCK_SIZE);
+    base.GetPalette(7, &palette);
+    base.SetPalette(7, &palette);
+    EXPECT_EQ(std::vector<unsigned char>(palette.GetLogPal(), palette.GetLogPal() + RGBPALETTE::BLOCK_SIZE),
+              before);
 }
 
 } // namespace

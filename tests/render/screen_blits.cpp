@@ -81,6 +81,15 @@ TEST_F(ScreenBlits, Mode13RowsOfAnyLengthAndDirection)
     BlitMode13(src.data(), 7, 7, -1, 0, 0);
     BlitMode13(src.data(), 0, 7, 3, 0, 204);
     EXPECT_EQ(Written(Window(), pc::VIDEO_WINDOW_SIZE).size(), 21u + 7u) << "only row 204 fits";
+
+    // Rows as wide as the screen from a source as wide: the same rule, in one block.
+    std::memset(Window(), kBackground, pc::VIDEO_WINDOW_SIZE);
+    std::vector<unsigned char> wide(320 * 10);
+    for (size_t i = 0; i < wide.size(); ++i)
+        wide[i] = static_cast<unsigned char>(i % 199);
+    BlitMode13(wide.data(), 320, 320, 10, 0, 198);
+    EXPECT_EQ(std::memcmp(Window() + 198 * 320, wide.data(), 6 * 320), 0);
+    EXPECT_EQ(Written(Window(), pc::VIDEO_WINDOW_SIZE).size(), 6u * 320) << "rows 198 to 203 fit the window";
 }
 
 TEST_F(ScreenBlits, BankedRowsEitherSideOfABankBoundary)
