@@ -58,6 +58,33 @@ TEST_F(Pcx, DecodesRunsAndDropsThePadByte)
     EXPECT_EQ(Pixels(image)[4], 200);
 }
 
+TEST_F(Pcx, RunSplitByTheEndOfTheReadBufferStaysWhole)
+{
+    // Rows of 1000 literal bytes, except that row 65 has a run whose count byte is the
+    // file's byte 65535, the last of the reader's first 64 KiB.
+    const int width = 1000, height = 70;
+    Bytes data, expected;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            if (y == 65 && x == 407) {
+                data.insert(data.end(), {0xC5, 9});
+                expected.insert(expected.end(), 5, 9);
+                x += 4;
+                continue;
+            }
+            const unsigned char value = static_cast<unsigned char>((x + y) % 0xC0);
+            data.push_back(value);
+            expected.push_back(value);
+        }
+    }
+    Bytes file = PcxFile(width, height, 8, 1, width, data);
+    ASSERT_EQ(file[65535], 0xC5);
+    WriteBytes(File("long.pcx"), file);
+    IMAGE image;
+    ASSERT_EQ(Load<PCXFILETOOL>(File("long.pcx"), &image, nullptr), 1);
+    EXPECT_EQ(FirstDifference(Pixels(image), expected), -1);
+}
+
 TEST_F(Pcx, DecodesBitPlanesLeastSignificantPlaneFirst)
 {
     // 10 pixels, 2 bytes per plane line. Four planes give 16 colours.
