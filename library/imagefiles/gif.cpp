@@ -516,6 +516,8 @@ int GIFFILETOOL::FindStr(int prefix, int ch)
 {
     // The table never holds more than 4096 strings in its 8192 slots, so a free slot is
     // always found.
+    if (!hash)
+        return -1;
     const uint32_t key = (static_cast<uint32_t>(prefix) << 8 | static_cast<uint32_t>(ch)) + 1;
     int index = HashIndex(key, HASH_SIZE);
     while (hash[index].key != 0 && hash[index].key != key)
@@ -525,6 +527,8 @@ int GIFFILETOOL::FindStr(int prefix, int ch)
 
 void GIFFILETOOL::AddNewString(int prefix, int ch, int slot)
 {
+    if (!hash || slot < 0 || slot >= HASH_SIZE)
+        return;
     hash[slot].key = (static_cast<uint32_t>(prefix) << 8 | static_cast<uint32_t>(ch)) + 1;
     hash[slot].code = state.nextCode++;
 }

@@ -213,6 +213,15 @@ TEST_F(Pcx, SaveFailsWithoutAPaletteAfterTheMarker)
     EXPECT_EQ(file.back(), 12);
     RGBPALETTE palette;
     EXPECT_EQ(Save<PCXFILETOOL>(File("out.pcx"), &image, 1, 1, 4, 2, &palette), 0);
+    // The header's signed fields hold widths up to 32766 (the padded line must fit too).
+    IMAGE wide;
+    ASSERT_EQ(wide.Create(8, 32767, 1), 1);
+    wide.Clear(3);
+    EXPECT_EQ(Save<PCXFILETOOL>(File("wide.pcx"), &wide, 0, 0, 32767, 1, &palette), 0);
+    ASSERT_EQ(Save<PCXFILETOOL>(File("wide.pcx"), &wide, 0, 0, 32766, 1, &palette), 1);
+    IMAGE back;
+    ASSERT_EQ(Load<PCXFILETOOL>(File("wide.pcx"), &back, nullptr), 1);
+    EXPECT_EQ(back.GetWidth(), 32766);
 }
 
 TEST_F(Pcx, ImageMagickReadsWhatWeWrite)
