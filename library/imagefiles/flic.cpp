@@ -1,5 +1,6 @@
 #include "imagefiles/flic.h"
 
+#include "imagefiles/imagefiletool.h"
 #include "imagefiles/streams.h"
 #include "render/palette.h"
 #include "system/files.h"
@@ -208,7 +209,8 @@ int FLICFILE::SetDisplay(DISPLAY newDisplay)
     if (numFrames == 0)
         return 1;
     const int width = GetWidth(), height = GetHeight();
-    if (int64_t{width} * height > MAX_PIXELS)
+    // The same limit as for still images.
+    if (int64_t{width} * height > IMAGEFILETOOL::GetMaxPixels())
         return 0;
     image = new (std::nothrow) VSCREEN;
     if (!image || !image->Create(display, 8, width, height)) {
