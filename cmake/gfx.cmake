@@ -52,8 +52,11 @@ function(gfx_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     GFX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GFX_BINARY_DIR="${CMAKE_BINARY_DIR}" GFX_CORPUS="${GFX_CORPUS}")
+  # The environment goes through an executor: a list in PROPERTIES would be split into
+  # separate properties and lose all but its first entry.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;PC_VIDEO=headless;WIN_VIDEO=headless;SDL_AUDIODRIVER=dummy;${T_ENV}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "PC_VIDEO=headless;WIN_VIDEO=headless;SDL_AUDIODRIVER=dummy;${T_ENV}"
-               TIMEOUT 600 LABELS "${T_LABELS}")
+    PROPERTIES TIMEOUT 600 LABELS "${T_LABELS}")
 endfunction()

@@ -48,14 +48,59 @@ struct SpanParamBlock {
 // The one block; not reentrant.
 extern SpanParamBlock SpanParams;
 
-void SetSpanEdges(int32_t leftX, int32_t rightX, int32_t leftXStep, int32_t rightXStep);
-void SetSpanClip(int32_t clipLeft, int32_t clipRight);
-void SetSpanTexU(int32_t leftU, int32_t rightU, int32_t leftUStep, int32_t rightUStep);
-void SetSpanTexV(int32_t leftV, int32_t rightV, int32_t leftVStep, int32_t rightVStep);
-void SetSpanTexture(const unsigned char *texels);
-void SetSpanIntensity(int32_t leftI, int32_t rightI, int32_t leftIStep, int32_t rightIStep);
-void SetSpanShadeTable(const unsigned char *table);
-void SetSpanShadeRow(const unsigned char *row);
+// The setters store their arguments, in order, into the fields of the same names.
+inline void SetSpanEdges(int32_t leftX, int32_t rightX, int32_t leftXStep, int32_t rightXStep)
+{
+    SpanParams.leftX = leftX;
+    SpanParams.rightX = rightX;
+    SpanParams.leftXStep = leftXStep;
+    SpanParams.rightXStep = rightXStep;
+}
+
+inline void SetSpanClip(int32_t clipLeft, int32_t clipRight)
+{
+    SpanParams.clipLeft = clipLeft;
+    SpanParams.clipRight = clipRight;
+}
+
+inline void SetSpanTexU(int32_t leftU, int32_t rightU, int32_t leftUStep, int32_t rightUStep)
+{
+    SpanParams.leftU = leftU;
+    SpanParams.rightU = rightU;
+    SpanParams.leftUStep = leftUStep;
+    SpanParams.rightUStep = rightUStep;
+}
+
+inline void SetSpanTexV(int32_t leftV, int32_t rightV, int32_t leftVStep, int32_t rightVStep)
+{
+    SpanParams.leftV = leftV;
+    SpanParams.rightV = rightV;
+    SpanParams.leftVStep = leftVStep;
+    SpanParams.rightVStep = rightVStep;
+}
+
+inline void SetSpanTexture(const unsigned char *texels)
+{
+    SpanParams.texels = texels;
+}
+
+inline void SetSpanIntensity(int32_t leftI, int32_t rightI, int32_t leftIStep, int32_t rightIStep)
+{
+    SpanParams.leftI = leftI;
+    SpanParams.rightI = rightI;
+    SpanParams.leftIStep = leftIStep;
+    SpanParams.rightIStep = rightIStep;
+}
+
+inline void SetSpanShadeTable(const unsigned char *table)
+{
+    SpanParams.shadeTable = table;
+}
+
+inline void SetSpanShadeRow(const unsigned char *row)
+{
+    SpanParams.shadeRow = row;
+}
 
 // Span fillers: fill `rows` rows (at least 1) of a trapezoid. row is the address of column 0
 // of its first row, rowInc the signed byte distance to the row below. Textures have rows of

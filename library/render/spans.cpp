@@ -1,17 +1,7 @@
 // The span fillers: the inner loops of the triangle rasteriser. Each fills the rows of one
 // trapezoid from SpanParams; the fill method is fixed per filler, so no pixel loop tests it.
 
-#include <cstring>
-
-#include "render/rasteriser.h"
-
-#if defined(__SSE2__)
-#define SPANS_SSE2 1
-#include <emmintrin.h>
-#include <tmmintrin.h>
-#else
-#define SPANS_SSE2 0
-#endif
+#include "render/spanloops.h"
 
 SpanParamBlock SpanParams;
 
@@ -27,406 +17,6 @@ static constexpr std::array<uint32_t, RECIPROCAL_LIMIT + 1> MakeReciprocals()
 
 constinit const std::array<uint32_t, RECIPROCAL_LIMIT + 1> SpanReciprocals = MakeReciprocals();
 
-void SetSpanEdges(int32_t leftX, int32_t rightX, int32_t leftXStep, int32_t rightXStep)
-{
-    SpanParams.leftX = leftX;
-    SpanParams.rightX = rightX;
-    SpanParams.leftXStep = leftXStep;
-    SpanParams.rightXStep = rightXStep;
-}
-
-void SetSpanClip(int32_t clipLeft, int32_t clipRight)
-{
-    SpanParams.clipLeft = clipLeft;
-    SpanParams.clipRight = clipRight;
-}
-
-void SetSpanTexU(int32_t leftU, int32_t rightU, int32_t leftUStep, int32_t rightUStep)
-{
-    SpanParams.leftU = leftU;
-    SpanParams.rightU = rightU;
-    SpanParams.leftUStep = leftUStep;
-    SpanParams.rightUStep = rightUStep;
-}
-
-void SetSpanTexV(int32_t leftV, int32_t rightV, int32_t leftVStep, int32_t rightVStep)
-{
-    SpanParams.leftV = leftV;
-    SpanParams.rightV = rightV;
-    SpanParams.leftVStep = leftVStep;
-    SpanParams.rightVStep = rightVStep;
-}
-
-void SetSpanTexture(const unsigned char *texels)
-{
-    SpanParams.texels = texels;
-}
-
-void SetSpanIntensity(int32_t leftI, int32_t rightI, int32_t leftIStep, int32_t rightIStep)
-{
-    SpanParams.leftI = leftI;
-    SpanParams.rightI = rightI;
-    SpanParams.leftIStep = leftIStep;
-    SpanParams.rightIStep = rightIStep;
-}
-
-void SetSpanShadeTable(const unsigned char *table)
-{
-    SpanParams.shadeTable = table;
-}
-
-void SetSpanShadeRow(const unsigned char *row)
-{
-    SpanParams.shadeRow = row;
-}
-
-namespace {
-
-enum class Fill { Flat, Gouraud, Texture, TextureFlat, TextureGouraud };
-
-constexpr bool Textured(Fill f)
-{
-    return f == Fill::Texture || f == Fill::TextureFlat || f == Fill::TextureGouraud;
-}
-
-constexpr bool Shaded(Fill f)
-{
-    return f == Fill::Gouraud || f == Fill::TextureGouraud;
-}
-
-// Texel at u (16.8) and v (16.16): u wraps at 256, v picks a row of 256 texels.
-inline uint32_t TexelIndex(uint32_t u, uint32_t v)
-{
-    return ((v >> 8) & 0xFFFF00u) | ((u >> 8) & 0xFFu);
-}
-
-// Shade-table offset of 8.8 level i >> 16 in the row's column 0.
-inline uint32_t ShadeIndex(uint32_t i)
-{
-    return (i >> 16) & 0xFFFFFF00u;
-}
-
-// The per-row values, kept in registers while a trapezoid is filled.
-struct Edges {
-    int32_t lx, rx, lxs, rxs;
-    int32_t lu, ru, lus, rus;
-    int32_t lv, rv, lvs, rvs;
-    int32_t li, ri, lis, ris;
-};
-
-// What a filler looks pixels up in, fixed for one trapezoid.
-struct Sources {
-    int colour;
-    const unsigned char *texels;
-    const unsigned char *shade;
-    const unsigned char *shadeRow;
-    // The Gouraud colour's entries of shade-table rows lutBase >> 24 onwards, when the
-    // trapezoid's levels fit in lutRows <= 32 rows; lutRows 0 otherwise.
-    alignas(16) unsigned char lut[32];
-    int lutRows;
-    uint32_t lutBase;
-};
-
-// n bytes of one colour: short runs as a few overlapping word stores, long ones by memset.
-inline void FillColour(unsigned char *dst, int32_t n, int colour)
-{
-    if (n >= 32) {
-        std::memset(dst, colour, n);
-        return;
-    }
-    const uint32_t c4 = 0x01010101u * static_cast<uint8_t>(colour);
-    if (n >= 8) {
-        const uint64_t c8 = (uint64_t(c4) << 32) | c4;
-        unsigned char *const last = dst + n - 8;
-        for (; dst < last; dst += 8)
-            std::memcpy(dst, &c8, 8);
-        std::memcpy(last, &c8, 8);
-    } else if (n >= 4) {
-        std::memcpy(dst, &c4, 4);
-        std::memcpy(dst + n - 4, &c4, 4);
-    } else {
-        dst[0] = static_cast<unsigned char>(colour);
-        dst[n >> 1] = static_cast<unsigned char>(colour);
-        dst[n - 1] = static_cast<unsigned char>(colour);
-    }
-}
-
-// The plain loops: one table look-up per pixel and additions of the fixed-point steps.
-template <Fill F>
-inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u, uint32_t du, uint32_t v, uint32_t dv,
-                            uint32_t i, uint32_t di, const Sources &s)
-{
-    unsigned char *const end = dst + n;
-    if constexpr (F == Fill::Gouraud) {
-        const unsigned char *column = s.shade + s.colour;
-        for (; dst < end; dst++, i += di)
-            *dst = column[ShadeIndex(i)];
-    } else if constexpr (F == Fill::Texture) {
-        for (; dst < end; dst++, u += du, v += dv)
-            *dst = s.texels[TexelIndex(u, v)];
-    } else if constexpr (F == Fill::TextureFlat) {
-        for (; dst < end; dst++, u += du, v += dv)
-            *dst = s.shadeRow[s.texels[TexelIndex(u, v)]];
-    } else {
-        for (; dst < end; dst++, u += du, v += dv, i += di)
-            *dst = s.shade[ShadeIndex(i) + s.texels[TexelIndex(u, v)]];
-    }
-}
-
-#if SPANS_SSE2
-
-// Lanes start, start + step, start + 2 step, start + 3 step, all modulo 2^32 as the
-// scalar loops step.
-inline __m128i Lanes(uint32_t start, uint32_t step)
-{
-    uint32_t s1 = start + step, s2 = s1 + step, s3 = s2 + step;
-    return _mm_setr_epi32(static_cast<int>(start), static_cast<int>(s1), static_cast<int>(s2),
-                          static_cast<int>(s3));
-}
-
-inline __m128i Splat(uint32_t value)
-{
-    return _mm_set1_epi32(static_cast<int>(value));
-}
-
-// Textured runs four pixels at a time: the texel offsets (and shade rows) of four pixels
-// in the lanes of one register, then one look-up per pixel; the last zero to three pixels
-// by the plain loop.
-template <Fill F>
-inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u, uint32_t du, uint32_t v, uint32_t dv,
-                            uint32_t i, uint32_t di, const Sources &s)
-{
-    __m128i U = Lanes(u, du), V = Lanes(v, dv), I = Lanes(i, di);
-    const __m128i U4 = Splat(du << 2), V4 = Splat(dv << 2), I4 = Splat(di << 2);
-    const __m128i rowMask = Splat(0xFFFF00u), columnMask = Splat(0xFFu), levelMask = Splat(0xFFFFFF00u);
-    const unsigned char *const texels = s.texels;
-    unsigned char *const end = dst + (n & ~3);
-    for (; dst < end; dst += 4) {
-        const __m128i offset = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(V, 8), rowMask),
-                                            _mm_and_si128(_mm_srli_epi32(U, 8), columnMask));
-        const uint64_t o01 = static_cast<uint64_t>(_mm_cvtsi128_si64(offset));
-        const uint64_t o23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset)));
-        uint32_t t0 = texels[static_cast<uint32_t>(o01)], t1 = texels[o01 >> 32];
-        uint32_t t2 = texels[static_cast<uint32_t>(o23)], t3 = texels[o23 >> 32];
-        if constexpr (F == Fill::TextureFlat) {
-            t0 = s.shadeRow[t0];
-            t1 = s.shadeRow[t1];
-            t2 = s.shadeRow[t2];
-            t3 = s.shadeRow[t3];
-        } else if constexpr (F == Fill::TextureGouraud) {
-            const __m128i level = _mm_and_si128(_mm_srli_epi32(I, 16), levelMask);
-            const uint64_t l01 = static_cast<uint64_t>(_mm_cvtsi128_si64(level));
-            const uint64_t l23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(level, level)));
-            t0 = s.shade[static_cast<uint32_t>(l01) + t0];
-            t1 = s.shade[(l01 >> 32) + t1];
-            t2 = s.shade[static_cast<uint32_t>(l23) + t2];
-            t3 = s.shade[(l23 >> 32) + t3];
-            I = _mm_add_epi32(I, I4);
-        }
-        const uint32_t four = t0 | (t1 << 8) | (t2 << 16) | (t3 << 24);
-        std::memcpy(dst, &four, 4);
-        U = _mm_add_epi32(U, U4);
-        V = _mm_add_epi32(V, V4);
-    }
-    if (n & 3)
-        InterpolatedRun<F>(dst, n & 3, static_cast<uint32_t>(_mm_cvtsi128_si32(U)), du,
-                           static_cast<uint32_t>(_mm_cvtsi128_si32(V)), dv,
-                           static_cast<uint32_t>(_mm_cvtsi128_si32(I)), di, s);
-}
-
-// Gouraud runs of one colour through the trapezoid's entries of up to 32 rows: sixteen
-// pixels per pair of byte shuffles.
-__attribute__((target("ssse3"))) void GouraudRunLut(unsigned char *dst, int32_t n, uint32_t i, uint32_t di,
-                                                    const Sources &s)
-{
-    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i *>(s.lut));
-    const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i *>(s.lut + 16));
-    const __m128i fifteen = _mm_set1_epi8(15);
-    __m128i I0 = Lanes(i - s.lutBase, di);
-    __m128i I1 = _mm_add_epi32(I0, Splat(di << 2));
-    __m128i I2 = _mm_add_epi32(I1, Splat(di << 2));
-    __m128i I3 = _mm_add_epi32(I2, Splat(di << 2));
-    const __m128i I16 = Splat(di << 4);
-    for (;;) {
-        __m128i rows = _mm_packus_epi16(_mm_packs_epi32(_mm_srli_epi32(I0, 24), _mm_srli_epi32(I1, 24)),
-                                        _mm_packs_epi32(_mm_srli_epi32(I2, 24), _mm_srli_epi32(I3, 24)));
-        __m128i upper = _mm_cmpgt_epi8(rows, fifteen);
-        __m128i pixels = _mm_or_si128(_mm_and_si128(upper, _mm_shuffle_epi8(high, rows)),
-                                      _mm_andnot_si128(upper, _mm_shuffle_epi8(low, rows)));
-        if (n < 16) {
-            alignas(16) unsigned char last[16];
-            _mm_store_si128(reinterpret_cast<__m128i *>(last), pixels);
-            std::memcpy(dst, last, n);
-            return;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), pixels);
-        dst += 16;
-        n -= 16;
-        if (n == 0)
-            return;
-        I0 = _mm_add_epi32(I0, I16);
-        I1 = _mm_add_epi32(I1, I16);
-        I2 = _mm_add_epi32(I2, I16);
-        I3 = _mm_add_epi32(I3, I16);
-    }
-}
-
-bool HasByteShuffle()
-{
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
-
-#endif
-
-// Writes columns first .. last of one row; k0 = first - xl is the index of the first pixel
-// in the unclipped span of count pixels, along which every value steps.
-template <Fill F>
-inline void FillRow(unsigned char *row, int32_t first, int32_t last, int32_t k0, int32_t count, const Edges &e,
-                    const Sources &s)
-{
-    unsigned char *dst = row + first;
-    const int32_t n = last - first + 1;
-    if constexpr (F == Fill::Flat) {
-        FillColour(dst, n, s.colour);
-    } else {
-        uint32_t u = 0, v = 0, i = 0, du = 0, dv = 0, di = 0;
-        if constexpr (Textured(F)) {
-            du = static_cast<uint32_t>(DivideTruncated(e.ru - e.lu, count) >> 8);
-            dv = static_cast<uint32_t>(DivideTruncated(e.rv - e.lv, count));
-            u = static_cast<uint32_t>(e.lu >> 8) + du * k0;
-            v = static_cast<uint32_t>(e.lv) + dv * k0;
-        }
-        if constexpr (Shaded(F)) {
-            di = static_cast<uint32_t>(DivideTruncated(e.ri - e.li, count));
-            i = static_cast<uint32_t>(e.li) + di * k0;
-        }
-#if SPANS_SSE2
-        if constexpr (F == Fill::Gouraud) {
-            if (s.lutRows) {
-                GouraudRunLut(dst, n, i, di, s);
-                return;
-            }
-        } else if (n >= 4) {
-            TexturedRunSse2<F>(dst, n, u, du, v, dv, i, di, s);
-            return;
-        }
-#endif
-        InterpolatedRun<F>(dst, n, u, du, v, dv, i, di, s);
-    }
-}
-
-// Prepares the Gouraud colour's entries for the trapezoid when its levels span at most 32
-// rows of the table. The levels of its rows lie between its edges' first and last values,
-// and every one of them is a level that the caller's table holds.
-inline void PrepareLut(Sources &s, const Edges &e, int rows)
-{
-    s.lutRows = 0;
-#if SPANS_SSE2
-    if (!HasByteShuffle() || rows <= 0)
-        return;
-    const int64_t last = rows - 1;
-    const int64_t ends[4] = {e.li, e.ri, e.li + last * e.lis, e.ri + last * e.ris};
-    int64_t low = ends[0], high = ends[0];
-    for (int64_t value : ends) {
-        low = value < low ? value : low;
-        high = value > high ? value : high;
-    }
-    if (low < 0 || high > INT32_MAX)
-        return;
-    const int32_t first = static_cast<int32_t>(low >> 24), span = static_cast<int32_t>(high >> 24) - first + 1;
-    if (span > 32)
-        return;
-    const unsigned char *column = s.shade + s.colour + (first << 8);
-    for (int32_t r = 0; r < span; r++)
-        s.lut[r] = column[r << 8];
-    s.lutRows = span;
-    s.lutBase = static_cast<uint32_t>(first) << 24;
-#else
-    (void)e;
-    (void)rows;
-#endif
-}
-
-template <Fill F, bool Clip> void FillSpans(unsigned char *row, int rowInc, int colour, int rows)
-{
-    SpanParamBlock &p = SpanParams;
-    Edges e;
-    e.lx = p.leftX;
-    e.rx = p.rightX;
-    e.lxs = p.leftXStep;
-    e.rxs = p.rightXStep;
-    if constexpr (Textured(F)) {
-        e.lu = p.leftU;
-        e.ru = p.rightU;
-        e.lus = p.leftUStep;
-        e.rus = p.rightUStep;
-        e.lv = p.leftV;
-        e.rv = p.rightV;
-        e.lvs = p.leftVStep;
-        e.rvs = p.rightVStep;
-    }
-    if constexpr (Shaded(F)) {
-        e.li = p.leftI;
-        e.ri = p.rightI;
-        e.lis = p.leftIStep;
-        e.ris = p.rightIStep;
-    }
-    const int32_t clipLeft = p.clipLeft, clipRight = p.clipRight;
-    Sources s;
-    s.colour = colour;
-    s.texels = p.texels;
-    s.shade = p.shadeTable;
-    s.shadeRow = p.shadeRow;
-    s.lutRows = 0;
-    if constexpr (F == Fill::Gouraud)
-        PrepareLut(s, e, rows);
-
-    for (; rows > 0; rows--) {
-        int32_t xl = e.lx >> 16, xr = e.rx >> 16;
-        int32_t count = xr - xl + 1;
-        if (count > 0) {
-            if constexpr (Clip) {
-                if (xl <= clipRight && xr >= clipLeft) {
-                    int32_t skip = xl < clipLeft ? clipLeft - xl : 0;
-                    int32_t last = xr < clipRight ? xr : clipRight;
-                    FillRow<F>(row, xl + skip, last, skip, count, e, s);
-                }
-            } else {
-                FillRow<F>(row, xl, xr, 0, count, e, s);
-            }
-        }
-        e.lx += e.lxs;
-        e.rx += e.rxs;
-        if constexpr (Textured(F)) {
-            e.lu += e.lus;
-            e.ru += e.rus;
-            e.lv += e.lvs;
-            e.rv += e.rvs;
-        }
-        if constexpr (Shaded(F)) {
-            e.li += e.lis;
-            e.ri += e.ris;
-        }
-        row += rowInc;
-    }
-
-    p.leftX = e.lx;
-    p.rightX = e.rx;
-    if constexpr (Textured(F)) {
-        p.leftU = e.lu;
-        p.rightU = e.ru;
-        p.leftV = e.lv;
-        p.rightV = e.rv;
-    }
-    if constexpr (Shaded(F)) {
-        p.leftI = e.li;
-        p.rightI = e.ri;
-    }
-}
-
-} // namespace
-
 void SpanFlat(unsigned char *row, int rowInc, int colour, int rows)
 {
     FillSpans<Fill::Flat, false>(row, rowInc, colour, rows);
@@ -437,13 +27,33 @@ void SpanFlatClip(unsigned char *row, int rowInc, int colour, int rows)
     FillSpans<Fill::Flat, true>(row, rowInc, colour, rows);
 }
 
+#if SPANS_SSE2
+static bool HasByteShuffle()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
 void SpanGouraud(unsigned char *row, int rowInc, int colour, int rows)
 {
+#if SPANS_SSE2
+    if (HasByteShuffle()) {
+        GouraudSpansShuffled(row, rowInc, colour, rows, false);
+        return;
+    }
+#endif
     FillSpans<Fill::Gouraud, false>(row, rowInc, colour, rows);
 }
 
 void SpanGouraudClip(unsigned char *row, int rowInc, int colour, int rows)
 {
+#if SPANS_SSE2
+    if (HasByteShuffle()) {
+        GouraudSpansShuffled(row, rowInc, colour, rows, true);
+        return;
+    }
+#endif
     FillSpans<Fill::Gouraud, true>(row, rowInc, colour, rows);
 }
 

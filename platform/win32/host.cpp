@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <zlib.h>
 
+#include "platform/win32/audio.h"
 #include "platform/win32/core.h"
 #include "platform/win32/host.h"
 
@@ -56,6 +57,11 @@ Backend &Host() {
   }
   if (!g_backend) g_backend = MakeHeadless();
   return *g_backend;
+}
+
+Backend *HostIfReady() {
+  std::lock_guard<std::mutex> lock(g_backendLock);
+  return g_backend;
 }
 
 const Resource *FindResource(int type, LPCSTR name) {
@@ -141,6 +147,7 @@ void Shutdown() {
   if (done) return;
   done = true;
   w32::Host().Shutdown();
+  w32audio::ShutdownAudio();
 }
 
 }  // namespace win32sub

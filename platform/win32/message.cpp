@@ -524,7 +524,8 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     std::lock_guard<std::mutex> lock(g_postLock);
     g_posted.push_back(MSG{hwnd, message, wp, lp, 0, {0, 0}});
   }
-  if (!OnGuiThread()) Host().Wake();
+  if (!OnGuiThread())
+    if (Backend *b = HostIfReady()) b->Wake();
   return TRUE;
 }
 
@@ -597,9 +598,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 DWORD GetTickCount() { return Now(); }
-void Sleep(DWORD ms) {
-  (void)ms;  // virtual time does not pass by sleeping; real time is the back end's business
-}
+void Sleep(DWORD ms) { Host().Sleep(ms); }
 
 HMODULE GetModuleHandleA(LPCSTR name) {
   static int instance;

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace flicwriter {
+namespace flicwriter
+{
 
 inline void Put16(std::string &s, unsigned v)
 {
@@ -64,7 +65,8 @@ inline std::string Animation(int frames, int width, int height, int speed)
         std::vector<std::string> chunks;
         if (i == 0)
             chunks.push_back(Colours());
-        chunks.push_back(Chunk(16, std::string(static_cast<size_t>(width * height), static_cast<char>(i + 1))));
+        chunks.push_back(
+            Chunk(16, std::string(static_cast<size_t>(width * height), static_cast<char>(i + 1))));
         body += Frame(chunks);
     }
     std::string head;

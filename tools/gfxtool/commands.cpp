@@ -1,0 +1,69 @@
+// The table of gfxtool's subcommands. A new command is a file with its Run function and one
+// entry here.
+
+#include "tool.h"
+
+int RunInfo(const char *name, int argc, char **argv);
+int RunConvert(const char *name, int argc, char **argv);
+int RunPalette(const char *name, int argc, char **argv);
+int RunShade(const char *name, int argc, char **argv);
+int RunFrames(const char *name, int argc, char **argv);
+int RunRender(const char *name, int argc, char **argv);
+
+const std::vector<COMMAND> &Commands()
+{
+    static const std::vector<COMMAND> commands = {
+        {"info", "[--palette] FILE...", "tell what files are: type, size, depth, palette, frames, levels",
+         "Prints one line per file: for an image its type, width x height, bits per pixel in the\n"
+         "file, palette size and how many colours its pixels use; for a palette its format and\n"
+         "entries; for an animation its size, frame count and speed; for a shade table its dark\n"
+         "and light levels.\n\n"
+         "  --palette   also list the palette entries (index: red green blue)\n",
+         RunInfo},
+        {"convert", "INPUT OUTPUT", "convert an image between BMP, PCX and GIF, palette included",
+         "Reads a BMP, PCX or GIF image and writes it, with its palette, in the format named by\n"
+         "OUTPUT's extension (.bmp, .pcx or .gif). The picture is written as 8 bits per pixel.\n",
+         RunConvert},
+        {"palette", "[--riff | --jasc] INPUT OUTPUT",
+         "convert a palette file, or take the palette of an image",
+         "Reads a RIFF or JASC-PAL palette file, or the palette of a BMP, PCX or GIF image, and\n"
+         "writes it as a 256-entry palette file. Without an option a palette file is written in\n"
+         "the other format and an image's palette as RIFF.\n\n"
+         "  --riff      write a RIFF \"PAL \" file (binary, 1048 bytes)\n"
+         "  --jasc      write a JASC-PAL text file\n",
+         RunPalette},
+        {"shade", "[--dark N] [--light N] [--palette FILE] [OUTPUT]", "make a shade table from a palette",
+         "Computes a shade table for a palette and writes it (default file name SHADE.TBL).\n"
+         "Row 0 is the darkest level, row N of --dark the colours themselves, and the last row\n"
+         "the lightest. Each level holds, for every colour, the nearest palette colour.\n\n"
+         "  --dark N      levels darker than the colours (0 to 255, default 16)\n"
+         "  --light N     levels lighter than the colours (0 to 255, default 16)\n"
+         "  --palette F   the palette: a RIFF or JASC-PAL file or an image (default: grey scale)\n",
+         RunShade},
+        {"frames", "[--first N] [--last N] ANIMATION OUTPUT",
+         "write the frames of a FLI/FLC animation as images",
+         "Plays a FLI or FLC animation and writes frames (default: all) as images with the\n"
+         "animation's palette at that frame. OUTPUT names the files: a %d (or %03d and the like)\n"
+         "is replaced by the frame number; without one the number goes before the extension\n"
+         "(out.bmp gives out000.bmp, out001.bmp, ...). The extension picks BMP, PCX or GIF.\n\n"
+         "  --first N   first frame to write (counting from 0)\n"
+         "  --last N    last frame to write\n",
+         RunFrames},
+        {"render", "[options] MODEL OUTPUT", "draw one frame of a 3D Studio ASCII model as an image",
+         "Loads the model as the viewer does (with texture.pcx and SHADE.TBL from the current\n"
+         "directory, from beside the model or from the installed data), turns it to the given\n"
+         "angles and writes one frame with the grey-scale palette; the extension of OUTPUT picks\n"
+         "BMP, PCX or GIF. The same settings give the same picture as the viewer's frame.\n\n"
+         "  --width N        width of the frame (default 320)\n"
+         "  --height N       height of the frame (default 200)\n"
+         "  --zoom N         projection zoom (default 200)\n"
+         "  --distance D     distance of the model from the eye (default 500)\n"
+         "  --angles X,Y,Z   the model's turn about X, Y and Z in degrees (default 0,0,0)\n"
+         "  --camera Z       the camera's position along the line of sight (default 0)\n"
+         "  --shade M        none, flat or gouraud (default gouraud)\n"
+         "  --surface M      wire, solid or texture (default texture)\n"
+         "  --table FILE     the shade table instead of SHADE.TBL\n",
+         RunRender},
+    };
+    return commands;
+}

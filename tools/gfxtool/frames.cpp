@@ -1,0 +1,114 @@
+// gfxtool frames: the frames of a FLI/FLC animation as numbered image files.
+
+#include <cstdio>
+#include <string>
+
+#include "graphics/grafix.h"
+#include "imagefiles/flic.h"
+#include "tool.h"
+
+namespace
+{
+
+// The file name of frame number from the user's pattern: one %d, %Nd or %0Nd is the number,
+// %% a percent sign; a pattern without a number gets three digits before its extension.
+// Returns false (and says why) for any other use of %.
+bool FrameName(const char *command, const std::string &pattern, int number, std::string *name)
+{
+    std::string out;
+    bool numbered = false;
+    for (size_t i = 0; i < pattern.size(); i++) {
+        if (pattern[i] != '%') {
+            out += pattern[i];
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            out += '%';
+            i++;
+            continue;
+        }
+        size_t j = i + 1;
+        bool zero = j < pattern.size() && pattern[j] == '0';
+        if (zero)
+            j++;
+        int width = 0;
+        while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9' && width < 100)
+            width = width * 10 + (pattern[j++] - '0');
+        if (j >= pattern.size() || pattern[j] != 'd' || numbered || width > 9) {
+            Fail(TOOL_USAGE, command,
+                 "the output name may hold one %%d (or %%03d and the like) and %%%%, not '%s'",
+                 pattern.c_str());
+            return false;
+        }
+        char digits[32];
+        std::snprintf(digits, sizeof digits, zero ? "%0*d" : "%*d", width, number);
+        out += digits;
+        numbered = true;
+        i = j;
+    }
+    if (!numbered) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%03d", number);
+        size_t dot = out.rfind('.');
+        if (dot == std::string::npos || out.find('/', dot) != std::string::npos)
+            dot = out.size();
+        out.insert(dot, digits);
+    }
+    *name = out;
+    return true;
+}
+
+} // namespace
+
+int RunFrames(const char *command, int argc, char **argv)
+{
+    ARGS args;
+    if (!ParseArgs(command, argc, argv, {"first", "last"}, {}, &args))
+        return TOOL_USAGE;
+    if (args.positional.size() != 2)
+        return UsageError(command, "wants an animation and an output name");
+    const char *input = args.positional[0].c_str();
+    const std::string &pattern = args.positional[1];
+    int type = ImageTypeOfName(pattern);
+    if (type == FT_UNKNOWN)
+        return UsageError(command, "the output's extension must be .bmp, .pcx or .gif");
+    std::string probe;
+    if (!FrameName(command, pattern, 0, &probe))
+        return TOOL_USAGE;
+
+    int imageType;
+    FILEKIND kind = Identify(input, &imageType);
+    if (kind == KIND_MISSING)
+        return Fail(TOOL_FAILED, command, "cannot open '%s'", input);
+    if (kind != KIND_FLIC)
+        return Fail(TOOL_FAILED, command, "'%s' is not a FLI/FLC animation", input);
+    FLICFILE flic;
+    if (!flic.Load(input))
+        return Fail(TOOL_FAILED, command, "'%s' is a damaged FLI/FLC animation", input);
+    int count = flic.GetNumFrames();
+    if (count <= 0)
+        return Fail(TOOL_FAILED, command, "'%s' has no frames", input);
+    int first, last;
+    if (!args.Integer(command, "first", 0, count - 1, 0, &first) ||
+        !args.Integer(command, "last", 0, count - 1, count - 1, &last))
+        return TOOL_USAGE;
+    if (first > last)
+        return UsageError(command, "--first comes after --last");
+    if (!flic.SetDisplay(0))
+        return Fail(TOOL_FAILED, command, "no memory for a %s frame", input);
+
+    // Frames are deltas of their predecessors, so every frame up to the last is decoded.
+    for (int frame = 0; frame <= last; frame++) {
+        if (!flic.PlayFrame(1))
+            return Fail(TOOL_FAILED, command, "frame %d of '%s' is damaged", frame, input);
+        if (frame < first)
+            continue;
+        std::string name;
+        FrameName(command, pattern, frame, &name);
+        VSCREEN *image = flic.GetImage();
+        if (!Grafix.SaveImage(name.c_str(), type, image, 0, 0, image->GetWidth(), image->GetHeight(),
+                              flic.GetPalette()))
+            return Fail(TOOL_FAILED, command, "cannot write '%s'", name.c_str());
+    }
+    return TOOL_OK;
+}

@@ -1,0 +1,189 @@
+// gfxtool info: what a file is.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "graphics/grafix.h"
+#include "imagefiles/flic.h"
+#include "render/palette.h"
+#include "render/shadetable.h"
+#include "system/files.h"
+#include "tool.h"
+
+namespace
+{
+
+struct IMAGEHEADER {
+    int bits = 0;    // bits per pixel as the file stores them
+    int colours = 0; // entries of the file's palette
+};
+
+uint32_t LE16(const unsigned char *b)
+{
+    return b[0] | b[1] << 8;
+}
+uint32_t LE32(const unsigned char *b)
+{
+    return LE16(b) | LE16(b + 2) << 16;
+}
+
+// The depth and palette size that the file's header declares.
+IMAGEHEADER ReadImageHeader(const char *path, int type)
+{
+    IMAGEHEADER header;
+    FILE *fp = FileSys.Open(path, FS_BINARY);
+    if (!fp)
+        return header;
+    unsigned char head[128] = {};
+    size_t got = std::fread(head, 1, sizeof head, fp);
+    if (type == FT_BMP && got >= 50) {
+        header.bits = static_cast<int>(LE16(head + 28));
+        uint32_t used = LE32(head + 46);
+        if (header.bits <= 8)
+            header.colours = used ? static_cast<int>(used > 256 ? 256 : used) : 1 << header.bits;
+    } else if (type == FT_PCX && got >= 66) {
+        header.bits = head[3] * head[65];
+        // An 8-bit single-plane picture carries 256 colours after the pixels, the others 16 in the header.
+        int marker = -1;
+        if (head[3] == 8 && head[65] == 1 && FileSys.Seek(fp, -769, SEEK_END) == 0)
+            marker = FileSys.GetCh(fp);
+        header.colours = marker == 0x0C ? 256 : 16;
+    } else if (type == FT_GIF && got >= 11) {
+        header.bits = (head[10] & 7) + 1;
+        header.colours = (head[10] & 0x80) ? 1 << header.bits : 0;
+    }
+    FileSys.Close(fp);
+    return header;
+}
+
+void ListPalette(RGBPALETTE *palette, int count)
+{
+    const unsigned char *block = palette->GetLogPal();
+    for (int i = 0; i < count && i < 256; i++)
+        std::printf("  %3d: %3d %3d %3d\n", i, block[4 + 4 * i], block[5 + 4 * i], block[6 + 4 * i]);
+}
+
+int InfoImage(const char *command, const char *path, int type, bool list)
+{
+    IMAGE image;
+    RGBPALETTE palette;
+    ClearPalette(&palette);
+    if (!Grafix.LoadImage(path, &image, &palette))
+        return Fail(TOOL_FAILED, command, "'%s' is a %s image that cannot be read", path,
+                    ImageTypeName(type));
+    IMAGEHEADER header = ReadImageHeader(path, type);
+    bool used[256] = {};
+    int distinct = 0;
+    for (int y = 0; y < image.GetHeight(); y++) {
+        const unsigned char *row = image.SetOffset(0, y);
+        for (int x = 0; x < image.GetWidth(); x++)
+            if (!used[row[x]]) {
+                used[row[x]] = true;
+                distinct++;
+            }
+    }
+    std::printf("%s: %s image, %d x %d, %d bits per pixel, %d-colour palette, %d colours used\n", path,
+                ImageTypeName(type), image.GetWidth(), image.GetHeight(), header.bits, header.colours,
+                distinct);
+    if (list)
+        ListPalette(&palette, header.colours ? header.colours : 256);
+    return TOOL_OK;
+}
+
+int InfoPalette(const char *command, const char *path, FILEKIND kind, bool list)
+{
+    RGBPALETTE palette;
+    ClearPalette(&palette);
+    if (!Grafix.LoadPalette(path, &palette))
+        return Fail(TOOL_FAILED, command, "'%s' is a damaged palette file", path);
+    // The number of entries the file declares, read again from the file itself.
+    int entries = 0;
+    if (FILE *fp = FileSys.Open(path, FS_BINARY)) {
+        if (kind == KIND_PALETTE_RIFF) {
+            unsigned char head[24];
+            if (FileSys.Read(fp, head, 24))
+                entries = static_cast<int16_t>(LE16(head + 22));
+        } else {
+            char word[16], count[16];
+            if (std::fscanf(fp, "%15s %15s %15s", word, word, count) == 3)
+                entries = static_cast<int>(std::strtol(count, nullptr, 10) & 0x7FFFFFFF);
+        }
+        FileSys.Close(fp);
+    }
+    std::printf("%s: %s palette, %d entries\n", path, kind == KIND_PALETTE_RIFF ? "RIFF" : "JASC-PAL",
+                entries);
+    if (list)
+        ListPalette(&palette, entries < 0 ? 0 : entries);
+    return TOOL_OK;
+}
+
+int InfoFlic(const char *command, const char *path, bool list)
+{
+    FLICFILE flic;
+    if (!flic.Load(path))
+        return Fail(TOOL_FAILED, command, "'%s' is a damaged FLI/FLC animation", path);
+    bool fli = flic.GetKind() == 0;
+    std::printf("%s: %s animation, %d x %d, %d frames, speed %d (%s per frame)\n", path, fli ? "FLI" : "FLC",
+                flic.GetWidth(), flic.GetHeight(), flic.GetNumFrames(), flic.GetDefaultSpeed(),
+                fli ? "1/70 s" : "ms");
+    if (list) {
+        flic.GetFirstPalette();
+        ListPalette(flic.GetPalette(), 256);
+    }
+    return TOOL_OK;
+}
+
+int InfoShade(const char *command, const char *path)
+{
+    SHADETABLE table;
+    if (!table.LoadTable(path))
+        return Fail(TOOL_FAILED, command, "'%s' is a damaged shade table", path);
+    int dark = table.GetNumDarkLevels(), light = table.GetNumLightLevels();
+    std::printf("%s: shade table, %d dark levels, %d light levels (%d rows)\n", path, dark, light,
+                dark + 1 + light);
+    return TOOL_OK;
+}
+
+} // namespace
+
+int RunInfo(const char *command, int argc, char **argv)
+{
+    ARGS args;
+    if (!ParseArgs(command, argc, argv, {}, {"palette"}, &args))
+        return TOOL_USAGE;
+    if (args.positional.empty())
+        return UsageError(command, "no file given");
+    bool list = args.Has("palette");
+    int status = TOOL_OK;
+    for (const std::string &name : args.positional) {
+        const char *path = name.c_str();
+        int type;
+        int result;
+        switch (FILEKIND kind = Identify(path, &type)) {
+        case KIND_MISSING:
+            result = Fail(TOOL_FAILED, command, "cannot open '%s'", path);
+            break;
+        case KIND_IMAGE:
+            result = InfoImage(command, path, type, list);
+            break;
+        case KIND_PALETTE_RIFF:
+        case KIND_PALETTE_JASC:
+            result = InfoPalette(command, path, kind, list);
+            break;
+        case KIND_FLIC:
+            result = InfoFlic(command, path, list);
+            break;
+        case KIND_SHADETABLE:
+            result = InfoShade(command, path);
+            break;
+        default:
+            result = Fail(TOOL_FAILED, command, "'%s': not a file type gfxtool knows", path);
+            break;
+        }
+        if (result != TOOL_OK)
+            status = result;
+    }
+    return status;
+}

@@ -1,0 +1,193 @@
+// gfxtool's shared pieces: argument parsing, messages, file recognition and palette loading.
+
+#include "tool.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "graphics/grafix.h"
+#include "render/palette.h"
+#include "system/files.h"
+
+bool ARGS::Integer(const char *command, const char *name, int low, int high, int fallback, int *value) const
+{
+    auto found = options.find(name);
+    if (found == options.end()) {
+        *value = fallback;
+        return true;
+    }
+    const char *text = found->second.c_str();
+    char *end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || errno != 0 || v < low || v > high) {
+        Fail(TOOL_USAGE, command, "--%s wants a whole number from %d to %d, not '%s'", name, low, high, text);
+        return false;
+    }
+    *value = static_cast<int>(v);
+    return true;
+}
+
+bool ParseArgs(const char *command, int argc, char **argv, const std::vector<std::string> &valued,
+               const std::vector<std::string> &flags, ARGS *args)
+{
+    auto listed = [](const std::vector<std::string> &list, const std::string &name) {
+        for (const auto &entry : list)
+            if (entry == name)
+                return true;
+        return false;
+    };
+    bool onlyFiles = false;
+    for (int i = 0; i < argc; i++) {
+        std::string arg = argv[i];
+        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
+            args->positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            args->help = true;
+            continue;
+        }
+        std::string name = arg.substr(arg[1] == '-' ? 2 : 1);
+        std::string value;
+        bool hasValue = false;
+        if (size_t eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasValue = true;
+        }
+        if (listed(flags, name) && !hasValue) {
+            args->options[name] = "";
+        } else if (listed(valued, name)) {
+            if (!hasValue) {
+                if (i + 1 >= argc) {
+                    Fail(TOOL_USAGE, command, "option --%s needs a value", name.c_str());
+                    return false;
+                }
+                value = argv[++i];
+            }
+            args->options[name] = value;
+        } else {
+            Fail(TOOL_USAGE, command, "unknown option '%s' (see gfxtool %s --help)", arg.c_str(), command);
+            return false;
+        }
+    }
+    return true;
+}
+
+int Fail(int status, const char *command, const char *format, ...)
+{
+    std::fprintf(stderr, "gfxtool %s: ", command);
+    va_list list;
+    va_start(list, format);
+    std::vfprintf(stderr, format, list);
+    va_end(list);
+    std::fputc('\n', stderr);
+    return status;
+}
+
+int UsageError(const char *command, const char *what)
+{
+    return Fail(TOOL_USAGE, command, "%s (see gfxtool %s --help)", what, command);
+}
+
+FILEKIND Identify(const char *path, int *imageType)
+{
+    *imageType = FT_UNKNOWN;
+    FILE *fp = FileSys.Open(path, FS_BINARY);
+    if (!fp)
+        return KIND_MISSING;
+    unsigned char head[128] = {};
+    size_t got = std::fread(head, 1, sizeof head, fp);
+    int type = Grafix.GetImageFileType(fp);
+    FileSys.Close(fp);
+
+    if (got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "PAL ", 4) == 0)
+        return KIND_PALETTE_RIFF;
+    if (got >= 8 && std::memcmp(head, "JASC-PAL", 8) == 0)
+        return KIND_PALETTE_JASC;
+    if (got >= 11 && std::memcmp(head, "SHADETABLE", 11) == 0)
+        return KIND_SHADETABLE;
+    unsigned magic = head[4] | head[5] << 8;
+    if (got == sizeof head && (magic == 0xAF11 || magic == 0xAF12))
+        return KIND_FLIC;
+    if (type != FT_UNKNOWN) {
+        *imageType = type;
+        return KIND_IMAGE;
+    }
+    return KIND_UNKNOWN;
+}
+
+const char *ImageTypeName(int type)
+{
+    switch (type) {
+    case FT_PCX:
+        return "PCX";
+    case FT_GIF:
+        return "GIF";
+    case FT_BMP:
+        return "BMP";
+    default:
+        return "unknown";
+    }
+}
+
+int ImageTypeOfName(const std::string &path)
+{
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+        return FT_UNKNOWN;
+    std::string ext = path.substr(dot + 1);
+    for (auto &ch : ext)
+        ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    if (ext == "bmp")
+        return FT_BMP;
+    if (ext == "pcx")
+        return FT_PCX;
+    if (ext == "gif")
+        return FT_GIF;
+    return FT_UNKNOWN;
+}
+
+void ClearPalette(RGBPALETTE *palette)
+{
+    unsigned char *block = palette->GetLogPal();
+    if (block)
+        std::memset(block + 4, 0, 256 * 4);
+}
+
+bool LoadAnyPalette(const char *command, const char *path, RGBPALETTE *palette)
+{
+    int type;
+    ClearPalette(palette);
+    switch (Identify(path, &type)) {
+    case KIND_MISSING:
+        Fail(TOOL_FAILED, command, "cannot open '%s'", path);
+        return false;
+    case KIND_PALETTE_RIFF:
+    case KIND_PALETTE_JASC:
+        if (!Grafix.LoadPalette(path, palette)) {
+            Fail(TOOL_FAILED, command, "'%s' is a damaged palette file", path);
+            return false;
+        }
+        return true;
+    case KIND_IMAGE: {
+        IMAGE image;
+        if (!Grafix.LoadImage(path, &image, palette)) {
+            Fail(TOOL_FAILED, command, "cannot read the %s image '%s'", ImageTypeName(type), path);
+            return false;
+        }
+        return true;
+    }
+    default:
+        Fail(TOOL_FAILED, command, "'%s' is neither a palette file nor a BMP, PCX or GIF image", path);
+        return false;
+    }
+}
