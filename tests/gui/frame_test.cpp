@@ -28,7 +28,10 @@ TEST_F(GuiTest, RunShowsTheFrameDeliversMenuCommandsAndEndsWhenTheFrameCloses)
     app.Run(3, frame);
 
     EXPECT_NE(dynamic_cast<GDIDRIVER *>(Grafix.GetDriver()), nullptr) << "any mode gives the GDI driver";
-    EXPECT_EQ(frame->Calls("OnCommand"), (CallLog{"OnCommand 101", "OnCommand 202"}));
+    // The frame object is gone: its log is not.
+    EXPECT_EQ(Filter(log, "OnCommand"), (CallLog{"OnCommand 101", "OnCommand 202"}));
+    EXPECT_EQ(Filter(log, "OnClose").size(), 1u);
+    EXPECT_EQ(log.back(), "OnDestroy");
     EXPECT_FALSE(IsWindow(frameHandle));
     EXPECT_EQ(frameDeleted, 1);
     EXPECT_EQ(otherDeleted, 1);

@@ -17,6 +17,16 @@
 
 using CallLog = std::vector<std::string>;
 
+// The calls of a log that start with prefix.
+inline CallLog Filter(const CallLog &log, const std::string &prefix)
+{
+    CallLog found;
+    for (const std::string &call : log)
+        if (call.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(call);
+    return found;
+}
+
 // Base with every handler writing "Name arguments" into log and answering from answers
 // (0 when not set). deleted counts destructions.
 template <class Base> class Recorder : public Base
@@ -78,15 +88,7 @@ public:
         return Base::UserProc(window, message, first, second);
     }
 
-    // The calls of the log that start with prefix.
-    CallLog Calls(const std::string &prefix) const
-    {
-        CallLog found;
-        for (const std::string &call : *log)
-            if (call.compare(0, prefix.size(), prefix) == 0)
-                found.push_back(call);
-        return found;
-    }
+    CallLog Calls(const std::string &prefix) const { return Filter(*log, prefix); }
 
     std::map<std::string, int> answers;
     std::function<void(WINPOSITION *)> onPosChanging;
