@@ -34,8 +34,10 @@ for arg in "$@"; do
   fi
 done
 
-# Run from the data directory, where SHADE.TBL and texture.pcx lie.
+# Run from the data directory, where SHADE.TBL and texture.pcx lie. The model goes by a
+# relative name: spinview reads every argument that starts with '/' as an option.
 cd "$assets"
+model=$(realpath --relative-to=. "$model")
 spinview=$build/apps/spinview/spinview
 
 if { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; } && [ -t 0 ] && [ -t 1 ]; then
