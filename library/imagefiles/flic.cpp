@@ -1,5 +1,6 @@
 #include "imagefiles/flic.h"
 
+#include "imagefiles/imagefiletool.h"
 #include "imagefiles/streams.h"
 #include "render/palette.h"
 #include "system/files.h"
@@ -257,7 +258,8 @@ int FLICFILE::SetDisplay(DISPLAY newDisplay)
     if (numFrames == 0)
         return 1;
     const int width = GetWidth(), height = GetHeight();
-    if (int64_t{width} * height > MAX_PIXELS)
+    // The same limit as for still images.
+    if (int64_t{width} * height > IMAGEFILETOOL::GetMaxPixels())
         return 0;
 #if GFX_WIN
     // The picture is made and replayed with the animation's first colours realised in the
