@@ -234,43 +234,6 @@ int VSCREEN::GetRowInc()
     return rowInc;
 }
 
-#else
-
-// The bitmap backing belongs to the Windows flavour's section-bitmap support.
-int VSCREEN::Create(DISPLAY newDisplay, int, int, int)
-{
-    display = newDisplay;
-    return 0;
-}
-
-void VSCREEN::Destroy()
-{
-    ReleaseBuffer();
-    ResetSize();
-    SetViewPort(0, 0, 0, 0);
-}
-
-// Bitmap rows run bottom to top: screen row y lies at (height - 1 - y) * rowInc.
-unsigned char *VSCREEN::SetOffset(int x, int y)
-{
-    offset = x + (height - y - 1) * rowInc;
-    return data + offset;
-}
-
-unsigned char *VSCREEN::GetNextRow(int direction)
-{
-    if (direction == ROW_UP)
-        offset += rowInc;
-    else
-        offset -= rowInc;
-    return data + offset;
-}
-
-int VSCREEN::GetRowInc()
-{
-    return -rowInc;
-}
-
 #endif
 
 unsigned char *VSCREEN::GetInfo()
