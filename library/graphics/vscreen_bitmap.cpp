@@ -36,8 +36,8 @@ int VSCREEN::Create(DISPLAY newDisplay, int bits, int newWidth, int newHeight)
     }
     HDC context = reinterpret_cast<HDC>(display);
     void *pixels = nullptr;
-    HBITMAP section = CreateDIBSection(context, reinterpret_cast<const BITMAPINFO *>(bitmapInfo), DIB_PAL_COLORS,
-                                       &pixels, nullptr, 0);
+    HBITMAP section = CreateDIBSection(context, reinterpret_cast<const BITMAPINFO *>(bitmapInfo),
+                                       DIB_PAL_COLORS, &pixels, nullptr, 0);
     HDC memory = section ? CreateCompatibleDC(context) : nullptr;
     if (!section || !pixels || !memory) {
         if (section)

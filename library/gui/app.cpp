@@ -1,7 +1,7 @@
 // GUIAPP: the application's message loop.
 
-#include "gui/frame.h"
 #include "graphics/grafix.h"
+#include "gui/frame.h"
 
 GUIAPP::~GUIAPP() {}
 

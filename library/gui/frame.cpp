@@ -75,7 +75,8 @@ GUIFLOAT::GUIFLOAT()
 GUIFLOAT::~GUIFLOAT() {}
 
 GUIMDICHILD::GUIMDICHILD()
-    : recordClass(new (std::nothrow) char[CLASS_NAME_SIZE]()), recordTitle(new (std::nothrow) char[CLASS_NAME_SIZE]())
+    : recordClass(new (std::nothrow) char[CLASS_NAME_SIZE]()),
+      recordTitle(new (std::nothrow) char[CLASS_NAME_SIZE]())
 {
     SetClassName("GUIMDICHILD");
 }

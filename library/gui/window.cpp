@@ -175,8 +175,8 @@ void GUIWINDOW::MakeWindow(GUIWINDOW *&beingCreated, const char *title, int x, i
     handle = nullptr;
     parent = parentWindow;
     HWND parentHandle = parent ? parent->GetClient() : nullptr;
-    handle = CreateWindowExA(winExStyle, className, title, winStyle, x, y, width, height, parentHandle, nullptr,
-                             ProgramInstance(), nullptr);
+    handle = CreateWindowExA(winExStyle, className, title, winStyle, x, y, width, height, parentHandle,
+                             nullptr, ProgramInstance(), nullptr);
     if (withClient)
         CreateClientWindow();
     AddWindow(this, handle);

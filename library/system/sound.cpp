@@ -179,7 +179,8 @@ void WINSOUNDDRIVER::PlayMIDI(PLAYREQUEST *music)
     if (!music || !IsLoaded(music->device))
         return;
     MCI_SEEK_PARMS seek{0, 0};
-    mciSendCommandA(music->device, MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek));
+    mciSendCommandA(music->device, MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT,
+                    reinterpret_cast<DWORD_PTR>(&seek));
     MCI_PLAY_PARMS play{0, music->position, 0};
     mciSendCommandA(music->device, MCI_PLAY, music->fromPosition ? MCI_FROM : 0,
                     reinterpret_cast<DWORD_PTR>(&play));

@@ -90,7 +90,8 @@ TEST_F(GuiTest, ScreensOfAnyWidthShowUnsheared)
         driver.BlitScreen(&screen, 0, 0, width, 7, window.Display(), 0, 0);
         for (int y = 0; y < 7; y++)
             for (int x = 0; x < width; x++)
-                ASSERT_EQ(window.Pixel(x, y), Rgb(TestColour(Pattern(x, y)))) << width << ": " << x << "," << y;
+                ASSERT_EQ(window.Pixel(x, y), Rgb(TestColour(Pattern(x, y))))
+                    << width << ": " << x << "," << y;
     }
 }
 

@@ -133,5 +133,6 @@ TEST_F(GuiTest, ChildAndFloatingWindowsGetTheirStyles)
     MSG message;
     EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
     DestroyWindow(frame->GetHandle());
-    EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "a frame's end posts the quit";
+    EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "a frame's end posts the quit";
 }

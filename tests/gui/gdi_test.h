@@ -22,8 +22,8 @@ public:
         RegisterClassA(&wc);
         RECT r{0, 0, width, height};
         AdjustWindowRect(&r, WS_POPUP, FALSE);
-        window = CreateWindowExA(0, "GDITEST", "", WS_POPUP, 0, 0, r.right - r.left, r.bottom - r.top, nullptr,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+        window = CreateWindowExA(0, "GDITEST", "", WS_POPUP, 0, 0, r.right - r.left, r.bottom - r.top,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         ShowWindow(window, SW_SHOW);
         UpdateWindow(window);
         dc = GetDC(window);

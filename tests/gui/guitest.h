@@ -33,7 +33,8 @@ template <class Base> class Recorder : public Base
 {
 public:
     template <class... Args>
-    explicit Recorder(CallLog *log, int *deleted = nullptr, Args... args) : Base(args...), log(log), deleted(deleted)
+    explicit Recorder(CallLog *log, int *deleted = nullptr, Args... args)
+        : Base(args...), log(log), deleted(deleted)
     {
     }
     ~Recorder() override
@@ -49,7 +50,10 @@ public:
         paintWindows.push_back(WindowFromDC(display));
         return Note("OnPaint", "OnPaint");
     }
-    int OnCommand(uint32_t command) override { return Note("OnCommand " + std::to_string(command), "OnCommand"); }
+    int OnCommand(uint32_t command) override
+    {
+        return Note("OnCommand " + std::to_string(command), "OnCommand");
+    }
     int OnClose() override { return Note("OnClose", "OnClose"); }
     int OnDestroy() override
     {
@@ -64,14 +68,15 @@ public:
     int OnKey(int character) override { return Note("OnKey " + std::to_string(character), "OnKey"); }
     int OnMouse(UINT message, uint32_t keys, int x, int y) override
     {
-        return Note("OnMouse " + std::to_string(message) + " " + std::to_string(keys) + " " + std::to_string(x) +
-                        " " + std::to_string(y),
+        return Note("OnMouse " + std::to_string(message) + " " + std::to_string(keys) + " " +
+                        std::to_string(x) + " " + std::to_string(y),
                     "OnMouse");
     }
     int OnTimer() override { return Note("OnTimer", "OnTimer"); }
     int OnScroll(int bar, uint32_t scroll, int value) override
     {
-        return Note("OnScroll " + std::to_string(bar) + " " + std::to_string(scroll) + " " + std::to_string(value),
+        return Note("OnScroll " + std::to_string(bar) + " " + std::to_string(scroll) + " " +
+                        std::to_string(value),
                     "OnScroll");
     }
     int OnPosChanging(WINPOSITION *position) override

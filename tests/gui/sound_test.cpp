@@ -31,7 +31,8 @@ std::vector<uint8_t> Wave()
     std::vector<uint8_t> f = {'R', 'I', 'F', 'F'};
     Le(f, 36 + static_cast<uint32_t>(pcm.size()), 4);
     f.insert(f.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    for (auto [value, bytes] : {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {22050u, 4}, {44100u, 4}, {2u, 2}, {16u, 2}})
+    for (auto [value, bytes] :
+         {std::pair{16u, 4}, {1u, 2}, {1u, 2}, {22050u, 4}, {44100u, 4}, {2u, 2}, {16u, 2}})
         Le(f, value, bytes);
     f.insert(f.end(), {'d', 'a', 't', 'a'});
     Le(f, static_cast<uint32_t>(pcm.size()), 4);
@@ -45,8 +46,8 @@ std::vector<uint8_t> Tune()
 {
     std::vector<uint8_t> track = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xC0, 0x00, 0x00,
                                   0x90, 60,   110,  0x30, 0x80, 60,   0,    0x00, 0xFF, 0x2F, 0x00};
-    std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
-                              static_cast<uint8_t>(track.size())};
+    std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+                              1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
     f.insert(f.end(), track.begin(), track.end());
     return f;
 }
@@ -106,7 +107,8 @@ protected:
 unsigned OpenDirectly(const std::string &path)
 {
     MCI_OPEN_PARMSA open{0, 0, nullptr, path.c_str(), nullptr};
-    EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)), 0u);
+    EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)),
+              0u);
     return open.wDeviceID;
 }
 
@@ -161,7 +163,8 @@ TEST_F(SoundTest, DigitisedSoundLoadsPlaysFromWhereItStandsAndStops)
     // The driver closes its devices, the loaded sounds among them.
     const unsigned shared = driver->GetDIGIDevice();
     sound.Init();
-    EXPECT_EQ(mciSendCommandA(shared, MCI_STOP, MCI_WAIT, 0), static_cast<MCIERROR>(MCIERR_INVALID_DEVICE_ID));
+    EXPECT_EQ(mciSendCommandA(shared, MCI_STOP, MCI_WAIT, 0),
+              static_cast<MCIERROR>(MCIERR_INVALID_DEVICE_ID));
     EXPECT_EQ(mciSendCommandA(id, MCI_STOP, MCI_WAIT, 0), static_cast<MCIERROR>(MCIERR_INVALID_DEVICE_ID));
 }
 
