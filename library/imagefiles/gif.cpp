@@ -1,6 +1,7 @@
 #include "imagefiles/gif.h"
 
 #include "graphics/image.h"
+#include "imagefiles/lzw.h"
 #include "imagefiles/streams.h"
 #include "render/palette.h"
 
@@ -420,145 +421,42 @@ int GIFFILETOOL::PutCodeSize(int size)
     return 1;
 }
 
-int GIFFILETOOL::InitEncoding()
+namespace
 {
-    tables.reset(new (std::nothrow) Tables);
-    if (!tables)
-        return 0;
-    InitTable();
-    return 1;
-}
 
-void GIFFILETOOL::InitTable()
+// Hands an encoder's sub-blocks to the file.
+class WRITERSINK : public LZWSINK
 {
-    std::memset(tables->table, 0xFF, sizeof tables->table); // every entry -1
-    codeSize = initCodeSize;
-    nextCode = clearCode + 2;
-    limit = 1 << codeSize;
-}
+public:
+    explicit WRITERSINK(FILEWRITER *writer) : writer(writer) {}
+    void PutBlock(const unsigned char *block, int size) override { writer->Write(block, size); }
+
+private:
+    FILEWRITER *writer;
+};
+
+} // namespace
 
 int GIFFILETOOL::Encode(IMAGE *image, int x, int y, int width, int height)
 {
-    initCodeSize = codeSize = 9;
-    clearCode = 256;
-    endCode = 257;
-    nextCode = 258;
-    limit = 512;
-    if (!PutCodeSize(8) || !InitEncoding())
+    if (!PutCodeSize(8))
         return 0;
-    blockLength = 0;
-    bitBuffer = 0;
-    bitCount = 0;
-    pending = -1;
-    PutCode(clearCode);
-    for (int row = y; row < y + height; row++)
-        if (!WriteRow(image, row, x, width))
-            return 0;
-    PutCode(pending);
-    PutCode(endCode);
-    FlushAll();
-    return !writer->Failed();
-}
-
-int GIFFILETOOL::FindStr(int prefix, int ch)
-{
-    const int16_t *code = Code(), *prefixes = Prefix(), *suffixes = Suffix();
-    int index = prefix ^ (ch << 4);
-    int step = index == 0 ? 1 : MAX_CODES - index;
-    for (int probes = 0; probes < 2 * MAX_CODES; probes++) {
-        if (code[index] == -1 || (prefixes[index] == prefix && suffixes[index] == ch))
-            return index;
-        index -= step;
-        if (index < 0) {
-            while (index < 0)
-                index += MAX_CODES;
-            step++;
-        }
-    }
-    // A probe sequence that keeps missing: look the pair up slot by slot, else take the
-    // first free slot. The table never holds more strings than it has slots.
-    int free = -1;
-    for (index = 0; index < MAX_CODES; index++) {
-        if (code[index] == -1) {
-            if (free < 0)
-                free = index;
-        } else if (prefixes[index] == prefix && suffixes[index] == ch) {
-            return index;
-        }
-    }
-    return free;
-}
-
-void GIFFILETOOL::AddNewString(int prefix, int ch, int slot)
-{
-    Code()[slot] = static_cast<int16_t>(nextCode);
-    Prefix()[slot] = static_cast<int16_t>(prefix);
-    Suffix()[slot] = static_cast<int16_t>(ch);
-    nextCode++;
+    WRITERSINK sink(writer.get());
+    encoder = std::make_unique<LZWENCODER>(&sink);
+    int ok = encoder->InitEncoding(8);
+    for (int row = y; ok && row < y + height; row++)
+        ok = WriteRow(image, row, x, width);
+    if (ok)
+        encoder->Finish();
+    encoder.reset();
+    return ok && !writer->Failed();
 }
 
 int GIFFILETOOL::WriteRow(IMAGE *image, int row, int x, int width)
 {
     const unsigned char *src = image->SetOffset(x, row);
-    if (!src || !tables)
+    if (!src || !encoder)
         return 0;
-    int i = 0;
-    if (pending < 0)
-        pending = src[i++];
-    const int16_t *code = Code();
-    for (; i < width; i++) {
-        const int c = src[i];
-        const int slot = FindStr(pending, c);
-        if (code[slot] != -1) {
-            pending = code[slot];
-            continue;
-        }
-        AddNewString(pending, c, slot);
-        PutCode(pending);
-        pending = c;
-        if (nextCode - 1 >= limit) {
-            if (codeSize >= MAX_CODE_SIZE) {
-                PutCode(clearCode);
-                InitTable();
-            } else {
-                codeSize++;
-                limit <<= 1;
-            }
-        }
-    }
+    encoder->Encode(src, width);
     return 1;
-}
-
-void GIFFILETOOL::PutCode(int code)
-{
-    bitBuffer |= static_cast<uint32_t>(code) << bitCount;
-    bitCount += codeSize;
-    while (bitCount >= 8) {
-        PutByte();
-    }
-}
-
-void GIFFILETOOL::PutByte()
-{
-    tables->subBlock[blockLength++] = static_cast<unsigned char>(bitBuffer);
-    bitBuffer >>= 8;
-    bitCount = bitCount > 8 ? bitCount - 8 : 0;
-    if (blockLength == 255) {
-        writer->Put8(255);
-        writer->Write(tables->subBlock, 255);
-        blockLength = 0;
-    }
-}
-
-void GIFFILETOOL::FlushAll()
-{
-    if (bitCount > 0)
-        PutByte();
-    // An empty last sub-block would read as the block terminator, with the real one after
-    // it left as a stray byte: only a block with data is written.
-    if (blockLength > 0) {
-        writer->Put8(blockLength);
-        writer->Write(tables->subBlock, blockLength);
-    }
-    blockLength = 0;
 }

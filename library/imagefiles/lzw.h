@@ -1,0 +1,65 @@
+#pragma once
+// LZWENCODER: the GIF flavour of LZW with variable-length codes of up to 12 bits, a hashed
+// string table and the output packed into sub-blocks of at most 255 bytes. GIFFILETOOL writes
+// its still images with it and GIFANIMWRITER the frames of an animation; both hand it the
+// pixels row by row, and a string runs on from one row into the next.
+
+#include <cstdint>
+#include <memory>
+
+// Where an encoder's sub-blocks go: each call gets one block, its length byte first.
+class LZWSINK
+{
+public:
+    virtual ~LZWSINK() = default;
+    virtual void PutBlock(const unsigned char *block, int size) = 0;
+};
+
+class LZWENCODER
+{
+public:
+    explicit LZWENCODER(LZWSINK *sink) : sink(sink) {}
+    LZWENCODER(const LZWENCODER &) = delete;
+    LZWENCODER &operator=(const LZWENCODER &) = delete;
+
+    // Starts a code stream for pixels below 1 << minCodeSize (2 to 8): allocates the
+    // tables and puts the clear code. 0 when the size is out of range or memory is short.
+    int InitEncoding(int minCodeSize);
+    // Appends count pixels to the stream.
+    void Encode(const unsigned char *pixels, int count);
+    // Puts the pending string and the end code and hands over the last sub-block.
+    void Finish();
+
+    // The steps of the coder.
+    void InitTable();
+    // The hash slot of the string (prefix, ch): the slot holding it, or a free one.
+    int FindStr(int prefix, int ch);
+    void AddNewString(int prefix, int ch, int slot);
+    void PutCode(int code);
+    void PutByte();
+    void FlushAll();
+
+    static constexpr int MAX_CODES = 4096;
+    static constexpr int MAX_CODE_SIZE = 12;
+
+private:
+    struct Tables {
+        int16_t code[MAX_CODES];
+        int16_t prefix[MAX_CODES];
+        int16_t suffix[MAX_CODES];
+    };
+
+    LZWSINK *sink;
+    std::unique_ptr<Tables> tables;
+    int codeSize = 0;
+    int initCodeSize = 0;
+    int clearCode = 0;
+    int endCode = 0;
+    int nextCode = 0;
+    int limit = 0;
+    int pending = -1;       // the code of the string being extended, -1 before the first pixel
+    uint32_t bitBuffer = 0; // bits not yet written, least significant first
+    int bitCount = 0;
+    int blockLength = 0;
+    unsigned char block[256]; // the length byte and up to 255 bytes
+};
