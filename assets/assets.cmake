@@ -1,5 +1,6 @@
 # The demo's data, made by assetgen and obj2asc into ${CMAKE_BINARY_DIR}/assets.
 #   SHADE.TBL     shade table of the grey-scale palette, 24 dark and 8 light levels
+#   texture.pcx   the texture: 256 x 256 grey levels
 #   *.asc         the sample models: generated shapes and the converted OBJ sources of models/
 set(GFX_ASSET_DIR "${CMAKE_BINARY_DIR}/assets" CACHE INTERNAL "Where the demo's data files are made")
 set(GFX_SHADE_DARK 24)
@@ -13,6 +14,13 @@ add_custom_command(OUTPUT "${GFX_ASSET_DIR}/SHADE.TBL"
   DEPENDS assetgen
   COMMENT "Making SHADE.TBL")
 list(APPEND asset_outputs "${GFX_ASSET_DIR}/SHADE.TBL")
+
+add_custom_command(OUTPUT "${GFX_ASSET_DIR}/texture.pcx"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${GFX_ASSET_DIR}"
+  COMMAND assetgen texture "${GFX_ASSET_DIR}/texture.pcx"
+  DEPENDS assetgen
+  COMMENT "Making texture.pcx")
+list(APPEND asset_outputs "${GFX_ASSET_DIR}/texture.pcx")
 
 foreach(shape cube sphere torus teapot)
   add_custom_command(OUTPUT "${GFX_ASSET_DIR}/${shape}.asc"

@@ -8,7 +8,8 @@
 #include "render/shadetable.h"
 #include "scenes.h"
 
-namespace {
+namespace
+{
 
 void BenchFrame(benchmark::State &state, int rings, int segments)
 {

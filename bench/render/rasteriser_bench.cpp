@@ -19,7 +19,8 @@
 #include "allegro_peer.h"
 #endif
 
-namespace {
+namespace
+{
 
 const unsigned char BACKGROUND = 128;
 

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <random>
 
-namespace {
+namespace
+{
 
 // Maps the generator's 32-bit output to [0, n) the same way on every library.
 int Below(std::mt19937 &gen, int n)

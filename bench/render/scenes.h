@@ -24,7 +24,7 @@ std::vector<unsigned char> MakeTexels(uint32_t seed);
 
 // A closed sphere of rings x segments x 2 triangles, corners wound like a loaded model's.
 struct SphereModel {
-    std::vector<double> points; // x, y, z per point
+    std::vector<double> points;   // x, y, z per point
     std::vector<int32_t> corners; // a, b, c per triangle
 };
 SphereModel MakeSphere(int rings, int segments, double radius);

@@ -53,7 +53,8 @@ struct CLIPVERTEX {
     int32_t intensity;
 };
 
-class G3DENGINE {
+class G3DENGINE
+{
 public:
     G3DCAMERA *camera;
     G3DWORLD *world = nullptr;

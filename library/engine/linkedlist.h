@@ -6,7 +6,8 @@
 #include "system/root.h"
 
 // A container that counts its elements.
-class ADST : public MYOBJECT {
+class ADST : public MYOBJECT
+{
 public:
     int GetNumObjects() { return numObjects; }
 
@@ -15,12 +16,14 @@ protected:
 };
 
 // Something a container can hold.
-class DATAOBJECT : public MYOBJECT {
+class DATAOBJECT : public MYOBJECT
+{
 };
 
 // A node of a LINKEDLIST, holding its element by value. Destroying a node destroys the
 // rest of the chain after it; the list unlinks a node before it destroys it.
-template <class T> class LISTOBJECT : public DATAOBJECT {
+template <class T> class LISTOBJECT : public DATAOBJECT
+{
 public:
     LISTOBJECT *prev = nullptr;
     LISTOBJECT *next = nullptr;
@@ -46,7 +49,8 @@ private:
 };
 
 // Doubly linked list owning its nodes.
-template <class T> class LINKEDLIST : public ADST {
+template <class T> class LINKEDLIST : public ADST
+{
 public:
     LISTOBJECT<T> *head = nullptr;
     LISTOBJECT<T> *tail = nullptr;

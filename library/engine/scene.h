@@ -39,7 +39,8 @@ struct MESH {
     POINT3D normal;
 };
 
-class G3DLIGHT {
+class G3DLIGHT
+{
 public:
     POINT3D position = {0, 0, 0};
     POINT3D direction = {0, 0, 0};
@@ -50,7 +51,8 @@ public:
     void SetDirection(double x, double y, double z);
 };
 
-class G3DOBJECT {
+class G3DOBJECT
+{
 public:
     POINT3D position;
     POINT3D angle;
@@ -106,7 +108,8 @@ private:
     G3DOBJECT &operator=(const G3DOBJECT &) = delete;
 };
 
-class G3DCAMERA {
+class G3DCAMERA
+{
 public:
     POINT3D position;
     POINT3D angle;
@@ -121,7 +124,8 @@ public:
     POINT3D GetAngle() { return angle; }
 };
 
-class G3DWORLD {
+class G3DWORLD
+{
 public:
     int32_t numObjects = 0;
     G3DOBJECT **objects = nullptr;

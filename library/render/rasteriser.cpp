@@ -3,13 +3,15 @@
 
 #include "render/rasteriser.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/engine.h"
 #include "graphics/image.h"
 #include "render/shadetable.h"
 
-namespace {
+namespace
+{
 
 // Index of the third corner, by top index x 3 + bottom index.
 const int32_t MiddleCorner[9] = {1, 2, 1, 2, 0, 0, 1, 0, 0};
@@ -18,7 +20,7 @@ enum { FILL_FLAT, FILL_GOURAUD, FILL_TEXTURE, FILL_TEXTURE_FLAT, FILL_TEXTURE_GO
 
 // Indexed by fill method x 2 + clipping.
 const SpanFiller Fillers[10] = {
-    SpanFlat,    SpanFlatClip,    SpanGouraud,        SpanGouraudClip,        SpanTexture,
+    SpanFlat,        SpanFlatClip,    SpanGouraud,         SpanGouraudClip,    SpanTexture,
     SpanTextureClip, SpanTextureFlat, SpanTextureFlatClip, SpanTextureGouraud, SpanTextureGouraudClip,
 };
 
@@ -178,21 +180,14 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
             v[k].intensity = Clamp(corners[k].intensity, 0, topLevel);
     }
 
-    int32_t minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
-    int top = 0, bottom = 0;
-    for (int k = 1; k < 3; k++) {
-        if (v[k].x < minX)
-            minX = v[k].x;
-        else if (v[k].x > maxX)
-            maxX = v[k].x;
-        if (v[k].y < minY) {
-            minY = v[k].y;
-            top = k;
-        } else if (v[k].y > maxY) {
-            maxY = v[k].y;
-            bottom = k;
-        }
-    }
+    // Bounds, and the corners of the smallest and the largest row, the lower index first
+    // among equal rows; written as selections, since the comparisons follow no pattern.
+    const int32_t minX = std::min({v[0].x, v[1].x, v[2].x}), maxX = std::max({v[0].x, v[1].x, v[2].x});
+    int top = v[1].y < v[0].y ? 1 : 0;
+    int bottom = v[1].y > v[0].y ? 1 : 0;
+    top = v[2].y < v[top].y ? 2 : top;
+    bottom = v[2].y > v[bottom].y ? 2 : bottom;
+    const int32_t minY = v[top].y, maxY = v[bottom].y;
 
     Rect vp = screen->GetViewPort();
     if (minX > vp.right || minY > vp.bottom || maxX < vp.left || maxY < vp.top)
@@ -203,7 +198,8 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
     if (method == FILL_TEXTURE_FLAT)
         SetSpanShadeRow(table + flatRow * 256);
 
-    Trapezoids trap{screen, vp, Fillers[method * 2 + (clip ? 1 : 0)], textured, shaded, texels, table, colour};
+    Trapezoids trap{screen, vp,    Fillers[method * 2 + (clip ? 1 : 0)], textured, shaded, texels,
+                    table,  colour};
     Setup edges{v, textured, shaded};
     int mid = MiddleCorner[top * 3 + bottom];
     int32_t yT = v[top].y, yM = v[mid].y, yB = v[bottom].y;
@@ -212,14 +208,14 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
         // Flat bottom: both edges run from the apex to the base corners.
         int left = v[mid].x <= v[bottom].x ? mid : bottom;
         int right = left == mid ? bottom : mid;
-        trap.Draw(edges.Make(top, left, v[left].y - yT + 1), edges.Make(top, right, v[right].y - yT + 1), yT, yB,
-                  false);
+        trap.Draw(edges.Make(top, left, v[left].y - yT + 1), edges.Make(top, right, v[right].y - yT + 1), yT,
+                  yB, false);
     } else if (yT == yM) {
         // Flat top: both edges run from the top corners to the bottom one.
         int left = v[top].x <= v[mid].x ? top : mid;
         int right = left == top ? mid : top;
-        trap.Draw(edges.Make(left, bottom, yB - v[left].y + 1), edges.Make(right, bottom, yB - v[right].y + 1), yT,
-                  yB, false);
+        trap.Draw(edges.Make(left, bottom, yB - v[left].y + 1),
+                  edges.Make(right, bottom, yB - v[right].y + 1), yT, yB, false);
     } else {
         Edge shortEdge = edges.Make(top, mid, yM - yT);
         Edge longEdge = edges.Make(top, bottom, yB - yT + 1);

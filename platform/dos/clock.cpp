@@ -4,7 +4,8 @@
 
 #include <chrono>
 
-namespace pc {
+namespace pc
+{
 
 int32_t Clock()
 {
@@ -13,11 +14,12 @@ int32_t Clock()
     return int32_t(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10);
 }
 
-namespace {
+namespace
+{
 
 // Read once during static initialisation, so the clock counts from the program's start.
 [[maybe_unused]] const int32_t started = Clock();
 
-}  // namespace
+} // namespace
 
-}  // namespace pc
+} // namespace pc

@@ -6,14 +6,17 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <deque>
 #include <memory>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
-namespace pc::detail {
-namespace {
+namespace pc::detail
+{
+namespace
+{
 
 constexpr size_t BUFFER_KEYS = 15;
 
@@ -31,11 +34,11 @@ constexpr char SHIFTED[0x3B] = "\0\x1b"
 
 struct Bios {
     std::mutex mutex;
-    std::deque<uint16_t> keys;  // scan code << 8 | character
+    std::deque<uint16_t> keys; // scan code << 8 | character
     bool shift[2] = {}, ctrl = false, alt = false, caps = false;
     bool extended = false;
     int skip = 0;         // bytes left of a Pause sequence
-    int pendingScan = -1;  // the second byte Getch owes for an extended key
+    int pendingScan = -1; // the second byte Getch owes for an extended key
     bool inputEnded = false;
 
     void Take(uint8_t byte)
@@ -61,7 +64,7 @@ struct Bios {
             return;
         }
         if (code == 0x2A || code == 0x36)
-            return;  // the fake Shift around grey keys
+            return; // the fake Shift around grey keys
         if (code == 0x1D) {
             ctrl = down;
             return;
@@ -121,27 +124,50 @@ Bios &TheBios()
     return *bios;
 }
 
-// Raw mode for the terminal on standard input while a read waits.
-class RawTerminal {
+// Raw mode for the terminal on standard input while a read waits. Ctrl+C still ends the
+// program, and puts the terminal back as it goes.
+termios savedTerminal;
+struct sigaction savedInterrupt, savedTerminate;
+
+void RestoreAndRaise(int signal)
+{
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    sigaction(SIGINT, &savedInterrupt, nullptr);
+    sigaction(SIGTERM, &savedTerminate, nullptr);
+    raise(signal);
+}
+
+class RawTerminal
+{
 public:
     RawTerminal()
     {
-        if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved_) == 0) {
-            termios raw = saved_;
-            raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
-            raw.c_cc[VMIN] = 1;
-            raw.c_cc[VTIME] = 0;
-            active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-        }
+        if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
+            return;
+        termios raw = savedTerminal;
+        raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+        if (!active_)
+            return;
+        struct sigaction restore = {};
+        restore.sa_handler = RestoreAndRaise;
+        sigaction(SIGINT, &restore, &savedInterrupt);
+        sigaction(SIGTERM, &restore, &savedTerminate);
     }
     ~RawTerminal()
     {
-        if (active_)
-            tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+        if (!active_)
+            return;
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+        sigaction(SIGINT, &savedInterrupt, nullptr);
+        sigaction(SIGTERM, &savedTerminate, nullptr);
     }
+    RawTerminal(const RawTerminal &) = delete;
+    RawTerminal &operator=(const RawTerminal &) = delete;
 
 private:
-    termios saved_{};
     bool active_ = false;
 };
 
@@ -157,7 +183,7 @@ int InputState(int ms)
     return (p.revents & POLLNVAL) ? -1 : 1;
 }
 
-}  // namespace
+} // namespace
 
 void BiosKeyboardHandler()
 {
@@ -183,9 +209,10 @@ void ResetConsole()
     b.pendingScan = -1;
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail
 
-namespace pc {
+namespace pc
+{
 
 int Getch()
 {
@@ -227,7 +254,8 @@ int Kbhit()
         if (b.pendingScan >= 0 || !b.keys.empty() || b.inputEnded)
             return 1;
     }
+    detail::RawTerminal raw; // a key typed at the terminal counts before its line is ended
     return detail::InputState(0) != 0;
 }
 
-}  // namespace pc
+} // namespace pc

@@ -9,7 +9,8 @@
 
 #include <cstring>
 
-namespace pc::detail {
+namespace pc::detail
+{
 
 void DefaultPalette(uint8_t dac[256][3])
 {
@@ -97,4 +98,4 @@ void DacOut(uint16_t port, uint8_t value)
     OfferPicture();
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail

@@ -9,8 +9,10 @@
 #include <ctime>
 #include <vector>
 
-namespace pc::detail {
-namespace {
+namespace pc::detail
+{
+namespace
+{
 
 // Code the vectors can point at: entry points laid out 16 bytes apart in the code segment.
 constexpr uint32_t FIRST_ENTRY = 0x1000, ENTRY_SIZE = 0x10;
@@ -40,9 +42,12 @@ FarPtr Entry(VectorTable &t, void (*handler)())
     return FarPtr{FIRST_ENTRY + uint32_t(i) * ENTRY_SIZE, CODE_SELECTOR};
 }
 
-void SetLow16(uint32_t &reg, uint32_t v) { reg = (reg & 0xFFFF0000u) | (v & 0xFFFF); }
+void SetLow16(uint32_t &reg, uint32_t v)
+{
+    reg = (reg & 0xFFFF0000u) | (v & 0xFFFF);
+}
 
-}  // namespace
+} // namespace
 
 void ResetVectors()
 {
@@ -107,9 +112,10 @@ void Dos(Regs &r, SegRegs &s)
     }
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail
 
-namespace pc {
+namespace pc
+{
 
 FarPtr CodePointer(void (*handler)())
 {
@@ -118,4 +124,4 @@ FarPtr CodePointer(void (*handler)())
     return detail::Entry(t, handler);
 }
 
-}  // namespace pc
+} // namespace pc

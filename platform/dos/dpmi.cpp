@@ -7,8 +7,10 @@
 #include <map>
 #include <vector>
 
-namespace pc::detail {
-namespace {
+namespace pc::detail
+{
+namespace
+{
 
 // DPMI error codes in AX when the carry flag is set.
 constexpr uint16_t ERR_UNSUPPORTED = 0x8001, ERR_NO_DESCRIPTOR = 0x8011, ERR_INVALID_VALUE = 0x8021,
@@ -27,7 +29,7 @@ struct Host {
     std::mutex mutex;
     std::vector<Descriptor> table = std::vector<Descriptor>(DESCRIPTORS);
     std::map<uint32_t, uint32_t> blocks;  // first paragraph -> paragraphs
-    std::map<uint16_t, uint32_t> blockOf;  // selector -> first paragraph
+    std::map<uint16_t, uint32_t> blockOf; // selector -> first paragraph
 
     Host() { Reset(); }
     void Reset()
@@ -84,20 +86,32 @@ Host &TheHost()
     return *host;
 }
 
-void SetAx(Regs &r, uint16_t ax) { r.eax = (r.eax & 0xFFFF0000u) | ax; }
+void SetAx(Regs &r, uint16_t ax)
+{
+    r.eax = (r.eax & 0xFFFF0000u) | ax;
+}
 void Refuse(Regs &r, uint16_t code)
 {
     SetAx(r, code);
     r.cflag = 1;
 }
-uint32_t Join(uint32_t high, uint32_t low) { return (high & 0xFFFF) << 16 | (low & 0xFFFF); }
+uint32_t Join(uint32_t high, uint32_t low)
+{
+    return (high & 0xFFFF) << 16 | (low & 0xFFFF);
+}
 
 // The interrupts a real-mode call can reach: the video BIOS and the DOS date, time and
 // real-mode vectors. Anything else returns at once, as through an IRET.
 void RealModeInterrupt(int number, RealModeCall &c)
 {
     if (number == 0x10) {
-        BiosRegs b{c.eax, c.ebx, c.ecx, c.edx, c.edi, int64_t(RealToLinear(c.es, uint16_t(c.edi))), (c.flags & 1) != 0};
+        BiosRegs b{c.eax,
+                   c.ebx,
+                   c.ecx,
+                   c.edx,
+                   c.edi,
+                   int64_t(RealToLinear(c.es, uint16_t(c.edi))),
+                   (c.flags & 1) != 0};
         VideoBios(b);
         c.eax = b.eax, c.ebx = b.ebx, c.ecx = b.ecx, c.edx = b.edx, c.edi = b.edi;
         c.flags = uint16_t((c.flags & ~1u) | (b.carry ? 1 : 0));
@@ -121,7 +135,7 @@ void RealModeInterrupt(int number, RealModeCall &c)
     }
 }
 
-}  // namespace
+} // namespace
 
 int64_t SelectorLinear(uint16_t selector, uint32_t offset, uint32_t n)
 {
@@ -158,7 +172,7 @@ void Dpmi(Regs &r, SegRegs &s)
 
     std::lock_guard lock(h.mutex);
     switch (function) {
-    case 0x0000: {  // allocate CX descriptors: base 0, limit 0
+    case 0x0000: { // allocate CX descriptors: base 0, limit 0
         int count = r.ecx & 0xFFFF;
         if (count == 0)
             return Refuse(r, ERR_INVALID_VALUE);
@@ -169,15 +183,15 @@ void Dpmi(Regs &r, SegRegs &s)
             h.table[first + i] = {Descriptor::Allocated, 0, 0};
         return SetAx(r, Host::Selector(first));
     }
-    case 0x0001: {  // free descriptor BX
+    case 0x0001: { // free descriptor BX
         Descriptor *d = h.Find(uint16_t(r.ebx));
         if (!d || d->kind != Descriptor::Allocated)
             return Refuse(r, ERR_INVALID_SELECTOR);
         *d = Descriptor{};
         return;
     }
-    case 0x0007:    // set the base of BX to CX:DX
-    case 0x0008: {  // set the limit of BX to CX:DX
+    case 0x0007:   // set the base of BX to CX:DX
+    case 0x0008: { // set the limit of BX to CX:DX
         Descriptor *d = h.Find(uint16_t(r.ebx));
         if (!d || d->kind == Descriptor::Fixed)
             return Refuse(r, ERR_INVALID_SELECTOR);
@@ -192,7 +206,7 @@ void Dpmi(Regs &r, SegRegs &s)
         }
         return;
     }
-    case 0x0100: {  // allocate BX paragraphs of conventional memory: AX segment, DX selector
+    case 0x0100: { // allocate BX paragraphs of conventional memory: AX segment, DX selector
         uint32_t paragraphs = r.ebx & 0xFFFF, largest = 0;
         if (paragraphs == 0)
             return Refuse(r, DOS_NO_MEMORY);
@@ -209,7 +223,7 @@ void Dpmi(Regs &r, SegRegs &s)
         r.edx = (r.edx & 0xFFFF0000u) | selector;
         return;
     }
-    case 0x0101: {  // free the block of selector DX
+    case 0x0101: { // free the block of selector DX
         auto it = h.blockOf.find(uint16_t(r.edx));
         if (it == h.blockOf.end())
             return Refuse(r, DOS_BAD_BLOCK);
@@ -223,9 +237,10 @@ void Dpmi(Regs &r, SegRegs &s)
     }
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail
 
-namespace pc {
+namespace pc
+{
 
 SegRegs CurrentSegments()
 {
@@ -251,4 +266,4 @@ bool FarCopy(void *dst, uint16_t selector, uint32_t offset, uint32_t n)
     return true;
 }
 
-}  // namespace pc
+} // namespace pc

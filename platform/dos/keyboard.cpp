@@ -11,11 +11,13 @@
 #include <deque>
 #include <thread>
 
-namespace pc::detail {
-namespace {
+namespace pc::detail
+{
+namespace
+{
 
 thread_local bool inInterrupt = false;
-thread_local int interruptsOff = 0;  // DisableInterrupts nesting of the program's thread
+thread_local int interruptsOff = 0; // DisableInterrupts nesting of the program's thread
 
 struct Controller {
     std::mutex mutex;
@@ -65,7 +67,7 @@ Controller &TheController()
     return *controller;
 }
 
-}  // namespace
+} // namespace
 
 std::recursive_mutex &InterruptLock()
 {
@@ -73,7 +75,10 @@ std::recursive_mutex &InterruptLock()
     return *lock;
 }
 
-bool InInterrupt() { return inInterrupt; }
+bool InInterrupt()
+{
+    return inInterrupt;
+}
 
 uint8_t KeyboardIn(uint16_t port)
 {
@@ -83,7 +88,7 @@ uint8_t KeyboardIn(uint16_t port)
         return c.data;
     if (port == 0x61)
         return c.control;
-    return 0x00;  // 0x20: no request pending that a handler could see
+    return 0x00; // 0x20: no request pending that a handler could see
 }
 
 void KeyboardOut(uint16_t port, uint8_t value)
@@ -126,9 +131,10 @@ void StopKeyboard()
     }
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail
 
-namespace pc {
+namespace pc
+{
 
 void DisableInterrupts()
 {
@@ -169,4 +175,4 @@ void WaitKeyboard()
     c.changed.wait(lock, [&] { return c.stop || (!c.busy && (c.queue.empty() || !c.Ready())); });
 }
 
-}  // namespace pc
+} // namespace pc

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-namespace pc::detail {
-namespace {
+namespace pc::detail
+{
+namespace
+{
 
 constexpr int HEADLESS_MAX_FRAMES = 1000;
-constexpr int STOPPED_STATUS = 3;  // exit status of a run that PC_MAX_FRAMES ended
+constexpr int STOPPED_STATUS = 3; // exit status of a run that PC_MAX_FRAMES ended
 
 std::atomic<bool> booted{false};
 std::mutex bootMutex;
@@ -39,7 +41,8 @@ int EnvNumber(const char *name, int fallback, int low, int high)
     char *end = nullptr;
     long value = std::strtol(text.c_str(), &end, 10);
     if (*end != '\0' || value < low || value > high) {
-        std::fprintf(stderr, "pc: %s=%s is not a number from %d to %d; ignored\n", name, text.c_str(), low, high);
+        std::fprintf(stderr, "pc: %s=%s is not a number from %d to %d; ignored\n", name, text.c_str(), low,
+                     high);
         return fallback;
     }
     return int(value);
@@ -80,7 +83,7 @@ void CountFrame()
     }
 }
 
-}  // namespace
+} // namespace
 
 void EnsureBooted()
 {
@@ -115,7 +118,8 @@ const Settings &Config()
         else if (video == "sdl")
             s->sdl = true;
         else if (video != "headless")
-            std::fprintf(stderr, "pc: PC_VIDEO=%s is neither sdl nor headless; running headless\n", video.c_str());
+            std::fprintf(stderr, "pc: PC_VIDEO=%s is neither sdl nor headless; running headless\n",
+                         video.c_str());
         s->scale = EnvNumber("PC_SCALE", 0, 1, 16);
         s->maxFrames = EnvNumber("PC_MAX_FRAMES", s->sdl ? 0 : HEADLESS_MAX_FRAMES, 0, 1 << 30);
         s->keys = Env("PC_KEYS");
@@ -132,7 +136,10 @@ void Fail(const std::string &message)
     std::exit(2);
 }
 
-Display *CurrentDisplay() { return display.load(std::memory_order_acquire); }
+Display *CurrentDisplay()
+{
+    return display.load(std::memory_order_acquire);
+}
 
 void OfferPicture()
 {
@@ -174,9 +181,10 @@ void OnRetrace()
         CountFrame();
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail
 
-namespace pc {
+namespace pc
+{
 
 using namespace detail;
 
@@ -257,7 +265,10 @@ void FrameDone()
     frameDoneSinceRetrace = true;
 }
 
-int Frames() { return frames.load(); }
+int Frames()
+{
+    return frames.load();
+}
 
 void Reset()
 {
@@ -268,4 +279,4 @@ void Reset()
     PowerOn();
 }
 
-}  // namespace pc
+} // namespace pc

@@ -9,10 +9,11 @@
 #include <mutex>
 #include <string>
 
-namespace pc::detail {
+namespace pc::detail
+{
 
 // ---- memory.cpp: the address space and the window onto video memory
-uint8_t *Base();  // linear 0
+uint8_t *Base(); // linear 0
 // Points the 64 KiB window at bank (in 64 KiB units); false beyond video memory.
 bool MapBank(uint32_t bank);
 void ClearMemory();
@@ -24,9 +25,9 @@ void ResetDpmi();
 int64_t SelectorLinear(uint16_t selector, uint32_t offset, uint32_t n);
 
 // ---- vga.cpp / vbe.cpp / dac.cpp: the display adapter and the video BIOS
-struct BiosRegs {  // what a video BIOS call sees, whichever mode it was called from
+struct BiosRegs { // what a video BIOS call sees, whichever mode it was called from
     uint32_t eax, ebx, ecx, edx, edi;
-    int64_t buffer;  // linear address of ES:DI (real mode) or ES:EDI (protected mode); -1: none
+    int64_t buffer; // linear address of ES:DI (real mode) or ES:EDI (protected mode); -1: none
     bool carry;
 };
 void VideoBios(BiosRegs &r);
@@ -44,15 +45,15 @@ void CaptureOnLeave();
 
 // Video state shared by vga.cpp, vbe.cpp and dac.cpp; guarded by VideoMutex().
 struct VideoState {
-    int mode = 3;             // BIOS mode number, or the VBE mode number in a VBE mode
-    int width = 0, height = 0;  // 0 in text mode
-    uint32_t pitch = 0;       // bytes from one scan line to the next
+    int mode = 3;              // BIOS mode number, or the VBE mode number in a VBE mode
+    int width = 0, height = 0; // 0 in text mode
+    uint32_t pitch = 0;        // bytes from one scan line to the next
     uint32_t bank = 0;
     uint8_t dac[256][3] = {};
     uint8_t mask = 0xFF;
     uint8_t writeIndex = 0, readIndex = 0, writeStep = 0, readStep = 0;
     uint8_t latch[3] = {};
-    bool dacReading = false;  // last index written was the read index
+    bool dacReading = false; // last index written was the read index
     VbeFault fault = VbeFault::None;
     uint16_t faultFunction = 0;
 };
@@ -77,7 +78,7 @@ uint8_t KeyboardIn(uint16_t port);
 void KeyboardOut(uint16_t port, uint8_t value);
 void ResetKeyboard();
 void StopKeyboard();
-bool InInterrupt();  // the calling thread is running an interrupt handler
+bool InInterrupt(); // the calling thread is running an interrupt handler
 // Held while a handler runs and while the program has interrupts off.
 std::recursive_mutex &InterruptLock();
 
@@ -90,22 +91,23 @@ class Display;
 // ---- machine.cpp
 // Powers the machine on at the first call of the layer (and plays the key script's first steps).
 void EnsureBooted();
-void OnRetrace();  // the program saw the retrace begin
+void OnRetrace(); // the program saw the retrace begin
 // The display back end, once started (null when headless).
 Display *CurrentDisplay();
 [[noreturn]] void Fail(const std::string &message);
 // Environment settings, read once.
 struct Settings {
     bool sdl = false;
-    int scale = 0;         // 0: choose
-    int maxFrames = 0;     // 0: no limit
-    std::string keys;      // the key script
-    std::string snapshot;  // PNG file
+    int scale = 0;        // 0: choose
+    int maxFrames = 0;    // 0: no limit
+    std::string keys;     // the key script
+    std::string snapshot; // PNG file
 };
 const Settings &Config();
 
 // ---- back ends
-class Display {
+class Display
+{
 public:
     virtual ~Display() = default;
     virtual void ModeChanged(int width, int height) = 0;
@@ -118,8 +120,8 @@ std::unique_ptr<Display> OpenSdlDisplay(int scale);
 
 // headless/script.cpp: the key script, played by frames
 bool LoadScript(const std::string &text, std::string &error);
-void PlayScript(int frame);  // sends the steps due by frame, waits until handled
+void PlayScript(int frame); // sends the steps due by frame, waits until handled
 // headless/png.cpp
 bool WritePng(const std::string &file, const Picture &picture);
 
-}  // namespace pc::detail
+} // namespace pc::detail

@@ -12,14 +12,16 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace pc::detail {
-namespace {
+namespace pc::detail
+{
+namespace
+{
 
-constexpr size_t GUARD = 0x10000;  // unmapped: a run past the megabyte faults at once
+constexpr size_t GUARD = 0x10000; // unmapped: a run past the megabyte faults at once
 constexpr uint32_t BANKS = VIDEO_MEMORY_SIZE / VIDEO_WINDOW_SIZE;
 
 struct AddressSpace {
-    uint8_t *views[BANKS] = {};  // the megabyte with bank k in the window
+    uint8_t *views[BANKS] = {}; // the megabyte with bank k in the window
     uint8_t *video = nullptr;
     std::atomic<uint8_t *> base{nullptr};
     std::atomic<uint32_t> bank{0};
@@ -50,8 +52,8 @@ struct AddressSpace {
             Die("no address space");
         uint8_t *at = static_cast<uint8_t *>(space);
         if (mmap(at, MEMORY_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, memoryFile, 0) != at ||
-            mmap(at + VIDEO_WINDOW, VIDEO_WINDOW_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED, videoFile,
-                 off_t(k) * VIDEO_WINDOW_SIZE) != at + VIDEO_WINDOW)
+            mmap(at + VIDEO_WINDOW, VIDEO_WINDOW_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_FIXED,
+                 videoFile, off_t(k) * VIDEO_WINDOW_SIZE) != at + VIDEO_WINDOW)
             Die("no video window");
         return at;
     }
@@ -65,13 +67,16 @@ struct AddressSpace {
 
 AddressSpace &Space()
 {
-    static AddressSpace *space = new AddressSpace;  // never destroyed: used until the very end
+    static AddressSpace *space = new AddressSpace; // never destroyed: used until the very end
     return *space;
 }
 
-}  // namespace
+} // namespace
 
-uint8_t *Base() { return Space().base.load(std::memory_order_acquire); }
+uint8_t *Base()
+{
+    return Space().base.load(std::memory_order_acquire);
+}
 
 bool MapBank(uint32_t bank)
 {
@@ -91,17 +96,20 @@ void ClearMemory()
     std::memset(Space().video, 0, VIDEO_MEMORY_SIZE);
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail
 
-namespace pc {
+namespace pc
+{
 
 uint8_t *Linear(uint32_t address)
 {
+    detail::EnsureBooted(); // one load once the machine is on
     return address < MEMORY_SIZE ? detail::Base() + address : nullptr;
 }
 
 uint32_t LinearOf(const void *p)
 {
+    detail::EnsureBooted();
     auto at = reinterpret_cast<uintptr_t>(p);
     for (uint8_t *view : detail::Space().views) {
         auto base = reinterpret_cast<uintptr_t>(view);
@@ -111,6 +119,10 @@ uint32_t LinearOf(const void *p)
     return 0xFFFFFFFFu;
 }
 
-uint8_t *VideoMemory() { return detail::Space().video; }
+uint8_t *VideoMemory()
+{
+    detail::EnsureBooted();
+    return detail::Space().video;
+}
 
-}  // namespace pc
+} // namespace pc

@@ -14,14 +14,15 @@
 #include <string_view>
 #include <vector>
 
-namespace pc {
+namespace pc
+{
 
 // ---- Memory ---------------------------------------------------------------------------------
 
-constexpr uint32_t MEMORY_SIZE = 0x100000;     // the first megabyte
-constexpr uint32_t VIDEO_WINDOW = 0xA0000;     // 64 KiB window onto video memory
+constexpr uint32_t MEMORY_SIZE = 0x100000; // the first megabyte
+constexpr uint32_t VIDEO_WINDOW = 0xA0000; // 64 KiB window onto video memory
 constexpr uint32_t VIDEO_WINDOW_SIZE = 0x10000;
-constexpr uint32_t VIDEO_MEMORY_SIZE = 0x100000;  // 1 MiB behind the window, in 64 KiB banks
+constexpr uint32_t VIDEO_MEMORY_SIZE = 0x100000; // 1 MiB behind the window, in 64 KiB banks
 
 // The byte at a linear address of the first megabyte; null at or beyond MEMORY_SIZE.
 // The megabyte is one block: Linear(a) + n is Linear(a + n) while a + n < MEMORY_SIZE.
@@ -76,8 +77,11 @@ SegRegs CurrentSegments();
 // the same block). Served: 10h (video BIOS: AH=00h set mode 03h or 13h, AH=0Fh get mode;
 // VBE 4F00h, 4F01h, 4F02h, 4F03h, 4F05h, 4F06h), 21h (AH=25h/35h set/get the protected-mode
 // vector of interrupt AL from DS:EDX / into ES:EBX, 2Ah date, 2Ch time) and 31h (DPMI 0000h,
-// 0001h, 0007h, 0008h, 0100h, 0101h, 0300h). Buffers are given as ES:EDI with a selector.
-// Anything else returns the registers unchanged.
+// 0001h, 0007h, 0008h, 0100h, 0101h, 0300h). Buffers are given as ES:EDI with a selector;
+// with DATA_SELECTOR, EDI is a linear address. DPMI 0300h finds its RealModeCall at ES:EDI
+// that way, so the structure must lie in the first megabyte (a conventional-memory block,
+// LinearOf for its address); the real-mode interrupt sees ES:DI as segment:offset.
+// Anything else returns the registers unchanged. A DPMI error sets cflag with the code in AX.
 void Int386(int number, const Regs &in, Regs &out);
 void Int386x(int number, const Regs &in, Regs &out, SegRegs &segs);
 
@@ -120,7 +124,7 @@ void WaitKeyboard();
 struct Key {
     const char *name;
     uint8_t make[6], makeLength;
-    uint8_t brk[4], breakLength;  // none for PAUSE
+    uint8_t brk[4], breakLength; // none for PAUSE
 };
 // The key of that name (any case), or null.
 const Key *FindKey(std::string_view name);
@@ -128,10 +132,10 @@ std::span<const Key> Keys();
 
 // ---- Frames -----------------------------------------------------------------------------------
 
-// The program has completed a picture in video memory; the blit and clear routines call it
-// when they finish. Key scripts advance by frames, and PC_MAX_FRAMES counts them.
-// A retrace the program waits for (a rising bit 3 at port 0x3DA) also ends a frame, unless a
-// FrameDone came after the previous retrace.
+// The program has completed a picture in video memory: the library's routines that copy a
+// whole picture to the screen or clear it call this when they finish. Key scripts advance by frames, and
+// PC_MAX_FRAMES counts them. A retrace the program waits for (a rising bit 3 at port 0x3DA) also ends a
+// frame, unless a FrameDone came after the previous retrace.
 void FrameDone();
 // Frames completed so far.
 int Frames();
@@ -156,18 +160,18 @@ void Reset();
 // How the VBE answers, for tests of its callers.
 enum class VbeFault {
     None,
-    BadSignature,  // 4F00h writes "VEsa" instead of "VESA"
-    Refuse,        // the given function (0 = every function) answers AL = 4Fh, AH = 01h
-    Absent,        // no VBE: 4Fxxh leaves AX as it was
+    BadSignature, // 4F00h writes "VEsa" instead of "VESA"
+    Refuse,       // the given function (0 = every function) answers AL = 4Fh, AH = 01h
+    Absent,       // no VBE: 4Fxxh leaves AX as it was
 };
 void SetVbeFault(VbeFault fault, uint16_t function = 0);
 
 // The picture on screen, as the monitor shows it: rows top down, each pixel an index into
 // the DAC colours (after the pixel mask).
 struct Picture {
-    int width = 0, height = 0;     // 0 x 0 in text mode
-    std::vector<uint8_t> index;    // width * height
-    uint8_t palette[256][3] = {};  // the DAC, 6-bit components scaled to 8 bits
+    int width = 0, height = 0;    // 0 x 0 in text mode
+    std::vector<uint8_t> index;   // width * height
+    uint8_t palette[256][3] = {}; // the DAC, 6-bit components scaled to 8 bits
 };
 Picture Screen();
 // A DAC component as the monitor shows it: 6 bits to 8, 0 to 0 and 63 to 255.
@@ -176,4 +180,4 @@ constexpr uint8_t Dac8(uint8_t six)
     return uint8_t(((six & 0x3F) << 2) | ((six & 0x3F) >> 4));
 }
 
-}  // namespace pc
+} // namespace pc

@@ -10,8 +10,10 @@
 
 #include <cstring>
 
-namespace pc::detail {
-namespace {
+namespace pc::detail
+{
+namespace
+{
 
 struct VbeMode {
     uint16_t number, width, height;
@@ -32,8 +34,14 @@ const VbeMode *FindMode(uint32_t number)
     return nullptr;
 }
 
-void Put16(uint8_t *p, uint32_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8); }
-void Put32(uint8_t *p, uint32_t v) { Put16(p, v), Put16(p + 2, v >> 16); }
+void Put16(uint8_t *p, uint32_t v)
+{
+    p[0] = uint8_t(v), p[1] = uint8_t(v >> 8);
+}
+void Put32(uint8_t *p, uint32_t v)
+{
+    Put16(p, v), Put16(p + 2, v >> 16);
+}
 
 // The caller's buffer of n bytes at ES:DI, or null when it does not lie in the first megabyte.
 uint8_t *Buffer(const BiosRegs &r, uint32_t n)
@@ -41,8 +49,14 @@ uint8_t *Buffer(const BiosRegs &r, uint32_t n)
     return r.buffer >= 0 && r.buffer + n <= MEMORY_SIZE ? Linear(uint32_t(r.buffer)) : nullptr;
 }
 
-void SetAx(BiosRegs &r, uint16_t ax) { r.eax = (r.eax & 0xFFFF0000u) | ax; }
-void SetLow16(uint32_t &reg, uint32_t v) { reg = (reg & 0xFFFF0000u) | (v & 0xFFFF); }
+void SetAx(BiosRegs &r, uint16_t ax)
+{
+    r.eax = (r.eax & 0xFFFF0000u) | ax;
+}
+void SetLow16(uint32_t &reg, uint32_t v)
+{
+    reg = (reg & 0xFFFF0000u) | (v & 0xFFFF);
+}
 
 void ControllerInfo(BiosRegs &r, bool badSignature)
 {
@@ -53,7 +67,7 @@ void ControllerInfo(BiosRegs &r, bool badSignature)
     std::memcpy(b, badSignature ? "VEsa" : "VESA", 4);
     Put16(b + 4, 0x0102);
     Put32(b + 6, uint32_t(ROM_SEGMENT) << 16 | OEM_OFFSET);
-    Put32(b + 10, 0);  // fixed 6-bit DAC
+    Put32(b + 10, 0); // fixed 6-bit DAC
     Put32(b + 14, uint32_t(ROM_SEGMENT) << 16 | LIST_OFFSET);
     Put16(b + 18, VIDEO_MEMORY_SIZE >> 16);
     SetAx(r, OK);
@@ -66,16 +80,16 @@ void ModeInfo(BiosRegs &r)
     if (!m || !b)
         return SetAx(r, FAILED);
     std::memset(b, 0, 256);
-    Put16(b + 0, 0x001B);  // supported, extended information, colour, graphics
-    b[2] = 0x07;           // window A exists, readable, writable
-    Put16(b + 4, 64);      // granularity and size in KiB
+    Put16(b + 0, 0x001B); // supported, extended information, colour, graphics
+    b[2] = 0x07;          // window A exists, readable, writable
+    Put16(b + 4, 64);     // granularity and size in KiB
     Put16(b + 6, 64);
     Put16(b + 8, 0xA000);
     Put16(b + 16, m->width);
     Put16(b + 18, m->width);
     Put16(b + 20, m->height);
-    b[22] = 8, b[23] = 16;  // character cell
-    b[24] = 1, b[25] = 8, b[26] = 1, b[27] = 4;  // one plane, 8 bits, one bank, packed pixels
+    b[22] = 8, b[23] = 16;                      // character cell
+    b[24] = 1, b[25] = 8, b[26] = 1, b[27] = 4; // one plane, 8 bits, one bank, packed pixels
     b[29] = uint8_t(VIDEO_MEMORY_SIZE / (uint32_t(m->width) * m->height) - 1);
     b[30] = 1;
     SetAx(r, OK);
@@ -112,7 +126,7 @@ void Window(BiosRegs &r)
     VideoState &v = Video();
     uint8_t bh = (r.ebx >> 8) & 0xFF, bl = r.ebx & 0xFF;
     if (bl != 0)
-        return SetAx(r, FAILED);  // there is no window B
+        return SetAx(r, FAILED); // there is no window B
     if (bh == 1) {
         SetLow16(r.edx, v.bank);
         return SetAx(r, OK);
@@ -123,7 +137,7 @@ void Window(BiosRegs &r)
     SetAx(r, OK);
 }
 
-}  // namespace
+} // namespace
 
 void ResetVbe()
 {
@@ -156,7 +170,7 @@ void Vbe(BiosRegs &r)
         uint32_t number = r.ebx & 0x3FFF;
         bool clear = !(r.ebx & 0x8000);
         if (r.ebx & 0x4000)
-            return SetAx(r, FAILED);  // no linear frame buffer
+            return SetAx(r, FAILED); // no linear frame buffer
         if (const VbeMode *m = FindMode(number))
             SetMode(m->number, m->width, m->height, clear);
         else if (number == 0x03 || number == 0x13)
@@ -173,13 +187,14 @@ void Vbe(BiosRegs &r)
     case 0x4F06:
         return ScanLine(r);
     default:
-        return;  // AL stays the function number: not supported
+        return; // AL stays the function number: not supported
     }
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail
 
-namespace pc {
+namespace pc
+{
 
 void SetVbeFault(VbeFault fault, uint16_t function)
 {
@@ -188,4 +203,4 @@ void SetVbeFault(VbeFault fault, uint16_t function)
     detail::Video().faultFunction = function;
 }
 
-}  // namespace pc
+} // namespace pc

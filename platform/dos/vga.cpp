@@ -7,8 +7,10 @@
 #include <cstring>
 #include <thread>
 
-namespace pc::detail {
-namespace {
+namespace pc::detail
+{
+namespace
+{
 
 // A 70 Hz refresh; bit 3 of the status register is set for the first part of each period.
 constexpr int64_t REFRESH_NS = 1000000000 / 70;
@@ -18,9 +20,9 @@ constexpr int64_t RETRACE_NS = REFRESH_NS / 16;
 constexpr uint32_t BDA_MODE = 0x449, BDA_COLUMNS = 0x44A;
 constexpr uint32_t TEXT_BUFFER = 0xB8000;
 
-bool lastRetrace = true;  // as the program read it last; guarded by VideoMutex
+bool lastRetrace = true; // as the program read it last; guarded by VideoMutex
 
-}  // namespace
+} // namespace
 
 VideoState &Video()
 {
@@ -62,13 +64,13 @@ void VideoBios(BiosRegs &r)
 {
     uint8_t ah = (r.eax >> 8) & 0xFF, al = r.eax & 0xFF;
     switch (ah) {
-    case 0x00:  // set mode AL; bit 7 keeps video memory
+    case 0x00: // set mode AL; bit 7 keeps video memory
         if ((al & 0x7F) == 0x03)
             SetMode(0x03, 0, 0, !(al & 0x80));
         else if ((al & 0x7F) == 0x13)
             SetMode(0x13, 320, 200, !(al & 0x80));
         break;
-    case 0x0F: {  // get mode: AL mode, AH columns, BH page
+    case 0x0F: { // get mode: AL mode, AH columns, BH page
         std::lock_guard lock(VideoMutex());
         r.eax = (r.eax & 0xFFFF0000u) | uint32_t(*Linear(BDA_COLUMNS)) << 8 | *Linear(BDA_MODE);
         r.ebx &= 0xFFFF00FFu;
@@ -128,15 +130,16 @@ void ResetVideo()
 {
     std::lock_guard lock(VideoMutex());
     VideoState &v = Video();
-    v.width = 0;  // power-on: no picture to keep
+    v.width = 0; // power-on: no picture to keep
     SetMode(0x03, 0, 0, true);
     lastRetrace = true;
     ResetVbe();
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail
 
-namespace pc {
+namespace pc
+{
 
 Picture Screen()
 {
@@ -145,4 +148,4 @@ Picture Screen()
     return detail::CaptureLocked();
 }
 
-}  // namespace pc
+} // namespace pc

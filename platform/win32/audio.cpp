@@ -57,6 +57,10 @@ uint16_t B16(const uint8_t *p) { return (uint16_t)((p[0] << 8) | p[1]); }
 std::shared_ptr<Sound> LoadWave(const std::string &path, unsigned *error) {
   std::vector<uint8_t> f;
   if (!ReadFile(path, f, error, (size_t)256 << 20)) return nullptr;
+  return ParseWave(f, error);
+}
+
+std::shared_ptr<Sound> ParseWave(const std::vector<uint8_t> &f, unsigned *error) {
   *error = kInvalidFile;
   if (f.size() < 12 || memcmp(f.data(), "RIFF", 4) || memcmp(f.data() + 8, "WAVE", 4)) return nullptr;
   int channels = 0, bits = 0;
@@ -114,6 +118,10 @@ std::shared_ptr<Sound> LoadWave(const std::string &path, unsigned *error) {
 std::shared_ptr<Sound> LoadMidi(const std::string &path, unsigned *error) {
   std::vector<uint8_t> f;
   if (!ReadFile(path, f, error, (size_t)16 << 20)) return nullptr;
+  return ParseMidi(f, error);
+}
+
+std::shared_ptr<Sound> ParseMidi(const std::vector<uint8_t> &f, unsigned *error) {
   *error = kInvalidFile;
   // RIFF MIDI (.rmi) wraps a standard file in a "data" chunk.
   size_t start = 0;
@@ -364,8 +372,11 @@ void Mix(int16_t *out, int frames) {
 
 void SdlCallback(void *, Uint8 *stream, int len) { Mix(reinterpret_cast<int16_t *>(stream), len / 4); }
 
-// Called with g_mix held.
+// Opens the output once. Never called with g_mix held: SDL holds its device lock while it
+// runs the callback, which takes g_mix.
+std::mutex g_startLock;
 void Start() {
+  std::lock_guard<std::mutex> lock(g_startLock);
   if (g_started) return;
   g_started = true;
   // The audio thread must stop before the program's static objects go.
@@ -422,8 +433,8 @@ bool SynthReady() {
 }
 
 void Play(unsigned device, std::shared_ptr<Sound> s, uint64_t from, uint64_t to, uintptr_t notify) {
-  std::lock_guard<std::mutex> lock(g_mix);
   Start();
+  std::lock_guard<std::mutex> lock(g_mix);
   g_voices.erase(std::remove_if(g_voices.begin(), g_voices.end(), [&](const Voice &v) { return v.device == device; }),
                  g_voices.end());
   g_finishedAt.erase(device);
@@ -497,6 +508,7 @@ uint64_t CapturedFrames() {
 }
 
 void ShutdownAudio() {
+  std::lock_guard<std::mutex> start(g_startLock);
   if (g_device) {
     SDL_CloseAudioDevice(g_device);  // waits for the callback to return
     g_device = 0;

@@ -27,6 +27,8 @@ struct Sound {
 // Decoders; on failure they return null and set *error to an MCI error code.
 std::shared_ptr<Sound> LoadWave(const std::string &path, unsigned *error);
 std::shared_ptr<Sound> LoadMidi(const std::string &path, unsigned *error);
+std::shared_ptr<Sound> ParseWave(const std::vector<uint8_t> &bytes, unsigned *error);
+std::shared_ptr<Sound> ParseMidi(const std::vector<uint8_t> &bytes, unsigned *error);
 
 // The synthesiser must be ready before a MIDI sound plays; false when it cannot be.
 bool SynthReady();

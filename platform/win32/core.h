@@ -329,6 +329,7 @@ class Backend {
   virtual void Shutdown() {}
 };
 Backend &Host();
+Backend *HostIfReady();  // null before the first window call chose one
 Backend *MakeHeadless();
 Backend *MakeGtk();  // null when no display can be opened
 

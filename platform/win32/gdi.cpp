@@ -533,6 +533,15 @@ void Blit(DC *dst, Target &t, int x, int y, int w, int h, const Source *src, int
       }
       bool fast32 = t.surface->bpp == 32 && rop == SRCCOPY && ss && ss->bpp == 8;
       uint32_t *drow32 = t.surface->bpp == 32 ? (uint32_t *)t.surface->Row(py) : nullptr;
+      if (fast32 && !mirrorX && sw == w && !src->clip) {
+        // Unscaled palette-index rows: one look-up per pixel over the part inside the source.
+        int shift = sx + src->ox - dr.left;
+        int from = std::max<int>(i.left, -shift), to = std::min<int>(i.right, ss->width - shift);
+        const uint8_t *sp = srow + shift;
+        const uint32_t *l = lut.data();
+        for (int px = from; px < to; px++) drow32[px] = l[sp[px]];
+        continue;
+      }
       for (int px = i.left; px < i.right; px++) {
         uint32_t s = 0;
         if (ss) {

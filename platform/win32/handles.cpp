@@ -1,5 +1,6 @@
 // The handle table, last-error value, rectangles and regions.
 #include <atomic>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -83,7 +84,8 @@ static Slot *FindSlot(uintptr_t handle, Kind kind) {
 }
 
 Object *Lookup(uintptr_t handle, Kind kind) {
-  if (!handle) return nullptr;
+  // Objects belong to the GUI thread: another thread gets nothing to touch.
+  if (!handle || !OnGuiThread()) return nullptr;
   std::lock_guard<std::mutex> lock(g_tableLock);
   Slot *s = FindSlot(handle, kind);
   return s ? s->obj : nullptr;

@@ -59,6 +59,11 @@ Backend &Host() {
   return *g_backend;
 }
 
+Backend *HostIfReady() {
+  std::lock_guard<std::mutex> lock(g_backendLock);
+  return g_backend;
+}
+
 const Resource *FindResource(int type, LPCSTR name) {
   std::string key = IS_INTRESOURCE(name) ? "#" + std::to_string((unsigned)(ULONG_PTR)name) : std::string(name);
   for (const Resource &r : Resources())

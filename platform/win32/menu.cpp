@@ -75,9 +75,19 @@ MenuItem *FindItem(Menu *m, UINT item, UINT flags, Menu **owner, int depth = 0) 
   return nullptr;
 }
 
+bool Contains(uintptr_t bar, uintptr_t menu, int depth = 0) {
+  if (bar == menu) return true;
+  Menu *m = Get<Menu>((HMENU)bar, Kind::Menu);
+  if (!m || depth > 16) return false;
+  for (const MenuItem &it : m->items)
+    if (it.popup && Contains(it.popup, menu, depth + 1)) return true;
+  return false;
+}
+
+// Windows whose bar holds the menu show the change.
 void NotifyMenuChanged(uintptr_t menu) {
   for (Window *t : TopLevels())
-    if (t->menu == menu) Host().MenuChanged(t);
+    if (t->menu && Contains(t->menu, menu)) Host().MenuChanged(t);
 }
 
 std::string Lower(const std::string &s) {
@@ -289,6 +299,7 @@ DWORD CheckMenuItem(HMENU h, UINT item, UINT check) {
   if (!it) return (DWORD)-1;
   DWORD old = it->flags & MF_CHECKED;
   it->flags = (it->flags & ~MF_CHECKED) | (check & MF_CHECKED);
+  NotifyMenuChanged(m->handle);
   return old;
 }
 
@@ -299,6 +310,7 @@ BOOL EnableMenuItem(HMENU h, UINT item, UINT enable) {
   if (!it) return -1;
   BOOL old = (BOOL)(it->flags & (MF_GRAYED | MF_DISABLED));
   it->flags = (it->flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+  NotifyMenuChanged(m->handle);
   return old;
 }
 

@@ -524,7 +524,8 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     std::lock_guard<std::mutex> lock(g_postLock);
     g_posted.push_back(MSG{hwnd, message, wp, lp, 0, {0, 0}});
   }
-  if (!OnGuiThread()) Host().Wake();
+  if (!OnGuiThread())
+    if (Backend *b = HostIfReady()) b->Wake();
   return TRUE;
 }
 

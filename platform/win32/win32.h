@@ -53,8 +53,12 @@ typedef LONG *LPLONG;
 typedef int *LPINT;
 typedef BOOL *LPBOOL;
 
+#ifndef TRUE
 #define TRUE 1
+#endif
+#ifndef FALSE
 #define FALSE 0
+#endif
 
 #define W32_HANDLE(name) \
   struct name##__;       \

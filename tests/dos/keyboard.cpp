@@ -15,9 +15,11 @@
 
 using namespace pctest;
 
-namespace {
+namespace
+{
 
-class Keyboard : public ::testing::Test {
+class Keyboard : public ::testing::Test
+{
 protected:
     void SetUp() override { pc::Reset(); }
     void TearDown() override { Input.DeInit(); }
@@ -60,7 +62,7 @@ void SetVector9(pc::FarPtr v)
     pc::Int386x(0x21, r, r, s);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Keyboard, EscIsDownBetweenMakeAndBreak)
 {
@@ -93,13 +95,13 @@ TEST_F(Keyboard, GreyKeysGiveTheEntriesOfTheirKeypadTwins)
     Input.Init();
     struct Case {
         const char *grey, *keypad;
-    } cases[] = {{"UP", "KP_8"}, {"DOWN", "KP_2"}, {"LEFT", "KP_4"}, {"RIGHT", "KP_6"}, {"HOME", "KP_7"},
-                 {"KP_ENTER", "ENTER"}};
+    } cases[] = {{"UP", "KP_8"},    {"DOWN", "KP_2"}, {"LEFT", "KP_4"},
+                 {"RIGHT", "KP_6"}, {"HOME", "KP_7"}, {"KP_ENTER", "ENTER"}};
     for (const Case &c : cases) {
         int code = pc::FindKey(c.keypad)->make[0];
         Type(c.grey, true);
         EXPECT_EQ(Input.IsKeyDown(code), 1) << c.grey;
-        EXPECT_EQ(INPUT::KeyTable[0x60].load(), 0) << c.grey;  // the prefix only clears entry 0x60
+        EXPECT_EQ(INPUT::KeyTable[0x60].load(), 0) << c.grey; // the prefix only clears entry 0x60
         Type(c.grey, false);
         EXPECT_EQ(Input.IsKeyDown(code), 0) << c.grey;
         Type(c.keypad, true);
@@ -116,7 +118,7 @@ TEST_F(Keyboard, TheHandlerIsInstalledAndRemovedThroughTheVector)
     EXPECT_EQ(Vector9(), pc::CodePointer(&INPUT::MyKBDHandler));
     EXPECT_EQ(INPUT::OldKeyboardVector.offset, bios.offset);
     EXPECT_EQ(INPUT::OldKeyboardVector.selector, bios.selector);
-    Input.Init();  // a second Init keeps the vector to restore
+    Input.Init(); // a second Init keeps the vector to restore
     Type("A", true);
     Type("A", false);
     Input.DeInit();
@@ -133,10 +135,11 @@ TEST_F(Keyboard, TheHandlerIsInstalledAndRemovedThroughTheVector)
         local.Init();
         EXPECT_EQ(Vector9(), pc::CodePointer(&INPUT::MyKBDHandler));
     }
-    EXPECT_EQ(Vector9(), bios);  // the destructor removed it
+    EXPECT_EQ(Vector9(), bios); // the destructor removed it
 }
 
-namespace {
+namespace
+{
 
 std::atomic<int> handled{0};
 std::atomic<bool> acknowledge{true}, endInterrupt{true};
@@ -154,13 +157,13 @@ void CountingHandler()
         pc::Out(0x20, 0x20);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Keyboard, TheNextByteWaitsForAcknowledgeAndEndOfInterrupt)
 {
     struct Case {
         bool acknowledge, endInterrupt;
-        int before;  // bytes handled of three before the program steps in
+        int before; // bytes handled of three before the program steps in
     } cases[] = {{true, true, 3}, {true, false, 1}, {false, true, 1}, {false, false, 1}};
     pc::FarPtr bios = Vector9();
     SetVector9(pc::CodePointer(&CountingHandler));
@@ -171,11 +174,17 @@ TEST_F(Keyboard, TheNextByteWaitsForAcknowledgeAndEndOfInterrupt)
         Send({0x1E, 0x9E, 0x1E});
         EXPECT_EQ(handled.load(), c.before) << c.acknowledge << c.endInterrupt;
         acknowledge = endInterrupt = true;
-        // What the handler left undone, the program does.
-        uint8_t control = pc::In(0x61);
-        pc::Out(0x61, control | 0x80);
-        pc::Out(0x61, control);
-        pc::Out(0x20, 0x20);
+        // What the handler left undone the program does, with interrupts off: the next byte's
+        // interrupt may come the moment the keyboard is acknowledged.
+        pc::DisableInterrupts();
+        if (!c.acknowledge) {
+            uint8_t control = pc::In(0x61);
+            pc::Out(0x61, control | 0x80);
+            pc::Out(0x61, control);
+        }
+        if (!c.endInterrupt)
+            pc::Out(0x20, 0x20);
+        pc::EnableInterrupts();
         pc::WaitKeyboard();
         EXPECT_EQ(handled.load(), 3);
     }
@@ -187,7 +196,7 @@ TEST_F(Keyboard, NoInterruptWhileTheProgramHasThemOff)
     Input.Init();
     pc::DisableInterrupts();
     pc::SendScanCodes(std::vector<uint8_t>{0x01});
-    pc::WaitKeyboard();  // would wait for itself: returns
+    pc::WaitKeyboard(); // would wait for itself: returns
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Input.IsKeyDown(1), 0);
     pc::EnableInterrupts();
@@ -222,17 +231,9 @@ TEST_F(Keyboard, TheBiosTurnsKeysIntoCharacters)
         const char *key;
         std::vector<int> chars;
     } cases[] = {
-        {{}, "A", {'a'}},
-        {{"LSHIFT"}, "A", {'A'}},
-        {{"RSHIFT"}, "1", {'!'}},
-        {{"LCTRL"}, "C", {3}},
-        {{}, "ENTER", {'\r'}},
-        {{}, "KP_ENTER", {'\r'}},
-        {{}, "SPACE", {' '}},
-        {{}, "KP_MINUS", {'-'}},
-        {{}, "UP", {0, 0x48}},
-        {{}, "F1", {0, 0x3B}},
-        {{"LALT"}, "X", {0, 0x2D}},
+        {{}, "A", {'a'}},      {{"LSHIFT"}, "A", {'A'}}, {{"RSHIFT"}, "1", {'!'}},   {{"LCTRL"}, "C", {3}},
+        {{}, "ENTER", {'\r'}}, {{}, "KP_ENTER", {'\r'}}, {{}, "SPACE", {' '}},       {{}, "KP_MINUS", {'-'}},
+        {{}, "UP", {0, 0x48}}, {{}, "F1", {0, 0x3B}},    {{"LALT"}, "X", {0, 0x2D}},
     };
     for (const Case &c : cases) {
         for (const char *h : c.held)

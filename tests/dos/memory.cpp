@@ -10,14 +10,16 @@
 
 using namespace pctest;
 
-namespace {
+namespace
+{
 
-class Memory : public ::testing::Test {
+class Memory : public ::testing::Test
+{
 protected:
     void SetUp() override { pc::Reset(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Memory, TheFirstMegabyteIsOneBlockAtRealModeAddresses)
 {
@@ -46,7 +48,7 @@ TEST_F(Memory, ConventionalBlocksAreAddressedBySegmentAndSelector)
     uint8_t copy[512];
     ASSERT_TRUE(pc::FarCopy(copy, a.selector, 0, 512));
     EXPECT_EQ(std::memcmp(copy, bytes, 512), 0);
-    EXPECT_FALSE(pc::FarCopy(copy, a.selector, 500, 13));  // one byte past the limit
+    EXPECT_FALSE(pc::FarCopy(copy, a.selector, 500, 13)); // one byte past the limit
     EXPECT_TRUE(pc::FarCopy(copy, a.selector, 500, 12));
 
     // The flat data selector reaches the same bytes at their linear address.
@@ -73,9 +75,9 @@ TEST_F(Memory, BlockRequestsBeyondWhatIsFreeFail)
 {
     pc::Regs r = Call(0x31, 0x0100, 0xFFFF);
     ASSERT_TRUE(r.cflag);
-    EXPECT_EQ(Ax(r), 0x0008);  // insufficient memory
+    EXPECT_EQ(Ax(r), 0x0008); // insufficient memory
     uint16_t largest = uint16_t(r.ebx);
-    EXPECT_GT(largest, 0x8000);  // over 512 KiB is free after power-on
+    EXPECT_GT(largest, 0x8000); // over 512 KiB is free after power-on
     {
         DosBlock all(largest);
         EXPECT_TRUE(all.ok);
@@ -99,8 +101,8 @@ TEST_F(Memory, DescriptorsTakeBaseAndLimit)
     EXPECT_EQ(pc::FarPointer(sel, 0, 1), pc::Linear(0));
     EXPECT_EQ(pc::FarPointer(sel, 0, 2), nullptr);
 
-    EXPECT_FALSE(Call(0x31, 0x0007, sel, 0x000B, 0x8000).cflag);  // base B8000h
-    EXPECT_FALSE(Call(0x31, 0x0008, sel, 0x0000, 0x0FFF).cflag);  // limit 4 KiB - 1
+    EXPECT_FALSE(Call(0x31, 0x0007, sel, 0x000B, 0x8000).cflag); // base B8000h
+    EXPECT_FALSE(Call(0x31, 0x0008, sel, 0x0000, 0x0FFF).cflag); // limit 4 KiB - 1
     EXPECT_EQ(pc::FarPointer(sel, 0x10, 0xFF0), pc::Linear(0xB8010));
     EXPECT_EQ(pc::FarPointer(sel, 0x10, 0xFF1), nullptr);
 
@@ -115,14 +117,14 @@ TEST_F(Memory, DescriptorsTakeBaseAndLimit)
     EXPECT_FALSE(Call(0x31, 0x0007, second, 0, 0x1000).cflag);
     EXPECT_FALSE(Call(0x31, 0x0001, second).cflag);
     EXPECT_FALSE(Call(0x31, 0x0001, sel).cflag);
-    EXPECT_TRUE(Call(0x31, 0x0001, sel).cflag);  // freed already
+    EXPECT_TRUE(Call(0x31, 0x0001, sel).cflag); // freed already
     EXPECT_TRUE(Call(0x31, 0x0007, sel, 0, 0).cflag);
     EXPECT_FALSE(pc::FarCopy(nullptr, sel, 0, 1));
 
     // The program's own selectors stay as they are.
     EXPECT_TRUE(Call(0x31, 0x0007, pc::DATA_SELECTOR, 0, 0x1000).cflag);
     EXPECT_TRUE(Call(0x31, 0x0001, pc::CODE_SELECTOR).cflag);
-    EXPECT_TRUE(Call(0x31, 0x0000, 0, 0).cflag);  // no descriptors asked for
+    EXPECT_TRUE(Call(0x31, 0x0000, 0, 0).cflag); // no descriptors asked for
     EXPECT_TRUE(Call(0x31, 0x0500).cflag);       // a function the host does not offer
 }
 

@@ -15,7 +15,8 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace
+{
 
 void SetMode(uint8_t mode)
 {
@@ -127,7 +128,7 @@ int Window()
     return 4;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

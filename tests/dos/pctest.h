@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-namespace pctest {
+namespace pctest
+{
 
 inline pc::Regs Call(int number, uint32_t eax, uint32_t ebx = 0, uint32_t ecx = 0, uint32_t edx = 0)
 {
@@ -25,7 +26,10 @@ inline pc::Regs CallWithBuffer(int number, uint32_t eax, uint16_t es, uint32_t e
     return r;
 }
 
-inline uint16_t Ax(const pc::Regs &r) { return uint16_t(r.eax); }
+inline uint16_t Ax(const pc::Regs &r)
+{
+    return uint16_t(r.eax);
+}
 
 // A conventional-memory block: its real-mode segment and selector.
 struct DosBlock {
@@ -46,6 +50,9 @@ struct DosBlock {
     DosBlock &operator=(const DosBlock &) = delete;
 };
 
-inline void SetMode(uint8_t mode) { Call(0x10, mode); }
+inline void SetMode(uint8_t mode)
+{
+    Call(0x10, mode);
+}
 
-}  // namespace pctest
+} // namespace pctest

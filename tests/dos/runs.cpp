@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,7 +19,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 struct Result {
     int status = -1;
@@ -34,7 +35,8 @@ std::string Slurp(const fs::path &file)
     return s.str();
 }
 
-class Runs : public ::testing::Test {
+class Runs : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -48,8 +50,8 @@ protected:
     Result Probe(const std::string &mode, const std::string &env, const std::string &input = "/dev/null")
     {
         std::string command = "cd '" + dir_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u PC_KEYS " +
-                              "-u PC_SNAPSHOT -u PC_MAX_FRAMES PC_VIDEO=headless " + env + " '" + PCPROBE + "' " +
-                              mode + " <" + input + " >out.txt 2>err.txt";
+                              "-u PC_SNAPSHOT -u PC_MAX_FRAMES PC_VIDEO=headless " + env + " '" + PCPROBE +
+                              "' " + mode + " <" + input + " >out.txt 2>err.txt";
         Result r;
         int raw = std::system(command.c_str());
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -90,7 +92,7 @@ std::string Pixel(const std::string &rgb, int width, int x, int y)
            std::to_string(uint8_t(rgb[at + 2]));
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Runs, AKeyScriptMeetsTheSameFramesEveryTime)
 {
@@ -171,7 +173,8 @@ TEST_F(Runs, TheConsoleReadTakesScriptKeysThenInputAndNeverWaitsAtItsEnd)
 
 // ---- The window back end under a virtual X server
 
-namespace {
+namespace
+{
 
 // Starts Xvfb on a free display; 0 when none could be started.
 pid_t StartXvfb(int &display)
@@ -185,7 +188,8 @@ pid_t StartXvfb(int &display)
             std::string name = ":" + std::to_string(display);
             int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1), dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-br", "-nolisten", "tcp", nullptr);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-br", "-nolisten", "tcp",
+                   nullptr);
             _exit(127);
         }
         for (int i = 0; i < 100; ++i) {
@@ -193,7 +197,7 @@ pid_t StartXvfb(int &display)
                 return pid;
             int status;
             if (waitpid(pid, &status, WNOHANG) == pid)
-                break;  // taken after all; try the next
+                break; // taken after all; try the next
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         kill(pid, SIGTERM);
@@ -202,7 +206,7 @@ pid_t StartXvfb(int &display)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Runs, TheWindowShowsTheFrameBufferAndSendsKeys)
 {
@@ -213,8 +217,13 @@ TEST_F(Runs, TheWindowShowsTheFrameBufferAndSendsKeys)
     ASSERT_NE(xvfb, 0) << "no display for Xvfb";
     std::string x = "DISPLAY=:" + std::to_string(display) + " ";
 
+#ifdef __SANITIZE_THREAD__
+    // The GL drivers' own threads race among themselves; SDL's software renderer has none.
+    x += "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 ";
+#endif
     std::string command = "cd '" + dir_.string() + "' && env -u PC_KEYS -u PC_SNAPSHOT " + x +
-                          "PC_VIDEO=sdl PC_SCALE=2 PC_MAX_FRAMES=0 '" + PCPROBE + "' window </dev/null 2>err.txt";
+                          "PC_VIDEO=sdl PC_SCALE=2 PC_MAX_FRAMES=0 '" + PCPROBE +
+                          "' window </dev/null 2>err.txt";
     FILE *probe = popen(command.c_str(), "r");
     ASSERT_NE(probe, nullptr);
     std::vector<std::string> lines;
@@ -238,7 +247,8 @@ TEST_F(Runs, TheWindowShowsTheFrameBufferAndSendsKeys)
         for (int band = 0; band < 4; ++band) {
             count[band] = 0;
             for (size_t i = 0; i < pixels.size(); i += 3)
-                if (std::equal(bands[band], bands[band] + 3, reinterpret_cast<const unsigned char *>(&pixels[i])))
+                if (std::equal(bands[band], bands[band] + 3,
+                               reinterpret_cast<const unsigned char *>(&pixels[i])))
                     ++count[band];
         }
     }

@@ -10,16 +10,24 @@
 
 using namespace pctest;
 
-namespace {
+namespace
+{
 
-class Video : public ::testing::Test {
+class Video : public ::testing::Test
+{
 protected:
     void SetUp() override { pc::Reset(); }
 };
 
-uint8_t *Window() { return pc::Linear(pc::VIDEO_WINDOW); }
+uint8_t *Window()
+{
+    return pc::Linear(pc::VIDEO_WINDOW);
+}
 
-uint16_t Read16(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t Read16(const uint8_t *p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 // One wait as the retrace routines do it: leave a retrace in progress, then catch the next.
 void WaitRetrace()
@@ -30,11 +38,11 @@ void WaitRetrace()
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Video, Mode13hShowsTheWindowAsA320By200FrameBuffer)
 {
-    EXPECT_EQ(pc::Screen().width, 0);  // text mode after power-on
+    EXPECT_EQ(pc::Screen().width, 0); // text mode after power-on
     SetMode(0x13);
     Window()[0] = 5;
     Window()[199 * 320 + 319] = 7;
@@ -45,15 +53,15 @@ TEST_F(Video, Mode13hShowsTheWindowAsA320By200FrameBuffer)
     EXPECT_EQ(p.index[199 * 320 + 319], 7);
     EXPECT_EQ(Ax(Call(0x10, 0x0F00)) & 0xFF, 0x13);
 
-    SetMode(0x93);  // bit 7: keep video memory
+    SetMode(0x93); // bit 7: keep video memory
     EXPECT_EQ(Window()[0], 5);
     SetMode(0x13);
     EXPECT_EQ(Window()[0], 0);
 
     SetMode(0x03);
     EXPECT_EQ(pc::Screen().width, 0);
-    EXPECT_EQ(Ax(Call(0x10, 0x0F00)), 0x5003);  // 80 columns, mode 3
-    SetMode(0x12);  // a mode this adapter has not got is ignored
+    EXPECT_EQ(Ax(Call(0x10, 0x0F00)), 0x5003); // 80 columns, mode 3
+    SetMode(0x12);                             // a mode this adapter has not got is ignored
     EXPECT_EQ(Ax(Call(0x10, 0x0F00)) & 0xFF, 0x03);
 }
 
@@ -67,8 +75,8 @@ TEST_F(Video, ControllerInformationListsTheThreeModes)
     EXPECT_EQ(Ax(r), 0x004F);
     EXPECT_EQ(std::memcmp(info, "VESA", 4), 0);
     EXPECT_GE(Read16(info + 4), 0x0102);
-    EXPECT_GE(Read16(info + 18), 16);  // 64 KiB units: at least 1 MiB
-    EXPECT_EQ(info[511], 0);           // the whole block is written
+    EXPECT_GE(Read16(info + 18), 16); // 64 KiB units: at least 1 MiB
+    EXPECT_EQ(info[511], 0);          // the whole block is written
 
     uint32_t list = pc::RealToLinear(Read16(info + 16), Read16(info + 14));
     std::vector<uint16_t> modes;
@@ -85,7 +93,7 @@ TEST_F(Video, VbeSetsItsModesAndRefusesOthers)
         int width, height;
     } cases[] = {
         {0x100, 0x004F, 640, 400}, {0x101, 0x004F, 640, 480}, {0x103, 0x004F, 800, 600},
-        {0x105, 0x014F, 0, 0},     {0x4101, 0x014F, 0, 0},  // no linear frame buffer
+        {0x105, 0x014F, 0, 0},     {0x4101, 0x014F, 0, 0}, // no linear frame buffer
     };
     for (const Case &c : cases) {
         SetMode(0x03);
@@ -104,8 +112,8 @@ TEST_F(Video, BanksMoveTheWindowOverVideoMemory)
     ASSERT_EQ(Ax(Call(0x10, 0x4F02, 0x100)), 0x004F);
     pc::Regs line = Call(0x10, 0x4F06, 0, 1024);
     ASSERT_EQ(Ax(line), 0x004F);
-    EXPECT_EQ(uint16_t(line.ebx), 1024);  // bytes per scan line
-    EXPECT_EQ(uint16_t(line.edx), 1024);  // scan lines in 1 MiB
+    EXPECT_EQ(uint16_t(line.ebx), 1024); // bytes per scan line
+    EXPECT_EQ(uint16_t(line.edx), 1024); // scan lines in 1 MiB
 
     // Row y of 1024 bytes lies in bank y / 64: rows 63, 64 and 399 as the banked copies use them.
     struct Case {
@@ -123,14 +131,14 @@ TEST_F(Video, BanksMoveTheWindowOverVideoMemory)
         EXPECT_EQ(p.index[size_t(c.y) * 640 + c.x], c.colour) << c.x << "," << c.y;
         EXPECT_EQ(pc::VideoMemory()[c.y * 1024 + c.x], c.colour);
     }
-    EXPECT_EQ(Window()[63 * 1024], 1);  // bank 0 again through the same window
+    EXPECT_EQ(Window()[63 * 1024], 1); // bank 0 again
 
     EXPECT_EQ(uint16_t(Call(0x10, 0x4F05, 0x0100).edx), 0);  // BH = 1 reads the bank back
-    EXPECT_EQ(Ax(Call(0x10, 0x4F05, 0, 0, 16)), 0x014F);    // past 1 MiB
-    EXPECT_EQ(Ax(Call(0x10, 0x4F05, 0x0001, 0, 1)), 0x014F);  // no window B
+    EXPECT_EQ(Ax(Call(0x10, 0x4F05, 0, 0, 16)), 0x014F);     // past 1 MiB
+    EXPECT_EQ(Ax(Call(0x10, 0x4F05, 0x0001, 0, 1)), 0x014F); // no window B
 
     SetMode(0x13);
-    EXPECT_NE(Ax(Call(0x10, 0x4F06, 0, 1024)), 0x004F);  // not in a VBE mode
+    EXPECT_NE(Ax(Call(0x10, 0x4F06, 0, 1024)), 0x004F); // not in a VBE mode
 }
 
 TEST_F(Video, VbeFaultsForTheCallersTests)
@@ -154,7 +162,7 @@ TEST_F(Video, VbeFaultsForTheCallersTests)
     pc::SetVbeFault(pc::VbeFault::Absent);
     EXPECT_EQ(Ax(Call(0x10, 0x4F00)), 0x4F00);
 
-    pc::Reset();  // answers as it should again
+    pc::Reset(); // answers as it should again
     DosBlock again(32);
     EXPECT_EQ(Ax(CallWithBuffer(0x10, 0x4F00, again.selector, 0)), 0x004F);
 }
@@ -168,7 +176,7 @@ TEST_F(Video, DacKeepsSixBitsAndAdvancesAfterBlue)
         pc::Out(0x3C9, uint8_t(255 - i));
         pc::Out(0x3C9, uint8_t(i / 4));
     }
-    EXPECT_EQ(pc::In(0x3C8), 0);  // wrapped after entry 255
+    EXPECT_EQ(pc::In(0x3C8), 0); // wrapped after entry 255
     pc::Out(0x3C7, 0);
     EXPECT_EQ(pc::In(0x3C7), 0x00);
     for (int i = 0; i < 256; ++i) {
@@ -187,7 +195,7 @@ TEST_F(Video, DacKeepsSixBitsAndAdvancesAfterBlue)
     EXPECT_EQ(pc::In(0x3C9), 2);
     EXPECT_EQ(pc::In(0x3C9), 3);
     EXPECT_EQ(pc::In(0x3C9), 4);
-    EXPECT_EQ(pc::In(0x3C9), 11 & 0x3F);  // entry 11's red
+    EXPECT_EQ(pc::In(0x3C9), 11 & 0x3F); // entry 11's red
 }
 
 TEST_F(Video, TheMonitorShowsDacColoursThroughThePixelMask)
@@ -232,14 +240,14 @@ TEST_F(Video, RetraceComesAboutSeventyTimesASecond)
     auto elapsed = std::chrono::steady_clock::now() - start;
     // Eight waits span at least seven whole periods of the refresh.
     EXPECT_GE(elapsed, std::chrono::milliseconds(7 * 1000 / 70));
-    EXPECT_EQ(pc::Frames() - before, 8);  // each wait ends a frame
+    EXPECT_EQ(pc::Frames() - before, 8); // each wait ends a frame
 }
 
 TEST_F(Video, AFrameEndsOnceWhetherBlittedOrWaitedFor)
 {
     pc::FrameDone();
     EXPECT_EQ(pc::Frames(), 1);
-    WaitRetrace();  // the retrace after a finished picture belongs to that frame
+    WaitRetrace(); // the retrace after a finished picture belongs to that frame
     EXPECT_EQ(pc::Frames(), 1);
     WaitRetrace();
     EXPECT_EQ(pc::Frames(), 2);

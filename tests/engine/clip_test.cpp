@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 CLIPVERTEX Corner(double x, double y, double z, int u = 0, int v = 0, int intensity = 0)
 {

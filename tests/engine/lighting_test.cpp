@@ -6,10 +6,12 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 // Engine and world with one light along (1, 0, 1) and a table of the given levels.
-class Lighting : public ::testing::Test {
+class Lighting : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -124,8 +126,8 @@ TEST_F(Lighting, PointsSharedByManyTrianglesAverageCorrectly)
     object.ProcessMeshes();
     EXPECT_EQ(object.normalCounts[0], unsigned(fan));
     object.ComputePointIntensity(world.GetLightList(), world.numLights);
-    EXPECT_EQ(object.intensities[0], Flat(object.meshes[0].normal.x, object.meshes[0].normal.y,
-                                          object.meshes[0].normal.z));
+    EXPECT_EQ(object.intensities[0],
+              Flat(object.meshes[0].normal.x, object.meshes[0].normal.y, object.meshes[0].normal.z));
     EXPECT_EQ(object.intensities[0], 724);
     EXPECT_EQ(object.intensities[1], 724);
 }

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Counts the destructions of every copy, so a test can tell how many nodes went.
 struct Tracked {

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 struct Vec {
     double x, y, z;
@@ -126,11 +127,11 @@ TEST(Matrix, PositiveAnglesTurnEachAxisTowardsTheNext)
         double ax, ay, az;
         Vec in, out;
     } cases[] = {
-        {90, 0, 0, {0, 1, 0}, {0, 0, 1}},   // about X: +y towards +z
-        {0, 90, 0, {0, 0, 1}, {1, 0, 0}},   // about Y: +z towards +x
-        {0, 0, 90, {1, 0, 0}, {0, 1, 0}},   // about Z: +x towards +y
-        {90, 90, 0, {0, 1, 0}, {1, 0, 0}},  // X first (y to z), then Y (z to x)
-        {0, 90, 90, {0, 0, 1}, {0, 1, 0}},  // Y first (z to x), then Z (x to y)
+        {90, 0, 0, {0, 1, 0}, {0, 0, 1}},  // about X: +y towards +z
+        {0, 90, 0, {0, 0, 1}, {1, 0, 0}},  // about Y: +z towards +x
+        {0, 0, 90, {1, 0, 0}, {0, 1, 0}},  // about Z: +x towards +y
+        {90, 90, 0, {0, 1, 0}, {1, 0, 0}}, // X first (y to z), then Y (z to x)
+        {0, 90, 90, {0, 0, 1}, {0, 1, 0}}, // Y first (z to x), then Z (x to y)
     };
     for (const Case &c : cases) {
         MATRIX m;

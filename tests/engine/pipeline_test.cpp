@@ -6,7 +6,8 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace
+{
 
 MESH Triangle(int a, int b, int c, uint16_t flags = MESH_FLIPNORMAL)
 {
@@ -51,11 +52,9 @@ TEST(Pipeline, NearTestKeepsTrianglesReachingZTen)
         int visible;
         double minZ, maxZ;
     } cases[] = {
-        {12, 8, 5, 1, 5, 12},
-        {9.99, 8, 5, 0, 0, 0},
-        {10, 5, 5, 1, 5, 10},   // exactly at the plane counts as beyond it
-        {5, 8, 12, 1, 5, 12},
-        {8, 12, 5, 1, 5, 12},
+        {12, 8, 5, 1, 5, 12}, {9.99, 8, 5, 0, 0, 0},
+        {10, 5, 5, 1, 5, 10}, // exactly at the plane counts as beyond it
+        {5, 8, 12, 1, 5, 12}, {8, 12, 5, 1, 5, 12},
     };
     for (const Case &c : cases) {
         G3DOBJECT object;
@@ -80,13 +79,10 @@ TEST(Pipeline, ProjectionDividesByDepthAndTruncates)
         POINT3D p;
         int x, y;
     } cases[] = {
-        {{10, 20, 100}, 20, -40},
-        {{-10, -20, 100}, -20, 40},
-        {{3, 3, 200}, 3, -3},        // 3.0 exactly
-        {{1, -1, 300}, 0, 0},        // 0.66 and -0.66 truncate towards zero
-        {{0.01, 0.02, 0.0}, 20, -40}, // z = 0 divides by 0.1
-        {{0.01, 0.02, -0.0}, 20, -40},
-        {{10, 10, -100}, -20, 20},   // behind the eye: projected all the same
+        {{10, 20, 100}, 20, -40},      {{-10, -20, 100}, -20, 40}, {{3, 3, 200}, 3, -3}, // 3.0 exactly
+        {{1, -1, 300}, 0, 0},                                     // 0.66 and -0.66 truncate towards zero
+        {{0.01, 0.02, 0.0}, 20, -40},                             // z = 0 divides by 0.1
+        {{0.01, 0.02, -0.0}, 20, -40}, {{10, 10, -100}, -20, 20}, // behind the eye: projected all the same
     };
     for (const Case &c : cases) {
         G3DOBJECT object;
@@ -169,7 +165,8 @@ TEST(Pipeline, PointNormalsGatherEveryTriangleBeyondTheNearPlane)
 TEST(Pipeline, CornersOutsideThePointsAreNeverVisible)
 {
     G3DOBJECT object;
-    Fill(object, {{-1, 1, 100}, {1, 1, 100}, {0, -1, 100}}, {Triangle(0, 1, 3), Triangle(-1, 1, 2), Triangle(0, 1, 2)});
+    Fill(object, {{-1, 1, 100}, {1, 1, 100}, {0, -1, 100}},
+         {Triangle(0, 1, 3), Triangle(-1, 1, 2), Triangle(0, 1, 2)});
     object.ProcessMeshes();
     EXPECT_EQ(object.meshes[0].flags & MESH_VISIBLE, 0);
     EXPECT_EQ(object.meshes[1].flags & MESH_VISIBLE, 0);

@@ -13,13 +13,15 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const unsigned char BACKGROUND = 0xEE;
 
 // A virtual screen whose rows run bottom to top in memory, as a device-independent bitmap
 // stores them, addressed only through SetOffset and the negative row increment.
-class BottomUpScreen : public VSCREEN {
+class BottomUpScreen : public VSCREEN
+{
 public:
     unsigned char *SetOffset(int x, int y) override
     {
@@ -29,7 +31,8 @@ public:
     int GetRowInc() override { return -rowInc; }
 };
 
-class Canvas {
+class Canvas
+{
 public:
     Canvas(int w, int h, bool bottomUp = false)
         : screen(bottomUp ? new BottomUpScreen : new VSCREEN), bottomUp(bottomUp)
@@ -85,8 +88,8 @@ TriVertex P(int x, int y, int u = 0, int v = 0, int intensity = 0)
     return {x, y, u, v, intensity};
 }
 
-void Draw(G3DENGINE &engine, Canvas &canvas, std::vector<TriVertex> corners, int flags, unsigned char colour = 7,
-          IMAGE *texture = nullptr, int intensity = 0)
+void Draw(G3DENGINE &engine, Canvas &canvas, std::vector<TriVertex> corners, int flags,
+          unsigned char colour = 7, IMAGE *texture = nullptr, int intensity = 0)
 {
     engine.DrawTriMesh(canvas.screen, corners.data(), colour, texture, intensity, flags);
 }
@@ -129,7 +132,8 @@ TEST(Rasteriser, ShapesFillTheRowsTheirEdgesGive)
          {{10, {10, 20}}, {11, {10, 19}}, {12, {11, 18}}, {13, {12, 17}}, {14, {13, 16}}, {15, {14, 15}}}},
         // The right edge steps 8/4 = 2 per row and never reaches column 8.
         {"flat bottom", {P(0, 0), P(0, 3), P(8, 3)}, {{0, {0, 0}}, {1, {0, 2}}, {2, {0, 4}}, {3, {0, 6}}}},
-        {"flat bottom, base corners swapped", {P(0, 0), P(8, 3), P(0, 3)},
+        {"flat bottom, base corners swapped",
+         {P(0, 0), P(8, 3), P(0, 3)},
          {{0, {0, 0}}, {1, {0, 2}}, {2, {0, 4}}, {3, {0, 6}}}},
         {"one row: only corner 0", {P(5, 7), P(9, 7), P(2, 7)}, {{7, {5, 5}}}},
         // Upper half: short edge 3 per row, long edge 2/7; lower half: long edge from
@@ -154,7 +158,8 @@ TEST(Rasteriser, ShapesFillTheRowsTheirEdgesGive)
 TEST(Rasteriser, CornerOrderDoesNotChangeAGeneralTriangle)
 {
     std::vector<TriVertex> corners = {P(3, 1), P(17, 9), P(8, 15)};
-    std::sort(corners.begin(), corners.end(), [](const TriVertex &a, const TriVertex &b) { return a.x < b.x; });
+    std::sort(corners.begin(), corners.end(),
+              [](const TriVertex &a, const TriVertex &b) { return a.x < b.x; });
     G3DENGINE engine;
     Canvas first(24, 20);
     Draw(engine, first, corners, MESH_SOLID);
@@ -193,15 +198,15 @@ TEST(Rasteriser, ViewPortClipsRowsAndColumns)
     struct Case {
         Rect vp;
     } cases[] = {
-        {{0, 5, 31, 23}},   // top inside the upper half
-        {{0, 8, 31, 23}},   // top on the middle row: no upper half
-        {{0, 12, 31, 23}},  // top inside the lower half
-        {{0, 0, 31, 7}},    // bottom above the middle row: no lower half
-        {{0, 0, 31, 8}},    // bottom on the middle row
-        {{5, 0, 31, 23}},   // left columns
-        {{0, 0, 20, 23}},   // right columns
-        {{6, 4, 15, 13}},   // all four sides
-        {{3, 2, 26, 20}},   // inside the corners' box on every side
+        {{0, 5, 31, 23}},  // top inside the upper half
+        {{0, 8, 31, 23}},  // top on the middle row: no upper half
+        {{0, 12, 31, 23}}, // top inside the lower half
+        {{0, 0, 31, 7}},   // bottom above the middle row: no lower half
+        {{0, 0, 31, 8}},   // bottom on the middle row
+        {{5, 0, 31, 23}},  // left columns
+        {{0, 0, 20, 23}},  // right columns
+        {{6, 4, 15, 13}},  // all four sides
+        {{3, 2, 26, 20}},  // inside the corners' box on every side
     };
     G3DENGINE engine;
     Canvas whole(32, 24);
@@ -314,7 +319,8 @@ TEST(Rasteriser, ShadedTexturesMapTexelsThroughTheTable)
     MakeTable(table, 2, 2, [](int r, int c) { return (c + 40 * r) & 0xFF; });
     G3DENGINE engine;
     engine.SetShadeTable(&table);
-    const std::vector<TriVertex> corners = {P(-4, 2, 0, 0, 512), P(30, 5, 200, 30, 512), P(9, 20, 60, 255, 512)};
+    const std::vector<TriVertex> corners = {P(-4, 2, 0, 0, 512), P(30, 5, 200, 30, 512),
+                                            P(9, 20, 60, 255, 512)};
 
     Canvas plain(24, 24);
     Draw(engine, plain, corners, MESH_TEXTURE, 0, texture);
@@ -368,7 +374,8 @@ TEST(Rasteriser, BottomUpTargetsGetTheSamePicture)
     MakeTable(table, 2, 1, [](int r, int c) { return (c + r) & 0xFF; });
     G3DENGINE engine;
     engine.SetShadeTable(&table);
-    const std::vector<TriVertex> corners = {P(-5, 3, 0, 0, 0), P(35, 11, 255, 0, 768), P(12, 40, 128, 255, 300)};
+    const std::vector<TriVertex> corners = {P(-5, 3, 0, 0, 0), P(35, 11, 255, 0, 768),
+                                            P(12, 40, 128, 255, 300)};
     for (int flags : {int(MESH_SOLID), MESH_TEXTURE | MESH_GOURAUD}) {
         Canvas down(32, 32), up(32, 32, true);
         Draw(engine, down, corners, flags, 9, texture);
@@ -397,7 +404,7 @@ TEST(Rasteriser, MissingDataFallsBackInsteadOfReadingIt)
         unsigned char pixel;
     } cases[] = {
         {"no texels, unshaded", true, MESH_TEXTURE, 9},
-        {"no texels, flat", true, MESH_TEXTURE | MESH_FLAT, 109},     // row 2 of colour 9
+        {"no texels, flat", true, MESH_TEXTURE | MESH_FLAT, 109}, // row 2 of colour 9
         {"no texels, Gouraud", true, MESH_TEXTURE | MESH_GOURAUD, 109},
         {"no table, Gouraud", false, MESH_GOURAUD, 9},
         {"no table, textured Gouraud", false, MESH_TEXTURE | MESH_GOURAUD, 9},
@@ -439,7 +446,8 @@ TEST(Rasteriser, TexturesAreNeverReadPastTheirPixels)
         {"narrow, longer", 64, 40, 8}, // 2560 bytes: ten rows of 256
     };
     for (const Case &c : cases) {
-        IMAGE *texture = MakeTexture(c.rows, [&](int u, int v) { return (v * c.width + u) / 256; }, c.width);
+        IMAGE *texture = MakeTexture(
+            c.rows, [&](int u, int v) { return (v * c.width + u) / 256; }, c.width);
         G3DENGINE engine;
         Canvas canvas(16, 16);
         Draw(engine, canvas, {P(0, 0, 0, 0), P(15, 0, 255, 0), P(0, 15, 0, 255)}, MESH_TEXTURE, 0, texture);
@@ -448,7 +456,8 @@ TEST(Rasteriser, TexturesAreNeverReadPastTheirPixels)
         delete texture;
     }
     // Less than one row of texels: drawn in its colour.
-    IMAGE *tiny = MakeTexture(3, [](int, int) { return 1; }, 5);
+    IMAGE *tiny = MakeTexture(
+        3, [](int, int) { return 1; }, 5);
     G3DENGINE engine;
     Canvas canvas(16, 16);
     Draw(engine, canvas, {P(0, 0, 0, 0), P(15, 0, 255, 0), P(0, 15, 0, 255)}, MESH_TEXTURE, 4, tiny);
@@ -462,7 +471,8 @@ TEST(Rasteriser, HugeCoordinatesAreHeldInRange)
     // covers the screen's middle, and nothing overflows.
     G3DENGINE engine;
     Canvas canvas(32, 32);
-    Draw(engine, canvas, {P(-2000000000, -2000000000), P(2000000000, -100000), P(16, 2000000000)}, MESH_SOLID);
+    Draw(engine, canvas, {P(-2000000000, -2000000000), P(2000000000, -100000), P(16, 2000000000)},
+         MESH_SOLID);
     EXPECT_EQ(canvas.At(16, 16), 7);
     Canvas edge(32, 32);
     Draw(engine, edge, {P(-40000, 0), P(40000, 0), P(0, 31)}, MESH_SOLID);
@@ -474,7 +484,8 @@ TEST(Rasteriser, TabledDivisionTruncatesLikeTheMachine)
     // Every tabled divisor and the first few beyond, over numerators at the edges of each
     // quotient step and of the 32-bit range.
     for (int32_t d = 1; d <= RECIPROCAL_LIMIT + 8; d++) {
-        std::vector<int64_t> numerators = {0, 1, d - 1, d, d + 1, 2 * d - 1, 65536, INT32_MAX, INT32_MAX - d + 1};
+        std::vector<int64_t> numerators = {
+            0, 1, d - 1, d, d + 1, 2 * d - 1, 65536, INT32_MAX, INT32_MAX - d + 1};
         for (int64_t k : {int64_t(1) << 16, int64_t(1) << 24, (int64_t(1) << 31) / d})
             for (int64_t delta : {-1, 0, 1})
                 numerators.push_back(k * d + delta);
@@ -489,7 +500,8 @@ TEST(Rasteriser, TabledDivisionTruncatesLikeTheMachine)
     }
 }
 
-namespace {
+namespace
+{
 
 // The span rules written out pixel by pixel: the picture every filler must produce.
 struct SpanCase {
@@ -499,8 +511,8 @@ struct SpanCase {
 };
 
 void ReferenceSpans(const SpanCase &c, int method, bool clip, int colour, const unsigned char *texels,
-                    const unsigned char *shade, const unsigned char *shadeRow, std::vector<unsigned char> &out,
-                    int width)
+                    const unsigned char *shade, const unsigned char *shadeRow,
+                    std::vector<unsigned char> &out, int width)
 {
     int32_t lx = c.lx, rx = c.rx, lu = c.lu, ru = c.ru, lv = c.lv, rv = c.rv, li = c.li, ri = c.ri;
     for (int y = 0; y < c.rows; y++) {
@@ -515,14 +527,25 @@ void ReferenceSpans(const SpanCase &c, int method, bool clip, int colour, const 
             unsigned char texel = texels[((V >> 16) & 0xFFFF) * 256 + ((U >> 8) & 0xFF)];
             unsigned char *pixel = &out[y * width + x];
             switch (method) {
-            case 0: *pixel = static_cast<unsigned char>(colour); break;
-            case 1: *pixel = shade[((I >> 16) & 0xFFFFFF00u) + colour]; break;
-            case 2: *pixel = texel; break;
-            case 3: *pixel = shadeRow[texel]; break;
-            default: *pixel = shade[((I >> 16) & 0xFFFFFF00u) + texel]; break;
+            case 0:
+                *pixel = static_cast<unsigned char>(colour);
+                break;
+            case 1:
+                *pixel = shade[((I >> 16) & 0xFFFFFF00u) + colour];
+                break;
+            case 2:
+                *pixel = texel;
+                break;
+            case 3:
+                *pixel = shadeRow[texel];
+                break;
+            default:
+                *pixel = shade[((I >> 16) & 0xFFFFFF00u) + texel];
+                break;
             }
         }
-        lx += c.lxs, rx += c.rxs, lu += c.lus, ru += c.rus, lv += c.lvs, rv += c.rvs, li += c.lis, ri += c.ris;
+        lx += c.lxs, rx += c.rxs, lu += c.lus, ru += c.rus, lv += c.lvs, rv += c.rvs, li += c.lis,
+            ri += c.ris;
     }
 }
 

@@ -10,7 +10,9 @@ TEST(Timer, ScriptedPeriodsGiveOneTimerMessageEach) {
   RunLoop();
   EXPECT_EQ(Count(WM_TIMER, w), 3);
   for (const Logged &l : Log()) {
-    if (l.msg == WM_TIMER) EXPECT_EQ(l.wp, 0u);
+    if (l.msg == WM_TIMER) {
+      EXPECT_EQ(l.wp, 0u);
+    }
   }
   // Time that passes outside the loop gives one message, not a backlog.
   Log().clear();

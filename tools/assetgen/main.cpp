@@ -1,9 +1,13 @@
 // assetgen: makes the demo's data files, the same bytes on every run.
 //   assetgen cube|sphere|torus|teapot OUT.asc    a sample model
 //   assetgen shade OUT.TBL DARK LIGHT            the shade table of the grey-scale palette
+//   assetgen texture OUT.pcx                     the texture, an 8-bit PCX picture
 
 #include "shapes.h"
+#include "texture.h"
 
+#include "graphics/grafix.h"
+#include "graphics/image.h"
 #include "render/palette.h"
 #include "render/shadetable.h"
 
@@ -18,7 +22,8 @@ namespace
 int Usage()
 {
     std::fprintf(stderr, "usage: assetgen cube|sphere|torus|teapot OUT.asc\n"
-                         "       assetgen shade OUT.TBL DARK LIGHT\n");
+                         "       assetgen shade OUT.TBL DARK LIGHT\n"
+                         "       assetgen texture OUT.pcx\n");
     return 2;
 }
 
@@ -70,10 +75,32 @@ int SaveShadeTable(const char *out, const char *darkText, const char *lightText)
     return 0;
 }
 
+int SaveTexture(const char *out)
+{
+    IMAGE texture;
+    if (!texture.Create(8, TEXTURE_SIZE, TEXTURE_SIZE)) {
+        std::fprintf(stderr, "assetgen: no memory for the texture\n");
+        return 1;
+    }
+    unsigned char texels[TEXTURE_SIZE * TEXTURE_SIZE];
+    MakeTexture(texels);
+    for (int y = 0; y < TEXTURE_SIZE; y++)
+        std::memcpy(texture.SetOffset(0, y), texels + y * TEXTURE_SIZE, TEXTURE_SIZE);
+    RGBPALETTE palette;
+    palette.SetGrayScale();
+    if (!Grafix.SaveImage(out, FT_PCX, &texture, 0, 0, TEXTURE_SIZE, TEXTURE_SIZE, &palette)) {
+        std::fprintf(stderr, "assetgen: cannot write %s\n", out);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "texture") == 0)
+        return SaveTexture(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "shade") != 0)
         return SaveModel(argv[1], argv[2]);
     if (argc == 5 && std::strcmp(argv[1], "shade") == 0)

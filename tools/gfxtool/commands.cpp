@@ -8,6 +8,7 @@ int RunConvert(const char *name, int argc, char **argv);
 int RunPalette(const char *name, int argc, char **argv);
 int RunShade(const char *name, int argc, char **argv);
 int RunFrames(const char *name, int argc, char **argv);
+int RunRender(const char *name, int argc, char **argv);
 
 const std::vector<COMMAND> &Commands()
 {
@@ -48,6 +49,21 @@ const std::vector<COMMAND> &Commands()
          "  --first N   first frame to write (counting from 0)\n"
          "  --last N    last frame to write\n",
          RunFrames},
+        {"render", "[options] MODEL OUTPUT", "draw one frame of a 3D Studio ASCII model as an image",
+         "Loads the model as the viewer does (with texture.pcx and SHADE.TBL from the current\n"
+         "directory, from beside the model or from the installed data), turns it to the given\n"
+         "angles and writes one frame with the grey-scale palette; the extension of OUTPUT picks\n"
+         "BMP, PCX or GIF. The same settings give the same picture as the viewer's frame.\n\n"
+         "  --width N        width of the frame (default 320)\n"
+         "  --height N       height of the frame (default 200)\n"
+         "  --zoom N         projection zoom (default 200)\n"
+         "  --distance D     distance of the model from the eye (default 500)\n"
+         "  --angles X,Y,Z   the model's turn about X, Y and Z in degrees (default 0,0,0)\n"
+         "  --camera Z       the camera's position along the line of sight (default 0)\n"
+         "  --shade M        none, flat or gouraud (default gouraud)\n"
+         "  --surface M      wire, solid or texture (default texture)\n"
+         "  --table FILE     the shade table instead of SHADE.TBL\n",
+         RunRender},
     };
     return commands;
 }

@@ -20,12 +20,12 @@ void PrintOverview(FILE *out)
                       "could not be read or written, 2 the command line was wrong.\n");
 }
 
-} // namespace
-
 void PrintCommandHelp(const COMMAND &command, FILE *out)
 {
     std::fprintf(out, "usage: gfxtool %s %s\n\n%s", command.name, command.synopsis, command.help);
 }
+
+} // namespace
 
 int main(int argc, char **argv)
 {

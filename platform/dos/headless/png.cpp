@@ -6,8 +6,10 @@
 #include <vector>
 #include <zlib.h>
 
-namespace pc::detail {
-namespace {
+namespace pc::detail
+{
+namespace
+{
 
 void Put32(std::vector<uint8_t> &out, uint32_t v)
 {
@@ -25,7 +27,7 @@ void Chunk(std::vector<uint8_t> &out, const char type[4], const std::vector<uint
     Put32(out, uint32_t(crc));
 }
 
-}  // namespace
+} // namespace
 
 bool WritePng(const std::string &file, const Picture &picture)
 {
@@ -34,7 +36,7 @@ bool WritePng(const std::string &file, const Picture &picture)
     std::vector<uint8_t> header;
     Put32(header, uint32_t(picture.width));
     Put32(header, uint32_t(picture.height));
-    header.insert(header.end(), {8, 3, 0, 0, 0});  // 8 bits, palette, deflate, no filter, no interlace
+    header.insert(header.end(), {8, 3, 0, 0, 0}); // 8 bits, palette, deflate, no filter, no interlace
 
     std::vector<uint8_t> palette(&picture.palette[0][0], &picture.palette[0][0] + 256 * 3);
 
@@ -64,4 +66,4 @@ bool WritePng(const std::string &file, const Picture &picture)
     return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail

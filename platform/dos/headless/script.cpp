@@ -13,8 +13,10 @@
 #include <sstream>
 #include <vector>
 
-namespace pc::detail {
-namespace {
+namespace pc::detail
+{
+namespace
+{
 
 struct Event {
     int frame;
@@ -44,7 +46,7 @@ bool Count(const std::string &text, int low, int &out)
     return out >= low;
 }
 
-}  // namespace
+} // namespace
 
 bool LoadScript(const std::string &text, std::string &error)
 {
@@ -118,4 +120,4 @@ void PlayScript(int frame)
         WaitKeyboard();
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail

@@ -13,8 +13,10 @@
 #include <thread>
 #include <vector>
 
-namespace pc::detail {
-namespace {
+namespace pc::detail
+{
+namespace
+{
 
 constexpr Uint32 REFRESH_MS = 16;
 
@@ -24,31 +26,56 @@ struct HostKey {
     const char *name;
 };
 constexpr HostKey NAMED[] = {
-    {SDL_SCANCODE_ESCAPE, "ESC"},        {SDL_SCANCODE_MINUS, "MINUS"},
-    {SDL_SCANCODE_EQUALS, "EQUALS"},     {SDL_SCANCODE_BACKSPACE, "BACKSPACE"},
-    {SDL_SCANCODE_TAB, "TAB"},           {SDL_SCANCODE_LEFTBRACKET, "LBRACKET"},
-    {SDL_SCANCODE_RIGHTBRACKET, "RBRACKET"}, {SDL_SCANCODE_RETURN, "ENTER"},
-    {SDL_SCANCODE_LCTRL, "LCTRL"},       {SDL_SCANCODE_SEMICOLON, "SEMICOLON"},
-    {SDL_SCANCODE_APOSTROPHE, "APOSTROPHE"}, {SDL_SCANCODE_GRAVE, "GRAVE"},
-    {SDL_SCANCODE_LSHIFT, "LSHIFT"},     {SDL_SCANCODE_BACKSLASH, "BACKSLASH"},
-    {SDL_SCANCODE_NONUSHASH, "BACKSLASH"}, {SDL_SCANCODE_COMMA, "COMMA"},
-    {SDL_SCANCODE_PERIOD, "PERIOD"},     {SDL_SCANCODE_SLASH, "SLASH"},
-    {SDL_SCANCODE_RSHIFT, "RSHIFT"},     {SDL_SCANCODE_KP_MULTIPLY, "KP_MULTIPLY"},
-    {SDL_SCANCODE_LALT, "LALT"},         {SDL_SCANCODE_SPACE, "SPACE"},
-    {SDL_SCANCODE_CAPSLOCK, "CAPSLOCK"}, {SDL_SCANCODE_NUMLOCKCLEAR, "NUMLOCK"},
-    {SDL_SCANCODE_SCROLLLOCK, "SCROLLLOCK"}, {SDL_SCANCODE_KP_MINUS, "KP_MINUS"},
-    {SDL_SCANCODE_KP_PLUS, "KP_PLUS"},   {SDL_SCANCODE_KP_PERIOD, "KP_PERIOD"},
-    {SDL_SCANCODE_NONUSBACKSLASH, "LESS"}, {SDL_SCANCODE_F11, "F11"},
-    {SDL_SCANCODE_F12, "F12"},           {SDL_SCANCODE_KP_ENTER, "KP_ENTER"},
-    {SDL_SCANCODE_RCTRL, "RCTRL"},       {SDL_SCANCODE_KP_DIVIDE, "KP_DIVIDE"},
-    {SDL_SCANCODE_RALT, "RALT"},         {SDL_SCANCODE_HOME, "HOME"},
-    {SDL_SCANCODE_UP, "UP"},             {SDL_SCANCODE_PAGEUP, "PAGEUP"},
-    {SDL_SCANCODE_LEFT, "LEFT"},         {SDL_SCANCODE_RIGHT, "RIGHT"},
-    {SDL_SCANCODE_END, "END"},           {SDL_SCANCODE_DOWN, "DOWN"},
-    {SDL_SCANCODE_PAGEDOWN, "PAGEDOWN"}, {SDL_SCANCODE_INSERT, "INSERT"},
-    {SDL_SCANCODE_DELETE, "DELETE"},     {SDL_SCANCODE_LGUI, "LWIN"},
-    {SDL_SCANCODE_RGUI, "RWIN"},         {SDL_SCANCODE_APPLICATION, "MENU"},
-    {SDL_SCANCODE_PRINTSCREEN, "PRINTSCREEN"}, {SDL_SCANCODE_PAUSE, "PAUSE"},
+    {SDL_SCANCODE_ESCAPE, "ESC"},
+    {SDL_SCANCODE_MINUS, "MINUS"},
+    {SDL_SCANCODE_EQUALS, "EQUALS"},
+    {SDL_SCANCODE_BACKSPACE, "BACKSPACE"},
+    {SDL_SCANCODE_TAB, "TAB"},
+    {SDL_SCANCODE_LEFTBRACKET, "LBRACKET"},
+    {SDL_SCANCODE_RIGHTBRACKET, "RBRACKET"},
+    {SDL_SCANCODE_RETURN, "ENTER"},
+    {SDL_SCANCODE_LCTRL, "LCTRL"},
+    {SDL_SCANCODE_SEMICOLON, "SEMICOLON"},
+    {SDL_SCANCODE_APOSTROPHE, "APOSTROPHE"},
+    {SDL_SCANCODE_GRAVE, "GRAVE"},
+    {SDL_SCANCODE_LSHIFT, "LSHIFT"},
+    {SDL_SCANCODE_BACKSLASH, "BACKSLASH"},
+    {SDL_SCANCODE_NONUSHASH, "BACKSLASH"},
+    {SDL_SCANCODE_COMMA, "COMMA"},
+    {SDL_SCANCODE_PERIOD, "PERIOD"},
+    {SDL_SCANCODE_SLASH, "SLASH"},
+    {SDL_SCANCODE_RSHIFT, "RSHIFT"},
+    {SDL_SCANCODE_KP_MULTIPLY, "KP_MULTIPLY"},
+    {SDL_SCANCODE_LALT, "LALT"},
+    {SDL_SCANCODE_SPACE, "SPACE"},
+    {SDL_SCANCODE_CAPSLOCK, "CAPSLOCK"},
+    {SDL_SCANCODE_NUMLOCKCLEAR, "NUMLOCK"},
+    {SDL_SCANCODE_SCROLLLOCK, "SCROLLLOCK"},
+    {SDL_SCANCODE_KP_MINUS, "KP_MINUS"},
+    {SDL_SCANCODE_KP_PLUS, "KP_PLUS"},
+    {SDL_SCANCODE_KP_PERIOD, "KP_PERIOD"},
+    {SDL_SCANCODE_NONUSBACKSLASH, "LESS"},
+    {SDL_SCANCODE_F11, "F11"},
+    {SDL_SCANCODE_F12, "F12"},
+    {SDL_SCANCODE_KP_ENTER, "KP_ENTER"},
+    {SDL_SCANCODE_RCTRL, "RCTRL"},
+    {SDL_SCANCODE_KP_DIVIDE, "KP_DIVIDE"},
+    {SDL_SCANCODE_RALT, "RALT"},
+    {SDL_SCANCODE_HOME, "HOME"},
+    {SDL_SCANCODE_UP, "UP"},
+    {SDL_SCANCODE_PAGEUP, "PAGEUP"},
+    {SDL_SCANCODE_LEFT, "LEFT"},
+    {SDL_SCANCODE_RIGHT, "RIGHT"},
+    {SDL_SCANCODE_END, "END"},
+    {SDL_SCANCODE_DOWN, "DOWN"},
+    {SDL_SCANCODE_PAGEDOWN, "PAGEDOWN"},
+    {SDL_SCANCODE_INSERT, "INSERT"},
+    {SDL_SCANCODE_DELETE, "DELETE"},
+    {SDL_SCANCODE_LGUI, "LWIN"},
+    {SDL_SCANCODE_RGUI, "RWIN"},
+    {SDL_SCANCODE_APPLICATION, "MENU"},
+    {SDL_SCANCODE_PRINTSCREEN, "PRINTSCREEN"},
+    {SDL_SCANCODE_PAUSE, "PAUSE"},
 };
 
 std::vector<const Key *> HostKeyTable()
@@ -72,7 +99,8 @@ std::vector<const Key *> HostKeyTable()
     return table;
 }
 
-class SdlDisplay final : public Display {
+class SdlDisplay final : public Display
+{
 public:
     explicit SdlDisplay(int scale) : scale_(scale) {}
 
@@ -115,7 +143,7 @@ public:
 private:
     void Run(std::promise<bool> &ready)
     {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C stays the terminal's
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // Ctrl+C stays the terminal's
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "pc: %s\n", SDL_GetError());
             ready.set_value(false);
@@ -178,8 +206,9 @@ private:
         }
         int scale = scale_ > 0 ? scale_ : ChooseScale(width, height);
         if (!window_) {
-            window_ = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+            window_ =
+                SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
+                                 SDL_WINDOWPOS_CENTERED, width * scale, height * scale, SDL_WINDOW_RESIZABLE);
             renderer_ = window_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
             if (!renderer_) {
                 std::fprintf(stderr, "pc: no window: %s\n", SDL_GetError());
@@ -193,7 +222,8 @@ private:
         }
         SDL_RenderSetLogicalSize(renderer_, width, height);
         SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
+                                     height);
         texWidth_ = width, texHeight_ = height;
     }
 
@@ -215,7 +245,8 @@ private:
             return;
         Uint32 colour[256];
         for (int i = 0; i < 256; ++i)
-            colour[i] = 0xFF000000u | Uint32(p.palette[i][0]) << 16 | Uint32(p.palette[i][1]) << 8 | p.palette[i][2];
+            colour[i] =
+                0xFF000000u | Uint32(p.palette[i][0]) << 16 | Uint32(p.palette[i][1]) << 8 | p.palette[i][2];
         for (int y = 0; y < p.height; ++y) {
             auto *row = reinterpret_cast<Uint32 *>(static_cast<uint8_t *>(pixels) + ptrdiff_t(y) * pitch);
             const uint8_t *from = p.index.data() + ptrdiff_t(y) * p.width;
@@ -281,7 +312,7 @@ private:
     bool swallowedEnter_ = false;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Display> OpenSdlDisplay(int scale)
 {
@@ -291,4 +322,4 @@ std::unique_ptr<Display> OpenSdlDisplay(int scale)
     return display;
 }
 
-}  // namespace pc::detail
+} // namespace pc::detail

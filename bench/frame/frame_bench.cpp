@@ -1,0 +1,193 @@
+// Whole frames of the viewer beside the same scene drawn by Allegro 4, per sample model and
+// screen size: Clear, MoveObject, ShowView and DisplayVScreen on the headless emulated PC
+// in every shade and surface method, against Allegro's matrices, z-normal culling, depth
+// sort and lit affine texture mapping into a memory bitmap. The table at the end gives the
+// ratios of the frame rates.
+
+#include "allegro_scene.h"
+
+#include "engine/engine.h"
+#include "graphics/grafix.h"
+#include "graphics/image.h"
+#include "render/palette.h"
+#include "render/shadetable.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char *const MODELS[] = {"cube", "sphere", "torus", "teapot"};
+struct Size {
+    int mode, width, height, zoom;
+} const SIZES[] = {{1, 320, 200, 200}, {2, 640, 400, 400}};
+const char *const SHADES[] = {"none", "flat", "gouraud"};
+const char *const SURFACES[] = {"wire", "solid", "texture"};
+
+// Degrees per frame, as a few presses of X, Y and Z would set them.
+const double SPEED_X = 2.0, SPEED_Y = 3.0, SPEED_Z = 1.0;
+
+std::string Asset(const std::string &name)
+{
+    return std::string(GFX_ASSET_DIR) + "/" + name;
+}
+
+// The display of the size, set once for all benchmarks of that size.
+bool UseDisplay(const Size &size)
+{
+    static int current = 0;
+    if (current != size.mode) {
+        if (!Grafix.SetDisplay(size.mode))
+            return false;
+        RGBPALETTE grey;
+        grey.SetGrayScale();
+        Grafix.SetPalette(1, &grey);
+        current = size.mode;
+    }
+    return Grafix.GetWidth(1) == size.width && Grafix.GetHeight(1) == size.height;
+}
+
+void Ours(benchmark::State &state, std::string model, Size size, int shade, int surface)
+{
+    SHADETABLE table;
+    G3DENGINE engine;
+    VSCREEN screen;
+    if (!UseDisplay(size) || !table.LoadTable(Asset("SHADE.TBL").c_str()) ||
+        !engine.CreateDatabase(Asset(model + ".asc").c_str(), 0.0, 0.0, 500.0) ||
+        !screen.Create(1, 8, size.width, size.height)) {
+        state.SkipWithError("cannot set up the scene (display, SHADE.TBL, model)");
+        return;
+    }
+    engine.SetViewData(size.width / 2, size.height / 2, size.zoom);
+    engine.SetCamera(0, 0, 0, 0, 0, 0);
+    engine.SetShadeTable(&table);
+    engine.SetShadeMethod(shade);
+    engine.SetSurfaceMethod(surface);
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        screen.Clear(128);
+        engine.MoveObject(0, 0.0, 0.0, 0.0, SPEED_X, SPEED_Y, SPEED_Z);
+        engine.ShowView(&screen);
+        Grafix.DisplayVScreen(&screen, 0, 0, size.width, size.height, 0, 0);
+        drawn += engine.numVisible;
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
+}
+
+void Allegro(benchmark::State &state, std::string model, Size size)
+{
+    // The same geometry and texels, read through the viewer's own loader.
+    G3DENGINE engine;
+    if (!engine.CreateDatabase(Asset(model + ".asc").c_str(), 0.0, 0.0, 500.0)) {
+        state.SkipWithError("cannot load the model");
+        return;
+    }
+    G3DOBJECT *object = engine.world->GetObjectList()[0];
+    IMAGE *texture = engine.world->GetTextureList()[0];
+    std::vector<unsigned char> texels(256 * 256, 200);
+    if (texture->GetBuffer() && texture->GetWidth() == 256 && texture->GetHeight() >= 256)
+        for (int y = 0; y < 256; y++)
+            for (int x = 0; x < 256; x++)
+                texels[y * 256 + x] = texture->GetBuffer()[y * texture->GetBytesPerRow() + x];
+    PeerModel peer;
+    for (int i = 0; i < object->numPoints; i++) {
+        const POINT3D &p = object->GetLocal3DList()[i];
+        peer.points.insert(peer.points.end(), {float(p.x), float(p.y), float(p.z)});
+    }
+    for (int i = 0; i < object->GetNumMeshes(); i++) {
+        const MESH &m = object->GetMeshList()[i];
+        peer.triangles.insert(peer.triangles.end(), {m.a, m.b, m.c});
+    }
+    AllegroScene scene(peer, texels.data(), size.width, size.height, size.zoom, 500.0);
+    double ax = 0, ay = 0, az = 0;
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        ax += SPEED_X;
+        ay += SPEED_Y;
+        az += SPEED_Z;
+        drawn += scene.Frame(ax, ay, az);
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
+}
+
+// Collects the frame times to print the ratios after the usual report.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+std::string Name(const std::string &who, const std::string &model, const Size &size,
+                 const std::string &method)
+{
+    return who + "/" + model + "/" + std::to_string(size.width) + "x" + std::to_string(size.height) +
+           (method.empty() ? "" : "/" + method);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The emulated PC without a window, and without the frame limit of scripted runs.
+    setenv("PC_VIDEO", "headless", 1);
+    setenv("PC_MAX_FRAMES", "0", 1);
+    for (const Size &size : SIZES)
+        for (const char *model : MODELS) {
+            for (int surface = 0; surface < 3; surface++)
+                for (int shade = 0; shade < 3; shade++)
+                    benchmark::RegisterBenchmark(
+                        Name("Ours", model, size, std::string(SURFACES[surface]) + "-" + SHADES[shade])
+                            .c_str(),
+                        Ours, std::string(model), size, shade, surface)
+                        ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(Name("Allegro", model, size, "texture-lit").c_str(), Allegro,
+                                         std::string(model), size)
+                ->Unit(benchmark::kMillisecond);
+        }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Grafix.ResetDisplay();
+
+    std::printf("\nFrame rate of ours / Allegro's lit texture mapping (above 1: faster)\n");
+    std::printf("%-8s %-9s %7s %7s %7s %7s %7s %7s %7s %7s %7s\n", "model", "size", "w-none", "w-flat",
+                "w-gour", "s-none", "s-flat", "s-gour", "t-none", "t-flat", "t-gour");
+    for (const Size &size : SIZES)
+        for (const char *model : MODELS) {
+            auto peer = reporter.seconds.find(Name("Allegro", model, size, "texture-lit"));
+            if (peer == reporter.seconds.end())
+                continue;
+            std::printf("%-8s %4dx%-4d", model, size.width, size.height);
+            for (int surface = 0; surface < 3; surface++)
+                for (int shade = 0; shade < 3; shade++) {
+                    auto ours = reporter.seconds.find(
+                        Name("Ours", model, size, std::string(SURFACES[surface]) + "-" + SHADES[shade]));
+                    if (ours == reporter.seconds.end())
+                        std::printf(" %7s", "-");
+                    else
+                        std::printf(" %7.2f", peer->second / ours->second);
+                }
+            std::printf("\n");
+        }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,415 @@
+#pragma once
+// The loops behind the span fillers, shared by the plain build of the fillers and the one
+// for processors with byte shuffles (SPAN_LOOPS_SHUFFLE 1, compiled for that target).
+// Everything here has internal linkage, so the two builds never meet.
+
+#include <cstdint>
+#include <cstring>
+
+#include "render/rasteriser.h"
+
+// SPANS_PLAIN builds the plain loops only, as on processors without these extensions.
+#if defined(__SSE2__) && !defined(SPANS_PLAIN)
+#define SPANS_SSE2 1
+#include <immintrin.h>
+#else
+#define SPANS_SSE2 0
+#endif
+
+#ifndef SPAN_LOOPS_SHUFFLE
+#define SPAN_LOOPS_SHUFFLE 0
+#endif
+
+// The Gouraud fillers' loops built for byte shuffles (spans_shuffle.cpp).
+void GouraudSpansShuffled(unsigned char *row, int rowInc, int colour, int rows, bool clip);
+
+namespace
+{
+
+enum class Fill { Flat, Gouraud, Texture, TextureFlat, TextureGouraud };
+
+constexpr bool Textured(Fill f)
+{
+    return f == Fill::Texture || f == Fill::TextureFlat || f == Fill::TextureGouraud;
+}
+
+constexpr bool Shaded(Fill f)
+{
+    return f == Fill::Gouraud || f == Fill::TextureGouraud;
+}
+
+// Texel at u (16.8) and v (16.16): u wraps at 256, v picks a row of 256 texels.
+inline uint32_t TexelIndex(uint32_t u, uint32_t v)
+{
+    return ((v >> 8) & 0xFFFF00u) | ((u >> 8) & 0xFFu);
+}
+
+// Shade-table offset of 8.8 level i >> 16 in the row's column 0.
+inline uint32_t ShadeIndex(uint32_t i)
+{
+    return (i >> 16) & 0xFFFFFF00u;
+}
+
+// The per-row values, kept in registers while a trapezoid is filled.
+struct Edges {
+    int32_t lx, rx, lxs, rxs;
+    int32_t lu, ru, lus, rus;
+    int32_t lv, rv, lvs, rvs;
+    int32_t li, ri, lis, ris;
+};
+
+// What a filler looks pixels up in, fixed for one trapezoid.
+struct Sources {
+    int colour;
+    const unsigned char *texels;
+    const unsigned char *shade;
+    const unsigned char *shadeRow;
+    // The Gouraud colour's entries of shade-table rows lutBase >> 24 onwards, when the
+    // trapezoid's levels fit in lutRows <= 32 rows; lutRows 0 otherwise.
+    alignas(16) unsigned char lut[32];
+    int lutRows;
+    uint32_t lutBase;
+};
+
+// n bytes of one colour: short runs as a few overlapping word stores, long ones by memset.
+inline void FillColour(unsigned char *dst, int32_t n, int colour)
+{
+    if (n >= 32) {
+        std::memset(dst, colour, n);
+        return;
+    }
+    const uint32_t c4 = 0x01010101u * static_cast<uint8_t>(colour);
+    if (n >= 8) {
+        const uint64_t c8 = (uint64_t(c4) << 32) | c4;
+        unsigned char *const last = dst + n - 8;
+        for (; dst < last; dst += 8)
+            std::memcpy(dst, &c8, 8);
+        std::memcpy(last, &c8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, &c4, 4);
+        std::memcpy(dst + n - 4, &c4, 4);
+    } else {
+        dst[0] = static_cast<unsigned char>(colour);
+        dst[n >> 1] = static_cast<unsigned char>(colour);
+        dst[n - 1] = static_cast<unsigned char>(colour);
+    }
+}
+
+// The plain loops: one table look-up per pixel and additions of the fixed-point steps.
+template <Fill F>
+inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u, uint32_t du, uint32_t v, uint32_t dv,
+                            uint32_t i, uint32_t di, const Sources &s)
+{
+    unsigned char *const end = dst + n;
+    const unsigned char *const texels = s.texels;
+    const unsigned char *const shade = s.shade;
+    const unsigned char *const shadeRow = s.shadeRow;
+    if constexpr (F == Fill::Gouraud) {
+        const unsigned char *column = shade + s.colour;
+        for (; dst < end; dst++, i += di)
+            *dst = column[ShadeIndex(i)];
+    } else if constexpr (F == Fill::Texture) {
+        for (; dst < end; dst++, u += du, v += dv)
+            *dst = texels[TexelIndex(u, v)];
+    } else if constexpr (F == Fill::TextureFlat) {
+        for (; dst < end; dst++, u += du, v += dv)
+            *dst = shadeRow[texels[TexelIndex(u, v)]];
+    } else {
+        for (; dst < end; dst++, u += du, v += dv, i += di)
+            *dst = shade[ShadeIndex(i) + texels[TexelIndex(u, v)]];
+    }
+}
+
+#if SPANS_SSE2
+
+// Lanes start, start + step, start + 2 step, start + 3 step, all modulo 2^32 as the
+// scalar loops step.
+inline __m128i Lanes(uint32_t start, uint32_t step)
+{
+    uint32_t s1 = start + step, s2 = s1 + step, s3 = s2 + step;
+    return _mm_setr_epi32(static_cast<int>(start), static_cast<int>(s1), static_cast<int>(s2),
+                          static_cast<int>(s3));
+}
+
+inline __m128i Splat(uint32_t value)
+{
+    return _mm_set1_epi32(static_cast<int>(value));
+}
+
+// Four pixels of a textured run from the lanes of their values.
+template <Fill F>
+inline uint32_t TexturedFour(__m128i U, __m128i V, __m128i I, const unsigned char *texels,
+                             const unsigned char *shade, const unsigned char *shadeRow)
+{
+    const __m128i offset = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(V, 8), Splat(0xFFFF00u)),
+                                        _mm_and_si128(_mm_srli_epi32(U, 8), Splat(0xFFu)));
+    const uint64_t o01 = static_cast<uint64_t>(_mm_cvtsi128_si64(offset));
+    const uint64_t o23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset)));
+    uint32_t t0 = texels[static_cast<uint32_t>(o01)], t1 = texels[o01 >> 32];
+    uint32_t t2 = texels[static_cast<uint32_t>(o23)], t3 = texels[o23 >> 32];
+    if constexpr (F == Fill::TextureFlat) {
+        t0 = shadeRow[t0];
+        t1 = shadeRow[t1];
+        t2 = shadeRow[t2];
+        t3 = shadeRow[t3];
+    } else if constexpr (F == Fill::TextureGouraud) {
+        const __m128i level = _mm_and_si128(_mm_srli_epi32(I, 16), Splat(0xFFFFFF00u));
+        const uint64_t l01 = static_cast<uint64_t>(_mm_cvtsi128_si64(level));
+        const uint64_t l23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(level, level)));
+        t0 = shade[static_cast<uint32_t>(l01) + t0];
+        t1 = shade[(l01 >> 32) + t1];
+        t2 = shade[static_cast<uint32_t>(l23) + t2];
+        t3 = shade[(l23 >> 32) + t3];
+    }
+    return t0 | (t1 << 8) | (t2 << 16) | (t3 << 24);
+}
+
+// Textured runs of at least four pixels, four at a time: the texel offsets (and shade rows)
+// of four pixels in the lanes of one register, then one look-up per pixel. A run that does
+// not end on a group of four ends with the group of its last four pixels, rewriting some
+// with the same values.
+template <Fill F>
+inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u, uint32_t du, uint32_t v, uint32_t dv,
+                            uint32_t i, uint32_t di, const Sources &s)
+{
+    // Locals, since the byte stores below could otherwise alias the sources' fields.
+    const unsigned char *const texels = s.texels;
+    const unsigned char *const shade = s.shade;
+    const unsigned char *const shadeRow = s.shadeRow;
+    const __m128i U4 = Splat(du << 2), V4 = Splat(dv << 2), I4 = Splat(di << 2);
+    __m128i U = Lanes(u, du), V = Lanes(v, dv), I = Lanes(i, di);
+    unsigned char *const last = dst + n - 4;
+    for (; dst < last; dst += 4) {
+        const uint32_t four = TexturedFour<F>(U, V, I, texels, shade, shadeRow);
+        std::memcpy(dst, &four, 4);
+        U = _mm_add_epi32(U, U4);
+        V = _mm_add_epi32(V, V4);
+        if constexpr (F == Fill::TextureGouraud)
+            I = _mm_add_epi32(I, I4);
+    }
+    // The lanes now start 0 to 3 pixels past the last group.
+    const uint32_t back = static_cast<uint32_t>(dst - last);
+    const uint32_t four =
+        TexturedFour<F>(_mm_sub_epi32(U, Splat(du * back)), _mm_sub_epi32(V, Splat(dv * back)),
+                        _mm_sub_epi32(I, Splat(di * back)), texels, shade, shadeRow);
+    std::memcpy(last, &four, 4);
+}
+
+// The first n of 16 bytes, as fixed-size copies that may overlap (n from 1 to 16).
+inline void CopyFirst(unsigned char *dst, const unsigned char *src, int32_t n)
+{
+    if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else {
+        dst[0] = src[0];
+        dst[n >> 1] = src[n >> 1];
+        dst[n - 1] = src[n - 1];
+    }
+}
+
+#if SPAN_LOOPS_SHUFFLE
+
+// Sixteen pixels of the row's levels, in lanes less the base level, through the entries.
+__attribute__((always_inline)) inline __m128i LutPixels(__m128i i0, __m128i i1, __m128i i2, __m128i i3,
+                                                        __m128i low, __m128i high)
+{
+    const __m128i rows = _mm_packus_epi16(_mm_packs_epi32(_mm_srli_epi32(i0, 24), _mm_srli_epi32(i1, 24)),
+                                          _mm_packs_epi32(_mm_srli_epi32(i2, 24), _mm_srli_epi32(i3, 24)));
+    const __m128i upper = _mm_cmpgt_epi8(rows, _mm_set1_epi8(15));
+    return _mm_or_si128(_mm_and_si128(upper, _mm_shuffle_epi8(high, rows)),
+                        _mm_andnot_si128(upper, _mm_shuffle_epi8(low, rows)));
+}
+
+// Gouraud runs of one colour through the trapezoid's entries of up to 32 rows: sixteen
+// pixels per pair of byte shuffles, the look-ups all within registers. A run that does not
+// end on a group of sixteen ends with the group of its last sixteen pixels, rewriting some
+// with the same values, or, when shorter, with part of one group.
+__attribute__((always_inline)) inline void GouraudRunLut(unsigned char *dst, int32_t n, uint32_t i,
+                                                         uint32_t di, const Sources &s)
+{
+    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i *>(s.lut));
+    const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i *>(s.lut + 16));
+    const __m128i four = Splat(di << 2), sixteen = Splat(di << 4);
+    __m128i I0 = Lanes(i - s.lutBase, di);
+    __m128i I1 = _mm_add_epi32(I0, four), I2 = _mm_add_epi32(I1, four), I3 = _mm_add_epi32(I2, four);
+    if (n < 16) {
+        alignas(16) unsigned char part[16];
+        _mm_store_si128(reinterpret_cast<__m128i *>(part), LutPixels(I0, I1, I2, I3, low, high));
+        CopyFirst(dst, part, n);
+        return;
+    }
+    unsigned char *const last = dst + n - 16;
+    for (; dst < last; dst += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), LutPixels(I0, I1, I2, I3, low, high));
+        I0 = _mm_add_epi32(I0, sixteen);
+        I1 = _mm_add_epi32(I1, sixteen);
+        I2 = _mm_add_epi32(I2, sixteen);
+        I3 = _mm_add_epi32(I3, sixteen);
+    }
+    I0 = Lanes(i - s.lutBase + di * static_cast<uint32_t>(n - 16), di);
+    I1 = _mm_add_epi32(I0, four);
+    I2 = _mm_add_epi32(I1, four);
+    I3 = _mm_add_epi32(I2, four);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(last), LutPixels(I0, I1, I2, I3, low, high));
+}
+
+#endif
+
+#endif
+
+// Writes columns first .. last of one row; k0 = first - xl is the index of the first pixel
+// in the unclipped span of count pixels, along which every value steps.
+template <Fill F>
+__attribute__((always_inline)) inline void FillRow(unsigned char *row, int32_t first, int32_t last,
+                                                   int32_t k0, int32_t count, const Edges &e,
+                                                   const Sources &s)
+{
+    unsigned char *dst = row + first;
+    const int32_t n = last - first + 1;
+    if constexpr (F == Fill::Flat) {
+        FillColour(dst, n, s.colour);
+    } else {
+        uint32_t u = 0, v = 0, i = 0, du = 0, dv = 0, di = 0;
+        if constexpr (Textured(F)) {
+            du = static_cast<uint32_t>(DivideTruncated(e.ru - e.lu, count) >> 8);
+            dv = static_cast<uint32_t>(DivideTruncated(e.rv - e.lv, count));
+            u = static_cast<uint32_t>(e.lu >> 8) + du * k0;
+            v = static_cast<uint32_t>(e.lv) + dv * k0;
+        }
+        if constexpr (Shaded(F)) {
+            di = static_cast<uint32_t>(DivideTruncated(e.ri - e.li, count));
+            i = static_cast<uint32_t>(e.li) + di * k0;
+        }
+#if SPANS_SSE2
+        if constexpr (F == Fill::Gouraud) {
+#if SPAN_LOOPS_SHUFFLE
+            if (s.lutRows) {
+                GouraudRunLut(dst, n, i, di, s);
+                return;
+            }
+#endif
+        } else if (n >= 4) {
+            TexturedRunSse2<F>(dst, n, u, du, v, dv, i, di, s);
+            return;
+        }
+#endif
+        InterpolatedRun<F>(dst, n, u, du, v, dv, i, di, s);
+    }
+}
+
+// Prepares the Gouraud colour's entries for the trapezoid when its levels span at most 32
+// rows of the table. The levels of its rows lie between its edges' first and last values,
+// and every one of them is a level that the caller's table holds.
+inline void PrepareLut(Sources &s, const Edges &e, int rows)
+{
+    s.lutRows = 0;
+#if SPANS_SSE2
+    if (rows <= 0)
+        return;
+    const int64_t last = rows - 1;
+    const int64_t ends[4] = {e.li, e.ri, e.li + last * e.lis, e.ri + last * e.ris};
+    int64_t low = ends[0], high = ends[0];
+    for (int64_t value : ends) {
+        low = value < low ? value : low;
+        high = value > high ? value : high;
+    }
+    if (low < 0 || high > INT32_MAX)
+        return;
+    const int32_t first = static_cast<int32_t>(low >> 24),
+                  span = static_cast<int32_t>(high >> 24) - first + 1;
+    if (span > 32)
+        return;
+    const unsigned char *column = s.shade + s.colour + (first << 8);
+    for (int32_t r = 0; r < span; r++)
+        s.lut[r] = column[r << 8];
+    s.lutRows = span;
+    s.lutBase = static_cast<uint32_t>(first) << 24;
+#else
+    (void)e;
+    (void)rows;
+#endif
+}
+
+template <Fill F, bool Clip>
+__attribute__((always_inline)) inline void FillSpans(unsigned char *row, int rowInc, int colour, int rows)
+{
+    SpanParamBlock &p = SpanParams;
+    Edges e;
+    e.lx = p.leftX;
+    e.rx = p.rightX;
+    e.lxs = p.leftXStep;
+    e.rxs = p.rightXStep;
+    if constexpr (Textured(F)) {
+        e.lu = p.leftU;
+        e.ru = p.rightU;
+        e.lus = p.leftUStep;
+        e.rus = p.rightUStep;
+        e.lv = p.leftV;
+        e.rv = p.rightV;
+        e.lvs = p.leftVStep;
+        e.rvs = p.rightVStep;
+    }
+    if constexpr (Shaded(F)) {
+        e.li = p.leftI;
+        e.ri = p.rightI;
+        e.lis = p.leftIStep;
+        e.ris = p.rightIStep;
+    }
+    const int32_t clipLeft = p.clipLeft, clipRight = p.clipRight;
+    Sources s;
+    s.colour = colour;
+    s.texels = p.texels;
+    s.shade = p.shadeTable;
+    s.shadeRow = p.shadeRow;
+    s.lutRows = 0;
+    if constexpr (SPAN_LOOPS_SHUFFLE && F == Fill::Gouraud)
+        PrepareLut(s, e, rows);
+
+    for (; rows > 0; rows--) {
+        int32_t xl = e.lx >> 16, xr = e.rx >> 16;
+        int32_t count = xr - xl + 1;
+        if (count > 0) {
+            if constexpr (Clip) {
+                if (xl <= clipRight && xr >= clipLeft) {
+                    int32_t skip = xl < clipLeft ? clipLeft - xl : 0;
+                    int32_t last = xr < clipRight ? xr : clipRight;
+                    FillRow<F>(row, xl + skip, last, skip, count, e, s);
+                }
+            } else {
+                FillRow<F>(row, xl, xr, 0, count, e, s);
+            }
+        }
+        e.lx += e.lxs;
+        e.rx += e.rxs;
+        if constexpr (Textured(F)) {
+            e.lu += e.lus;
+            e.ru += e.rus;
+            e.lv += e.lvs;
+            e.rv += e.rvs;
+        }
+        if constexpr (Shaded(F)) {
+            e.li += e.lis;
+            e.ri += e.ris;
+        }
+        row += rowInc;
+    }
+
+    p.leftX = e.lx;
+    p.rightX = e.rx;
+    if constexpr (Textured(F)) {
+        p.leftU = e.lu;
+        p.rightU = e.ru;
+        p.leftV = e.lv;
+        p.rightV = e.rv;
+    }
+    if constexpr (Shaded(F)) {
+        p.leftI = e.li;
+        p.rightI = e.ri;
+    }
+}
+
+} // namespace

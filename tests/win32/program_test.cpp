@@ -1,0 +1,247 @@
+// Programs on the Win32 subset, run as a person would: scripted on the headless back end,
+// and once in a real window under Xvfb. Pictures are read back with ImageMagick.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDemo = std::string(GFX_BINARY_DIR) + "/tests/win32/win32_demo";
+const std::string kRc = std::string(GFX_BINARY_DIR) + "/platform/win32/win32rc";
+
+struct Temp {
+  fs::path dir;
+  Temp() {
+    dir = fs::temp_directory_path() / ("w32prog" + std::to_string(getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  ~Temp() { fs::remove_all(dir); }
+  std::string operator/(const char *n) const { return (dir / n).string(); }
+};
+
+std::string Slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Quote(const std::string &s) {
+  std::string r = "'";
+  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return r + "'";
+}
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result RunProgram(const Temp &t, const std::string &env, const std::string &command) {
+  std::string out = t / "stdout", err = t / "stderr";
+  std::string cmd = "env WIN_VIDEO=headless " + env + " " + command + " >" + Quote(out) + " 2>" + Quote(err);
+  int rc = system(cmd.c_str());
+  return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(out), Slurp(err)};
+}
+
+// The colour of one pixel of a picture as "#RRGGBB", read by ImageMagick.
+std::string PixelOf(const std::string &png, int x, int y) {
+  std::string cmd = "convert " + Quote(png) + " -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) + " txt:- 2>/dev/null";
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p) return "";
+  char buf[512];
+  std::string all;
+  while (fgets(buf, sizeof buf, p)) all += buf;
+  pclose(p);
+  size_t hash = all.find('#', all.find('\n'));
+  return hash == std::string::npos ? all : all.substr(hash, 7);
+}
+
+bool Have(const char *tool) { return system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
+
+}  // namespace
+
+TEST(Program, ScriptDrivesMenusClicksAndTheCloseQuestion) {
+  Temp t;
+  std::string script = "menu \"File/Fill red\"; click 30 60; snapshot " + (t / "red.png") +
+                       "; close; answer Cancel; echo still here; menu File/Exit; answer OK";
+  Result r = RunProgram(t, "WIN_SCRIPT=" + Quote(script) + " WIN_SNAPSHOT=" + Quote(t / "exit.png"), kDemo);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("command 101"), std::string::npos);
+  size_t cancel = r.err.find("message box \"Demo\": Really quit? -> Cancel");
+  size_t still = r.err.find("still here");
+  size_t ok = r.err.find("message box \"Demo\": Really quit? -> OK");
+  EXPECT_TRUE(cancel < still && still < ok) << r.err;
+  ASSERT_TRUE(fs::exists(t / "red.png"));
+  ASSERT_TRUE(fs::exists(t / "exit.png"));
+  if (!Have("convert")) GTEST_SKIP() << "no ImageMagick";
+  EXPECT_EQ(PixelOf(t / "red.png", 200, 100), "#FF0000");
+  EXPECT_EQ(PixelOf(t / "red.png", 30, 60), "#00A000");  // the click's mark
+}
+
+TEST(Program, SameScriptSamePictures) {
+  Temp t;
+  std::string script = "menu \"File/Start timer\"; ticks 7; click 50 50; menu \"File/Fill blue\"; ticks 2; menu File/Exit; answer OK";
+  for (const char *name : {"a.png", "b.png"}) {
+    Result r = RunProgram(t, "WIN_SCRIPT=" + Quote(script) + " WIN_SNAPSHOT=" + Quote(t / name), kDemo);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ticks 9"), std::string::npos) << r.out;
+  }
+  std::string a = Slurp(t / "a.png"), b = Slurp(t / "b.png");
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+}
+
+TEST(Program, EveryRunEnds) {
+  Temp t;
+  struct {
+    const char *env;
+    int status;
+    const char *says;
+  } cases[] = {{"WIN_SCRIPT='menu File/Nothing'", 2, "line 1: no menu item"},
+               {"WIN_SCRIPT='menu \"File/Start timer\"; wait 100000000' WIN_VIRTUAL_LIMIT=5000", 3, "virtual time limit"},
+               {"WIN_SCRIPT='menu \"File/Start timer\"; wait 100000000' WIN_MESSAGE_LIMIT=50", 3, "message limit"},
+               {"WIN_SCRIPT='bogus 1 2'", 2, "unknown command"}};
+  for (auto &k : cases) {
+    Result r = RunProgram(t, k.env, kDemo);
+    EXPECT_EQ(r.status, k.status) << k.env;
+    EXPECT_NE(r.err.find(k.says), std::string::npos) << r.err;
+  }
+}
+
+TEST(Program, ResourceCompilerReportsWhereAScriptIsWrong) {
+  Temp t;
+  struct {
+    const char *text;
+    const char *says;
+  } cases[] = {{"menu M\n  popup \"&File\"\n    item \"x\" 70000\n  end\nend\n", ":3: number 70000 out of range"},
+               {"menu M\n  item \"x\" 1\n", "unexpected end of file"},
+               {"bitmap B \"nothere.bmp\"\n", ":1: cannot read"},
+               {"dialog D 0 0 10 10 \"t\"\n  slider 1 0 0 1 1\nend\n", ":2: expected text, edit"},
+               {"menu A\n item \"a\" 1\nend\nmenu A\n item \"b\" 2\nend\n", ":4: resource \"A\" defined twice"}};
+  for (auto &k : cases) {
+    std::ofstream(t / "bad.rc") << k.text;
+    Result r = RunProgram(t, "", kRc + " " + Quote(t / "bad.rc") + " " + Quote(t / "out.cpp"));
+    EXPECT_EQ(r.status, 1) << k.text;
+    EXPECT_NE(r.err.find(k.says), std::string::npos) << r.err;
+  }
+}
+
+// A real window under Xvfb: xdotool opens the menu and clicks an item, a screenshot of the
+// screen shows the window's surface.
+TEST(Program, GtkWindowShowsItsSurfaceAndAnswersItsMenu) {
+  if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+  Temp t;
+  int display = -1;
+  for (int n = 90; n < 140 && display < 0; n++)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      display = n;
+  ASSERT_GE(display, 0);
+  std::string disp = ":" + std::to_string(display);
+  pid_t xvfb = fork();
+  if (xvfb == 0) {
+    execlp("Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", (char *)nullptr);
+    _exit(127);
+  }
+  auto waitFor = [](const std::function<bool()> &ok, int ms) {
+    for (int i = 0; i < ms / 50; i++) {
+      if (ok()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ok();
+  };
+  bool up = waitFor([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10000);
+  pid_t app = -1;
+  auto cleanup = [&] {
+    if (app > 0) {
+      kill(app, SIGTERM);
+      waitpid(app, nullptr, 0);
+    }
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+  };
+  if (!up) {
+    cleanup();
+    GTEST_SKIP() << "Xvfb did not start";
+  }
+  std::string env = "DISPLAY=" + disp;
+  std::string out = t / "app.out";
+  app = fork();
+  if (app == 0) {
+    setenv("DISPLAY", disp.c_str(), 1);
+    setenv("WIN_VIDEO", "gtk", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GTK_A11Y", "none", 1);
+    freopen(out.c_str(), "w", stdout);
+    freopen((t / "app.err").c_str(), "w", stderr);
+    execl(kDemo.c_str(), kDemo.c_str(), (char *)nullptr);
+    _exit(127);
+  }
+  auto sh = [&](const std::string &cmd) {
+    std::string full = env + " " + cmd + " 2>/dev/null";
+    FILE *p = popen(full.c_str(), "r");
+    std::string r;
+    char buf[256];
+    while (p && fgets(buf, sizeof buf, p)) r += buf;
+    if (p) pclose(p);
+    return r;
+  };
+  std::string id;
+  waitFor([&] {
+    id = sh("xdotool search --name '^w32demo$'");
+    return !id.empty();
+  }, 10000);
+  if (id.empty()) {
+    cleanup();
+    FAIL() << "the window did not appear: " << Slurp(t / "app.err");
+  }
+  id = id.substr(0, id.find('\n'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The menu title "File" at the left of the menu bar, then its first item below it.
+  sh("xdotool mousemove --window " + id + " 16 10 click 1");
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  sh("xdotool mousemove --window " + id + " 40 45 click 1");
+  bool chosen = waitFor([&] { return Slurp(out).find("command 101") != std::string::npos; }, 5000);
+  if (!chosen) {
+    // A theme with other item heights: the keyboard reaches the same item.
+    sh("xdotool key --window " + id + " Escape");
+    sh("xdotool mousemove --window " + id + " 16 10 click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    sh("xdotool key Down Return");
+    chosen = waitFor([&] { return Slurp(out).find("command 101") != std::string::npos; }, 5000);
+  }
+  EXPECT_TRUE(chosen) << Slurp(t / "app.err");
+  // The window's client area, seen on the screen, is the red the program painted.
+  std::string geo = sh("xdotool getwindowgeometry --shell " + id);
+  int x = 0, y = 0, w = 0, h = 0;
+  std::istringstream g(geo);
+  std::string line;
+  while (std::getline(g, line)) {
+    if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+    if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+    if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+    if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+  }
+  std::string shot = t / "screen.png";
+  std::string pixel;
+  waitFor([&] {
+    sh("import -display " + disp + " -window root " + Quote(shot));
+    pixel = PixelOf(shot, x + w / 2, y + h - 20);
+    return pixel == "#FF0000";
+  }, 5000);
+  EXPECT_EQ(pixel, "#FF0000") << "window at " << x << "," << y << " " << w << "x" << h;
+  cleanup();
+}
