@@ -109,6 +109,9 @@ int GIFANIMWRITER::EncodeRect(const unsigned char *rect, int w, int h, std::vect
     LZWENCODER encoder(&sink);
     if (!encoder.InitEncoding(8))
         return 0;
+    // A turning model's frames code better on a full table than on a fresh one for a
+    // good while.
+    encoder.SetDeferredClear(1);
     encoder.Encode(rect, w * h);
     encoder.Finish();
     return 1;

@@ -41,7 +41,7 @@ public:
     int LastWasTransparent() const { return lastTransparent; }
 
 private:
-    // Codes width x height pixels of rect (rows of stride bytes) into codes.
+    // Codes the width x height pixels of rect, row after row, into codes.
     int EncodeRect(const unsigned char *rect, int width, int height, std::vector<unsigned char> *codes);
 
     std::unique_ptr<FILEWRITER> writer;

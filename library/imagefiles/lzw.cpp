@@ -18,6 +18,9 @@ int LZWENCODER::InitEncoding(int minCodeSize)
     bitBuffer = 0;
     bitCount = 0;
     pending = -1;
+    pixelsIn = 0;
+    bitsOut = 0;
+    clears = 0;
     PutCode(clearCode);
     return 1;
 }
@@ -82,21 +85,57 @@ void LZWENCODER::Encode(const unsigned char *pixels, int count)
             pending = code[slot];
             continue;
         }
+        if (deferClear && nextCode >= MAX_CODES) {
+            PutCode(pending);
+            pending = c;
+            CheckFullTable(pixelsIn + i);
+            continue;
+        }
         AddNewString(pending, c, slot);
         PutCode(pending);
         pending = c;
+        if (deferClear && nextCode >= MAX_CODES) {
+            // Just filled: the first stretch starts here.
+            stretchPixel = pixelsIn + i;
+            stretchBits = bitsOut;
+            bestRate = -1.0;
+            continue;
+        }
         // The code just assigned decides: at the limit the codes grow a bit, and once the
         // table is full it starts again after a clear code of the full width.
         if (nextCode - 1 >= limit) {
             if (codeSize >= MAX_CODE_SIZE) {
                 PutCode(clearCode);
                 InitTable();
+                clears++;
             } else {
                 codeSize++;
                 limit <<= 1;
             }
         }
     }
+    pixelsIn += count;
+}
+
+void LZWENCODER::CheckFullTable(int64_t position)
+{
+    // Stretches of this many pixels: long enough to smooth the rate, short enough to notice a
+    // change of picture soon.
+    constexpr int64_t STRETCH = 1024;
+    if (position - stretchPixel < STRETCH)
+        return;
+    const double rate =
+        static_cast<double>(bitsOut - stretchBits) / static_cast<double>(position - stretchPixel);
+    stretchPixel = position;
+    stretchBits = bitsOut;
+    if (bestRate >= 0.0 && rate > bestRate) {
+        PutCode(clearCode);
+        InitTable();
+        clears++;
+        return;
+    }
+    if (bestRate < 0.0 || rate < bestRate)
+        bestRate = rate;
 }
 
 void LZWENCODER::Finish()
@@ -112,6 +151,7 @@ void LZWENCODER::Finish()
 
 void LZWENCODER::PutCode(int code)
 {
+    bitsOut += codeSize;
     bitBuffer |= static_cast<uint32_t>(code) << bitCount;
     bitCount += codeSize;
     while (bitCount >= 8)

@@ -3,6 +3,8 @@
 // string table and the output packed into sub-blocks of at most 255 bytes. GIFFILETOOL writes
 // its still images with it and GIFANIMWRITER the frames of an animation; both hand it the
 // pixels row by row, and a string runs on from one row into the next.
+// By default a full table is cleared at once; the animation writer may keep it for as long
+// as it codes well.
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,10 @@ public:
     // Starts a code stream for pixels below 1 << minCodeSize (2 to 8): allocates the
     // tables and puts the clear code. 0 when the size is out of range or memory is short.
     int InitEncoding(int minCodeSize);
+    // Nonzero: once the table is full it is kept, adding no strings, and cleared only when
+    // a stretch of pixels codes worse than the best stretch since it filled up. Zero (the
+    // default): cleared as soon as it is full.
+    void SetDeferredClear(int on) { deferClear = on; }
     // Appends count pixels to the stream.
     void Encode(const unsigned char *pixels, int count);
     // Puts the pending string and the end code and hands over the last sub-block.
@@ -39,10 +45,16 @@ public:
     void PutByte();
     void FlushAll();
 
+    // Clear codes put after the first, at a full table.
+    int GetNumClears() const { return clears; }
+
     static constexpr int MAX_CODES = 4096;
     static constexpr int MAX_CODE_SIZE = 12;
 
 private:
+    // Called with the table full, after each code: clears when the last stretch coded worse.
+    void CheckFullTable(int64_t position);
+
     struct Tables {
         int16_t code[MAX_CODES];
         int16_t prefix[MAX_CODES];
@@ -62,4 +74,14 @@ private:
     int bitCount = 0;
     int blockLength = 0;
     unsigned char block[256]; // the length byte and up to 255 bytes
+
+    // Watching a full table: pixels and bits since it filled, at the start of the current
+    // stretch, and the best rate (bits per pixel) of a stretch so far.
+    int deferClear = 0;
+    int clears = 0;
+    int64_t pixelsIn = 0; // pixels before the current Encode call
+    int64_t bitsOut = 0;
+    int64_t stretchPixel = 0;
+    int64_t stretchBits = 0;
+    double bestRate = 0.0;
 };

@@ -90,7 +90,8 @@ TEST_F(GifAnim, EveryFrameReadsBackAsWritten)
 {
     if (!HaveReaders())
         GTEST_SKIP() << "ImageMagick or ffmpeg is not installed";
-    for (auto [w, h] : {std::pair{40, 30}, {33, 57}}) {
+    // The largest fills the coder's table, which it keeps while it codes well.
+    for (auto [w, h] : {std::pair{40, 30}, {33, 57}, {300, 200}}) {
         Frames frames = Sequence(w, h);
         const std::string path = File("anim.gif");
         ASSERT_EQ(Write(path, frames, 0), 1);
