@@ -3,6 +3,10 @@
 #   texture.pcx   the texture: 256 x 256 grey levels
 #   *.asc         the sample models: generated shapes and the converted OBJ sources of models/
 set(GFX_ASSET_DIR "${CMAKE_BINARY_DIR}/assets" CACHE INTERNAL "Where the demo's data files are made")
+# The library looks here for SHADE.TBL and texture.pcx after the current directory and the
+# model's own.
+target_compile_definitions(gfx_dos PRIVATE GFX_DATA_DIR="${GFX_ASSET_DIR}")
+target_compile_definitions(gfx_win PRIVATE GFX_DATA_DIR="${GFX_ASSET_DIR}")
 set(GFX_SHADE_DARK 24)
 set(GFX_SHADE_LIGHT 8)
 

@@ -122,15 +122,23 @@ void Allegro(benchmark::State &state, std::string model, Size size)
     state.counters["triangles"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
 }
 
-// Collects the frame times to print the ratios after the usual report.
+// Collects the frame times (processor time, which other work on a shared machine disturbs
+// less than wall time) to print the ratios after the usual report: the median of
+// repeated runs when there are repetitions, else the one run.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                seconds[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration && !seconds.count(name))
+                seconds[name] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> seconds;

@@ -71,6 +71,13 @@ public:
     // Room in visibleList and entries in textures, so that neither is indexed past its end.
     int32_t visibleCapacity = 0;
     int32_t numTextures = 0;
+    // Room for the depth sort, allocated with visibleList: two runs of visibleCapacity
+    // entries, each with its depth turned into an integer key.
+    struct SORTENTRY {
+        uint64_t key;
+        VISIBLEMESH entry;
+    };
+    SORTENTRY *sortBuffer = nullptr;
 
     G3DENGINE();
     virtual ~G3DENGINE();

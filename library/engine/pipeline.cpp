@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "engine/engine.h"
@@ -14,6 +17,7 @@ G3DENGINE::~G3DENGINE()
     delete world;
     delete camera;
     delete[] visibleList;
+    delete[] sortBuffer;
 }
 
 void G3DENGINE::SetWorld(G3DWORLD *newWorld)
@@ -29,13 +33,18 @@ void G3DENGINE::SetWorld(G3DWORLD *newWorld)
         object->Move(0, 0, 0, 0, 0, 0);
     }
     delete[] visibleList;
+    delete[] sortBuffer;
     visibleList = nullptr;
+    sortBuffer = nullptr;
     visibleCapacity = 0;
     numVisible = 0;
     if (2 * total <= INT32_MAX) {
         visibleList = new (std::nothrow) VISIBLEMESH[2 * total];
-        if (visibleList)
+        if (visibleList) {
             visibleCapacity = static_cast<int32_t>(2 * total);
+            // Without it the sort falls back to qsort.
+            sortBuffer = new (std::nothrow) SORTENTRY[4 * total];
+        }
     }
     textures = world->GetTextureList();
     numTextures = world->GetNumTextures();
@@ -107,10 +116,107 @@ static int CompareEntries(const void *p, const void *q)
     return G3DENGINE::CompareMesh(static_cast<const VISIBLEMESH *>(p), static_cast<const VISIBLEMESH *>(q));
 }
 
+// The depth as an unsigned key that orders like CompareMesh: the farthest first.
+static uint64_t FarthestFirstKey(double z)
+{
+    z += 0.0; // -0 and +0 compare equal, so they get one key
+    uint64_t bits;
+    std::memcpy(&bits, &z, sizeof bits);
+    const uint64_t sign = uint64_t(1) << 63;
+    uint64_t ascending = (bits & sign) ? ~bits : bits | sign;
+    return ~ascending;
+}
+
+// A stable sort of n keyed entries by key, a byte per pass, between run and scratch; the
+// result ends in run. Passes in which every key has the same byte are skipped.
+static void RadixSort(G3DENGINE::SORTENTRY *run, G3DENGINE::SORTENTRY *scratch, int n)
+{
+    uint32_t counts[8][256] = {};
+    for (int i = 0; i < n; i++)
+        for (int digit = 0; digit < 8; digit++)
+            counts[digit][(run[i].key >> (8 * digit)) & 0xFF]++;
+    G3DENGINE::SORTENTRY *from = run, *to = scratch;
+    for (int digit = 0; digit < 8; digit++) {
+        const uint32_t *count = counts[digit];
+        int shift = 8 * digit;
+        if (count[(from[0].key >> shift) & 0xFF] == static_cast<uint32_t>(n))
+            continue;
+        uint32_t start[256];
+        uint32_t sum = 0;
+        for (int b = 0; b < 256; b++) {
+            start[b] = sum;
+            sum += count[b];
+        }
+        for (int i = 0; i < n; i++)
+            to[start[(from[i].key >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != run)
+        std::memcpy(run, from, sizeof(*run) * n);
+}
+
 void G3DENGINE::SortMesh()
 {
-    if (numVisible > 1)
+    if (numVisible < 2)
+        return;
+    if (!sortBuffer) {
         qsort(visibleList, numVisible, sizeof(VISIBLEMESH), CompareEntries);
+        return;
+    }
+    // The order CompareMesh gives, with equal depths in draw-list order as the C library's
+    // merging qsort leaves them, in a fraction of its time: the entries are dealt into
+    // buckets by depth, which keeps the order between buckets, and each bucket is then put
+    // in order by the exact depth.
+    SORTENTRY *keyed = sortBuffer, *dealt = sortBuffer + visibleCapacity;
+    double nearest = visibleList[0].mesh->maxZ, farthest = nearest;
+    for (int i = 0; i < numVisible; i++) {
+        double z = visibleList[i].mesh->maxZ;
+        keyed[i] = {FarthestFirstKey(z), visibleList[i]};
+        nearest = std::min(nearest, z);
+        farthest = std::max(farthest, z);
+    }
+    constexpr int BUCKETS = 4096;
+    double scale = (BUCKETS - 1) / (farthest - nearest);
+    if (!(farthest > nearest) || !std::isfinite(scale)) {
+        // All one depth, or a range too narrow to divide.
+        if (farthest != nearest) {
+            RadixSort(keyed, dealt, numVisible);
+            for (int i = 0; i < numVisible; i++)
+                visibleList[i] = keyed[i].entry;
+        }
+        return;
+    }
+    auto bucketOf = [&](double z) {
+        double b = (farthest - z) * scale;
+        if (!(b > 0.0))
+            return 0;
+        return b >= BUCKETS - 1 ? BUCKETS - 1 : static_cast<int>(b);
+    };
+    uint32_t start[BUCKETS + 1] = {};
+    for (int i = 0; i < numVisible; i++)
+        start[bucketOf(keyed[i].entry.mesh->maxZ) + 1]++;
+    for (int b = 0; b < BUCKETS; b++)
+        start[b + 1] += start[b];
+    uint32_t next[BUCKETS];
+    std::memcpy(next, start, sizeof next);
+    for (int i = 0; i < numVisible; i++)
+        dealt[next[bucketOf(keyed[i].entry.mesh->maxZ)]++] = keyed[i];
+    for (int b = 0; b < BUCKETS; b++) {
+        int first = static_cast<int>(start[b]), n = static_cast<int>(start[b + 1]) - first;
+        if (n > 32) {
+            RadixSort(dealt + first, keyed + first, n);
+            continue;
+        }
+        for (int i = first + 1; i < first + n; i++) {
+            SORTENTRY entry = dealt[i];
+            int j = i;
+            for (; j > first && dealt[j - 1].key > entry.key; j--)
+                dealt[j] = dealt[j - 1];
+            dealt[j] = entry;
+        }
+    }
+    for (int i = 0; i < numVisible; i++)
+        visibleList[i] = dealt[i].entry;
 }
 
 void G3DOBJECT::Move(double dx, double dy, double dz, double dax, double day, double daz)

@@ -91,37 +91,39 @@ private:
         int16_t table[4][TABLE_SIZE];
         unsigned char subBlock[256];
     };
+    // The decoder's running state, kept in one record so that the row loop can work on a
+    // local copy (its pixel stores could otherwise alias every field).
+    struct State {
+        int stackDepth = 0;
+        int codeSize = 0;
+        int initCodeSize = 0;
+        int nextCode = 0;
+        int limit = 0;
+        int prevCode = -1;
+        int firstCh = 0;
+        int clearCode = 0;
+        int endCode = 0;
+        int startTable = 0;     // the next code opens a fresh table: no string is added for it
+        int finished = 0;       // the image data has ended: the remaining pixels stay 0
+        uint32_t bitBuffer = 0; // bits read but not yet used
+        int bitCount = 0;
+        int blockLength = 0;
+        int blockIndex = 0;
+    };
     int16_t *Prefix() { return tables->table[0]; }
     int16_t *Suffix() { return tables->table[1]; }
     int16_t *Stack() { return tables->table[2]; }
     int16_t *Length() { return tables->table[3]; } // each code's string length
-    // Puts the string of code into the row at x, or as much as fits with the rest on the
-    // stack; returns the new column.
-    int EmitString(unsigned char *row, int x, int width, int code);
+    // Reads the next sub-block into the buffer and returns its length; 0 at the end of the
+    // image data.
+    int NextBlock();
     int ReadColorTable(RGBPALETTE *palette, int count);
 
     unsigned char header[6] = {};
     GIFSCRDSC screen;
     GIFIMGDSC descriptor;
     std::unique_ptr<Tables> tables;
-
-    // LZW state.
-    int stackDepth = 0;
-    int codeSize = 0;
-    int initCodeSize = 0;
-    int nextCode = 0;
-    int limit = 0;
-    int prevCode = -1;
-    int firstCh = 0;
-    int clearCode = 0;
-    int endCode = 0;
-    int startTable = 0;     // the next code opens a fresh table: no string is added for it
-    int finished = 0;       // the image data has ended: the remaining pixels stay 0
-    int failed = 0;         // a code the table cannot hold has been read
-    uint32_t bitBuffer = 0; // bits read but not yet used
-    int bitCount = 0;
-    int blockLength = 0;
-    int blockIndex = 0;
+    State state;
 
     std::unique_ptr<FILEREADER> reader;
     std::unique_ptr<FILEWRITER> writer;

@@ -3,6 +3,7 @@
 // string table and the output packed into sub-blocks of at most 255 bytes. GIFFILETOOL writes
 // its still images with it and GIFANIMWRITER the frames of an animation; both hand it the
 // pixels row by row, and a string runs on from one row into the next.
+//
 // By default a full table is cleared at once; the animation writer may keep it for as long
 // as it codes well.
 
@@ -38,7 +39,8 @@ public:
 
     // The steps of the coder.
     void InitTable();
-    // The hash slot of the string (prefix, ch): the slot holding it, or a free one.
+    // The hash slot of the string (prefix, ch): the slot holding it, or the free one where it
+    // belongs; -1 before InitEncoding.
     int FindStr(int prefix, int ch);
     void AddNewString(int prefix, int ch, int slot);
     void PutCode(int code);
@@ -52,36 +54,41 @@ public:
     static constexpr int MAX_CODE_SIZE = 12;
 
 private:
-    // Called with the table full, after each code: clears when the last stretch coded worse.
-    void CheckFullTable(int64_t position);
+    // A string's slot: a key of (prefix << 8 | character) + 1, 0 when free.
+    struct HashSlot {
+        uint32_t key;
+        int32_t code;
+    };
+    static constexpr int HASH_SIZE = 8192;
 
-    struct Tables {
-        int16_t code[MAX_CODES];
-        int16_t prefix[MAX_CODES];
-        int16_t suffix[MAX_CODES];
+    // The running state, kept in one record so that the pixel loop can work on a local copy
+    // (its stores into the sub-block could otherwise alias every field).
+    struct State {
+        int codeSize = 0;
+        int initCodeSize = 0;
+        int clearCode = 0;
+        int endCode = 0;
+        int nextCode = 0;
+        int limit = 0;
+        int pending = -1;       // the code of the string being extended, -1 before a pixel
+        uint32_t bitBuffer = 0; // bits not yet written, least significant first
+        int bitCount = 0;
+        int blockLength = 0;
+        int64_t bitsOut = 0;
     };
 
     LZWSINK *sink;
-    std::unique_ptr<Tables> tables;
-    int codeSize = 0;
-    int initCodeSize = 0;
-    int clearCode = 0;
-    int endCode = 0;
-    int nextCode = 0;
-    int limit = 0;
-    int pending = -1;       // the code of the string being extended, -1 before the first pixel
-    uint32_t bitBuffer = 0; // bits not yet written, least significant first
-    int bitCount = 0;
-    int blockLength = 0;
+    std::unique_ptr<HashSlot[]> hash;
+    State state;
     unsigned char block[256]; // the length byte and up to 255 bytes
 
-    // Watching a full table: pixels and bits since it filled, at the start of the current
-    // stretch, and the best rate (bits per pixel) of a stretch so far.
+    // Watching a full table: the pixels coded before the current Encode call, where the
+    // current stretch started (pixel and bits) and the best rate (bits per pixel) of a
+    // stretch since the table filled, below 0 before the first.
     int deferClear = 0;
     int clears = 0;
-    int64_t pixelsIn = 0; // pixels before the current Encode call
-    int64_t bitsOut = 0;
+    int64_t pixelsIn = 0;
     int64_t stretchPixel = 0;
     int64_t stretchBits = 0;
-    double bestRate = 0.0;
+    double bestRate = -1.0;
 };

@@ -62,8 +62,13 @@ void G3DENGINE::ShowView(VSCREEN *screen)
     SortMesh();
     if (!target)
         return;
-    for (int k = 0; k < numVisible; k++)
+    // The sorted order visits the triangles' records at random: ask for the coming ones early.
+    constexpr int AHEAD = 8;
+    for (int k = 0; k < numVisible; k++) {
+        if (k + AHEAD < numVisible)
+            __builtin_prefetch(visibleList[k + AHEAD].mesh);
         DisplayMesh(visibleList[k].object, visibleList[k].mesh);
+    }
 }
 
 void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)

@@ -126,9 +126,11 @@ inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u, uint32_t 
 // scalar loops step.
 inline __m128i Lanes(uint32_t start, uint32_t step)
 {
-    uint32_t s1 = start + step, s2 = s1 + step, s3 = s2 + step;
-    return _mm_setr_epi32(static_cast<int>(start), static_cast<int>(s1), static_cast<int>(s2),
-                          static_cast<int>(s3));
+    // One move into the vector unit: start and step side by side, then spread.
+    const __m128i pair = _mm_cvtsi64_si128(static_cast<long long>((uint64_t(step) << 32) | start));
+    const __m128i d = _mm_shuffle_epi32(pair, 0x55), zero = _mm_setzero_si128();
+    const __m128i steps = _mm_add_epi32(_mm_unpacklo_epi32(zero, d), _mm_unpacklo_epi64(zero, _mm_add_epi32(d, d)));
+    return _mm_add_epi32(_mm_shuffle_epi32(pair, 0x00), steps);
 }
 
 inline __m128i Splat(uint32_t value)

@@ -95,7 +95,7 @@ std::shared_ptr<Sound> ParseWave(const std::vector<uint8_t> &f, unsigned *error)
   auto s = std::make_shared<Sound>();
   // Resampled to the output rate by linear interpolation.
   uint64_t outFrames = inFrames ? (uint64_t)((double)inFrames * kRate / rate) : 0;
-  if (outFrames > ((uint64_t)1 << 27)) {
+  if (outFrames > ((uint64_t)1 << 26)) {  // some 25 minutes
     *error = kNoMemory;
     return nullptr;
   }

@@ -319,6 +319,7 @@ class Backend {
   // the next timer (when there is one). Returns false when the run has nothing more to give.
   virtual bool Idle(bool haveTimer, DWORD nextTimer) = 0;
   virtual void Wake() = 0;  // any thread: a message was posted
+  virtual void Sleep(DWORD ms) = 0;
   virtual void TopLevelCreated(Window *) {}
   virtual void TopLevelDestroyed(Window *) {}
   virtual void TopLevelChanged(Window *) {}  // shown, hidden, moved, resized, retitled

@@ -598,9 +598,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 DWORD GetTickCount() { return Now(); }
-void Sleep(DWORD ms) {
-  (void)ms;  // virtual time does not pass by sleeping; real time is the back end's business
-}
+void Sleep(DWORD ms) { Host().Sleep(ms); }
 
 HMODULE GetModuleHandleA(LPCSTR name) {
   static int instance;

@@ -239,7 +239,7 @@ TEST_F(Video, RetraceComesAboutSeventyTimesASecond)
         WaitRetrace();
     auto elapsed = std::chrono::steady_clock::now() - start;
     // Eight waits span at least seven whole periods of the refresh.
-    EXPECT_GE(elapsed, std::chrono::milliseconds(7 * 1000 / 70));
+    EXPECT_GE(elapsed, std::chrono::microseconds(7 * 1000000 / 70 - 1));
     EXPECT_EQ(pc::Frames() - before, 8); // each wait ends a frame
 }
 

@@ -233,3 +233,16 @@ TEST_F(RenderLoop, EveryMethodDrawsItsOwnPicture) {
     pictures.push_back(shot.grey);
   }
 }
+
+TEST_F(RenderLoop, TheDemoRunsHeadlessThroughEveryMethodAndNamesItsSnapshot) {
+  Outcome run = Shell("env -u DISPLAY -u WAYLAND_DISPLAY GFX_BUILD_DIR=" + Quote(GFX_BINARY_DIR) + " " +
+                      Quote(GFX_SOURCE_DIR "/scripts/demo.sh") + " " + Quote(ASSETS + "/cube.asc") + " 2>&1");
+  EXPECT_EQ(run.status, 0) << run.out;
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(run.out, found, std::regex("It displayed [ 0-9.]+ frames per second\\.\n"
+                                                           "Snapshot of the last frame: (.*)\n$")))
+      << run.out;
+  Picture shot = ReadPicture(found[1]);
+  EXPECT_EQ(shot.width, 320);
+  EXPECT_GT(shot.Drawn(), 3000);
+}

@@ -147,6 +147,21 @@ TEST(Window, ScrollBarStylesTakeRoomFromTheClientArea) {
   ASSERT_TRUE(GetScrollRange(vs, SB_VERT, &lo, &hi));
   EXPECT_EQ(lo, 10);
   EXPECT_EQ(hi, 20);
+  // A press on the bar's lower arrow scrolls a line down; the bar is the window's, not the parent's.
+  ShowWindow(top, SW_SHOW);
+  Log().clear();
+  RECT wr;
+  GetWindowRect(vs, &wr);
+  POINT arrow{wr.right - 4, wr.bottom - 4};
+  ScreenToClient(top, &arrow);
+  win32sub::SetScript("click " + std::to_string(arrow.x) + " " + std::to_string(arrow.y));
+  RunLoop();
+  ASSERT_EQ(Count(WM_VSCROLL, vs), 1);
+  for (const Logged &l : Log())
+    if (l.msg == WM_VSCROLL) {
+      EXPECT_EQ(LOWORD(l.wp), SB_LINEDOWN);
+    }
+  EXPECT_EQ(Count(WM_LBUTTONDOWN), 0);
   // An empty range hides the bar and gives the room back.
   SetScrollRange(vs, SB_VERT, 0, 0, TRUE);
   GetClientRect(vs, &b);
@@ -188,6 +203,38 @@ TEST(Window, StaleAndForeignHandlesFail) {
   EXPECT_EQ(GetDC((HWND)(uintptr_t)0x12345678), nullptr);
   EXPECT_TRUE(DeleteObject(pen));
   EXPECT_FALSE(DeleteObject(pen));
+  // A window that destroys itself in its own handler: the calls it makes afterwards fail.
+  HWND self = MakeTop("stale");
+  LRESULT after = 1;
+  Hook() = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT *r) {
+    if (m != WM_USER) return false;
+    DestroyWindow(h);
+    after = DefWindowProcA(h, WM_SETTEXT, 0, (LPARAM) "x") + SendMessageA(h, WM_GETTEXTLENGTH, 0, 0);
+    *r = 0;
+    return true;
+  };
+  SendMessageA(self, WM_USER, 0, 0);
+  EXPECT_EQ(after, 0);
+  EXPECT_FALSE(IsWindow(self));
+}
+
+TEST(Window, KeyStateFollowsTheMessagesTakenFromTheQueue) {
+  RegisterLogClass("keys");
+  HWND w = MakeTop("keys");
+  ShowWindow(w, SW_SHOW);
+  std::vector<std::pair<UINT, bool>> seen;
+  Hook() = [&](HWND, UINT m, WPARAM wp, LPARAM, LRESULT *) {
+    if (m == WM_KEYDOWN || m == WM_KEYUP) seen.push_back({m, GetKeyState((int)wp) < 0});
+    if (m == WM_CHAR) seen.push_back({m, GetKeyState(VK_SHIFT) < 0});
+    return false;
+  };
+  win32sub::SetScript("keydown shift; key x; keyup shift");
+  RunLoop();
+  std::vector<std::pair<UINT, bool>> want = {{WM_KEYDOWN, true}, {WM_KEYDOWN, true}, {WM_CHAR, true},
+                                             {WM_KEYUP, false}, {WM_KEYUP, false}};
+  EXPECT_EQ(seen, want);
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 1, 1);  // pressed once: toggled
 }
 
 TEST(Window, OwnDeviceContextLivesAsLongAsItsWindow) {

@@ -143,6 +143,7 @@ class Gtk : public Backend {
   }
 
   void Wake() override { g_main_context_wakeup(nullptr); }
+  void Sleep(DWORD ms) override { g_usleep((gulong)ms * 1000); }
 
   void TopLevelCreated(Window *w) override {
     auto *t = new Top;

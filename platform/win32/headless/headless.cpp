@@ -214,6 +214,7 @@ class Headless : public Backend {
   const char *Name() const override { return "headless"; }
   DWORD Now() override { return now_; }
   void Advance(DWORD ms) { now_ += ms; }
+  void Sleep(DWORD ms) override { now_ += ms; }  // sleeping lets virtual time pass
 
   void Load(const std::string &text) {
     commands_ = Parse(text, errors_);
