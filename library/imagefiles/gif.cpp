@@ -1,6 +1,7 @@
 #include "imagefiles/gif.h"
 
 #include "graphics/image.h"
+#include "imagefiles/lzw.h"
 #include "imagefiles/streams.h"
 #include "render/palette.h"
 
@@ -26,7 +27,6 @@ GIFFILETOOL::~GIFFILETOOL()
 void GIFFILETOOL::DeInit()
 {
     tables.reset();
-    hash.reset();
 }
 
 // ---- Reading -------------------------------------------------------------------------
@@ -460,171 +460,42 @@ int GIFFILETOOL::PutCodeSize(int size)
     return 1;
 }
 
-int GIFFILETOOL::InitEncoding()
-{
-    tables.reset(new (std::nothrow) Tables);
-    hash.reset(new (std::nothrow) HashSlot[HASH_SIZE]);
-    if (!tables || !hash)
-        return 0;
-    InitTable();
-    return 1;
-}
-
-void GIFFILETOOL::InitTable()
-{
-    std::memset(hash.get(), 0, sizeof(HashSlot) * HASH_SIZE); // every slot free
-    state.codeSize = state.initCodeSize;
-    state.nextCode = state.clearCode + 2;
-    state.limit = 1 << state.codeSize;
-}
-
-int GIFFILETOOL::Encode(IMAGE *image, int x, int y, int width, int height)
-{
-    state.initCodeSize = state.codeSize = 9;
-    state.clearCode = 256;
-    state.endCode = 257;
-    state.nextCode = 258;
-    state.limit = 512;
-    if (!PutCodeSize(8) || !InitEncoding())
-        return 0;
-    state.blockLength = 0;
-    state.bitBuffer = 0;
-    state.bitCount = 0;
-    state.pending = -1;
-    PutCode(state.clearCode);
-    for (int row = y; row < y + height; row++)
-        if (!WriteRow(image, row, x, width))
-            return 0;
-    PutCode(state.pending);
-    PutCode(state.endCode);
-    FlushAll();
-    return !writer->Failed();
-}
-
 namespace
 {
 
-// The slot a string's key hashes to first; the table is probed onwards from there.
-inline int HashIndex(uint32_t key, int size)
+// Hands an encoder's sub-blocks to the file.
+class WRITERSINK : public LZWSINK
 {
-    return static_cast<int>((key * 2654435761u) >> 19) & (size - 1);
-}
+public:
+    explicit WRITERSINK(FILEWRITER *writer) : writer(writer) {}
+    void PutBlock(const unsigned char *block, int size) override { writer->Write(block, size); }
+
+private:
+    FILEWRITER *writer;
+};
 
 } // namespace
 
-int GIFFILETOOL::FindStr(int prefix, int ch)
+int GIFFILETOOL::Encode(IMAGE *image, int x, int y, int width, int height)
 {
-    // The table never holds more than 4096 strings in its 8192 slots, so a free slot is
-    // always found.
-    if (!hash)
-        return -1;
-    const uint32_t key = (static_cast<uint32_t>(prefix) << 8 | static_cast<uint32_t>(ch)) + 1;
-    int index = HashIndex(key, HASH_SIZE);
-    while (hash[index].key != 0 && hash[index].key != key)
-        index = (index + 1) & (HASH_SIZE - 1);
-    return index;
-}
-
-void GIFFILETOOL::AddNewString(int prefix, int ch, int slot)
-{
-    if (!hash || slot < 0 || slot >= HASH_SIZE)
-        return;
-    hash[slot].key = (static_cast<uint32_t>(prefix) << 8 | static_cast<uint32_t>(ch)) + 1;
-    hash[slot].code = state.nextCode++;
+    if (!PutCodeSize(8))
+        return 0;
+    WRITERSINK sink(writer.get());
+    encoder = std::make_unique<LZWENCODER>(&sink);
+    int ok = encoder->InitEncoding(8);
+    for (int row = y; ok && row < y + height; row++)
+        ok = WriteRow(image, row, x, width);
+    if (ok)
+        encoder->Finish();
+    encoder.reset();
+    return ok && !writer->Failed();
 }
 
 int GIFFILETOOL::WriteRow(IMAGE *image, int row, int x, int width)
 {
     const unsigned char *src = image->SetOffset(x, row);
-    if (!src || !tables || !hash)
+    if (!src || !encoder)
         return 0;
-    HashSlot *const slots = hash.get();
-    unsigned char *const block = tables->subBlock;
-    State s = state;
-    // The codes go out least significant bit first, in sub-blocks of 255 bytes.
-    auto put = [&](int code) {
-        s.bitBuffer |= static_cast<uint32_t>(code) << s.bitCount;
-        s.bitCount += s.codeSize;
-        while (s.bitCount >= 8) {
-            block[s.blockLength++] = static_cast<unsigned char>(s.bitBuffer);
-            s.bitBuffer >>= 8;
-            s.bitCount -= 8;
-            if (s.blockLength == 255) {
-                WriteBlock();
-                s.blockLength = 0;
-            }
-        }
-    };
-    int i = 0;
-    if (s.pending < 0)
-        s.pending = src[i++];
-    for (; i < width; i++) {
-        const int c = src[i];
-        const uint32_t key = (static_cast<uint32_t>(s.pending) << 8 | static_cast<uint32_t>(c)) + 1;
-        int index = HashIndex(key, HASH_SIZE);
-        while (slots[index].key != 0 && slots[index].key != key)
-            index = (index + 1) & (HASH_SIZE - 1);
-        if (slots[index].key == key) {
-            s.pending = slots[index].code; // the string grows
-            continue;
-        }
-        slots[index].key = key;
-        slots[index].code = s.nextCode++;
-        put(s.pending);
-        s.pending = c;
-        // After the code just assigned reaches the limit the codes widen; at 12 bits the
-        // table is cleared instead, before code 4096 is ever written.
-        if (s.nextCode - 1 >= s.limit) {
-            if (s.codeSize >= MAX_CODE_SIZE) {
-                put(s.clearCode);
-                std::memset(slots, 0, sizeof(HashSlot) * HASH_SIZE);
-                s.codeSize = s.initCodeSize;
-                s.nextCode = s.clearCode + 2;
-                s.limit = 1 << s.codeSize;
-            } else {
-                s.codeSize++;
-                s.limit <<= 1;
-            }
-        }
-    }
-    state = s;
+    encoder->Encode(src, width);
     return 1;
-}
-
-void GIFFILETOOL::WriteBlock()
-{
-    writer->Put8(255);
-    writer->Write(tables->subBlock, 255);
-}
-
-void GIFFILETOOL::PutCode(int code)
-{
-    state.bitBuffer |= static_cast<uint32_t>(code) << state.bitCount;
-    state.bitCount += state.codeSize;
-    while (state.bitCount >= 8)
-        PutByte();
-}
-
-void GIFFILETOOL::PutByte()
-{
-    tables->subBlock[state.blockLength++] = static_cast<unsigned char>(state.bitBuffer);
-    state.bitBuffer >>= 8;
-    state.bitCount = state.bitCount > 8 ? state.bitCount - 8 : 0;
-    if (state.blockLength == 255) {
-        WriteBlock();
-        state.blockLength = 0;
-    }
-}
-
-void GIFFILETOOL::FlushAll()
-{
-    if (state.bitCount > 0)
-        PutByte();
-    // An empty last sub-block would read as the block terminator, with the real one after
-    // it left as a stray byte: only a block with data is written.
-    if (state.blockLength > 0) {
-        writer->Put8(state.blockLength);
-        writer->Write(tables->subBlock, state.blockLength);
-    }
-    state.blockLength = 0;
 }

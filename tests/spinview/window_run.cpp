@@ -71,7 +71,7 @@ TEST(WindowRun, TheModelSpinsInAWindowUntilEscIsPressedThere) {
   // Standard input is no terminal, so the prompt's key wait passes at once; the script
   // sets the model turning, and the Esc comes from the X server.
   std::string command = "cd '" GFX_BINARY_DIR "/assets' && env -u PC_SNAPSHOT " + x +
-                        "PC_VIDEO=sdl PC_SCALE=2 PC_MAX_FRAMES=0 PC_KEYS='X*2 Y*3' '" GFX_BINARY_DIR
+                        "PC_VIDEO=sdl PC_SCALE=2 PC_MAX_FRAMES=0 PC_KEYS='X*2 Y*3' timeout 120 '" GFX_BINARY_DIR
                         "/apps/spinview/spinview' torus.asc </dev/null 2>'" + (dir / "err.txt").string() + "'";
   FILE *program = popen(command.c_str(), "r");
   ASSERT_NE(program, nullptr);
@@ -98,13 +98,17 @@ TEST(WindowRun, TheModelSpinsInAWindowUntilEscIsPressedThere) {
   EXPECT_GT(background, 100000u);
   EXPECT_GT(model, 5000u);
 
-  std::system((x + "xdotool search --sync --onlyvisible --name spinview windowfocus --sync key Escape "
-                   ">/dev/null 2>&1")
+  // The program polls the key table once a frame, so a tap shorter than a frame can pass
+  // unseen (a slow sanitizer build under load draws a frame in a tenth of a second or more):
+  // hold Esc down until the program has gone, then let it go.
+  std::system((x + "timeout 60 xdotool search --sync --onlyvisible --name spinview windowfocus --sync "
+                   "keydown Escape >/dev/null 2>&1")
                   .c_str());
   std::string out;
   char line[256];
   while (fgets(line, sizeof line, program)) out += line;
   int status = pclose(program);
+  std::system((x + "xdotool keyup Escape >/dev/null 2>&1").c_str());
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
   EXPECT_NE(out.find("\nPress any key to continue and ESC to terminate...\n"), std::string::npos) << out;
