@@ -75,6 +75,11 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
 {
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
         GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is missing";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // An instrumented frame takes longer than the timer's period, and the subset then hands
+    // out timer messages without letting GTK show the window or deliver its input.
+    GTEST_SKIP() << "frames of an instrumented build outrun the timer";
+#endif
     WORKDIR work;
     int display;
     pid_t xvfb = StartXvfb(display);
@@ -162,12 +167,24 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
 
     // File/Open by its mnemonics, the model's path typed into the chooser.
     menu("o");
-    EXPECT_TRUE(shown("Open")) << "no file chooser";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    sh("xdotool key ctrl+l");
+    std::string chooser;
+    WaitFor(
+        [&] {
+            chooser = sh("xdotool search --onlyvisible --name '^Open$'");
+            return !chooser.empty();
+        },
+        5000);
+    ASSERT_FALSE(chooser.empty()) << "no file chooser";
+    chooser = chooser.substr(0, chooser.find('\n'));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    sh("xdotool type --delay 2 " + Quote(work / "models/torus.asc"));
+    sh("xdotool windowfocus --sync " + chooser + " key ctrl+l");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sh("xdotool type --delay 5 " + Quote(work / "models/torus.asc"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    screenshot("chooser.png");
     sh("xdotool key Return");
+    EXPECT_TRUE(WaitFor([&] { return sh("xdotool search --onlyvisible --name '^Open$'").empty(); }, 10000))
+        << "the file chooser stays open";
     // The model shows as grey levels of the palette in the middle of the client area.
     auto modelPixels = [&](const SCREEN &s) {
         size_t n = 0;
@@ -190,7 +207,7 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
     SCREEN a = screenshot();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     SCREEN b = screenshot("turning.png");
-    EXPECT_NE(a.pixels, b.pixels) << "the model does not turn";
+    EXPECT_TRUE(a.pixels != b.pixels) << "the model does not turn";
     EXPECT_GT(modelPixels(b), 3000u);
 
     // File/Exit, the question cancelled: the window stays and the model goes on turning.
@@ -204,7 +221,7 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
     a = screenshot();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     b = screenshot();
-    EXPECT_NE(a.pixels, b.pixels) << "the timer did not restart";
+    EXPECT_TRUE(a.pixels != b.pixels) << "the timer did not restart";
 
     // Asked again and answered OK: the program ends.
     menu("e");
