@@ -283,3 +283,22 @@ TEST_F(Turntable, BadModelsExtensionsAndOptionsFailClearly)
     for (const char *option : {"--frames", "--axis", "--delay", "--loop", "--quiet", "--zoom", "--shade"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
 }
+
+TEST_F(Turntable, GifIsNoLargerThanFfmpegsFromTheSameFrames)
+{
+    if (!HaveReaders())
+        GTEST_SKIP() << "ImageMagick or ffmpeg is not installed";
+    // ffmpeg's GIF encoder, given the frames through the FLC (which it decodes exactly), also
+    // stores changed rectangles with a transparent index.
+    const std::string options =
+        "--quiet --frames 12 --width 160 --height 100 --zoom 100 " + Quote(ASSETS + "torus.asc");
+    ASSERT_EQ(Run("turntable " + options + " " + Quote(File("ours.gif"))), 0) << err;
+    ASSERT_EQ(Run("turntable " + options + " " + Quote(File("ours.flc"))), 0) << err;
+    ASSERT_TRUE(RunCommand("/usr/bin/ffmpeg -v error -y -i " + Quote(File("ours.flc")) + " -frames:v 12 " +
+                           Quote(File("ffmpeg.gif"))));
+    Bytes ours = MagickFrames(File("ours.gif"), File("a.rgb")),
+          theirs = MagickFrames(File("ffmpeg.gif"), File("b.rgb"));
+    ASSERT_EQ(ours.size(), 3u * 160 * 100 * 12);
+    ASSERT_EQ(FirstDifference(ours, theirs), -1);
+    EXPECT_LE(std::filesystem::file_size(File("ours.gif")), std::filesystem::file_size(File("ffmpeg.gif")));
+}
