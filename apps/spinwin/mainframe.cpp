@@ -127,12 +127,17 @@ int MAINFRAME::OnClose()
     return -1;
 }
 
+void MAINFRAME::SetUpOpenDialog(GUIFILEDIALOG *dialog)
+{
+    dialog->CreateExtensions(2);
+    dialog->SetExtension(0, "*.ASC", "3D Studio ASC File");
+    dialog->SetExtension(1, "*.*", "All Files");
+}
+
 void MAINFRAME::OpenModel()
 {
     GUIFILEDIALOG dialog(GUIFILEDIALOG::MODE_OPEN);
-    dialog.CreateExtensions(2);
-    dialog.SetExtension(0, "*.ASC", "3D Studio ASC File");
-    dialog.SetExtension(1, "*.*", "All Files");
+    SetUpOpenDialog(&dialog);
     KillTimer();
     if (!dialog.Execute(this, nullptr))
         return;

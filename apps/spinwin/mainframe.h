@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class GUIFILEDIALOG;
 class GUITOOLBAR;
 class VSCREEN;
 class RGBPALETTE;
@@ -65,6 +66,9 @@ public:
     // Loads the model file name (relative to the current directory): on success it shows,
     // standing still, on the next tick; otherwise the "Can not load" box. 1 when loaded.
     int LoadModel(const char *name);
+
+    // The filter entries of the Open command's dialog: ASC files, all files.
+    static void SetUpOpenDialog(GUIFILEDIALOG *dialog);
 
     GUITOOLBAR *GetToolBar() const { return toolBar; }
     VSCREEN *GetVirtualScreen() const { return virtualScreen; }
