@@ -279,8 +279,10 @@ int FLICWRITER::Begin(int newKind, int w, int h, int delay)
     failed = 0;
     begun = 1;
     // The header is written again by End, when the sizes are known.
-    if (!writer->Seek(0))
-        return failed = 1, 0;
+    if (!writer->Seek(0)) {
+        failed = 1;
+        return 0;
+    }
     unsigned char header[FLICFILE::HEADER_SIZE] = {};
     writer->Write(header, sizeof header);
     return !writer->Failed();

@@ -112,7 +112,8 @@ int GIFANIMWRITER::EncodeRect(const unsigned char *rect, int w, int h, std::vect
     // A turning model's frames code better on a full table than on a fresh one for a
     // good while.
     encoder.SetDeferredClear(1);
-    encoder.Encode(rect, w * h);
+    for (int y = 0; y < h; y++)
+        encoder.Encode(rect + static_cast<size_t>(y) * w, w);
     encoder.Finish();
     return 1;
 }
@@ -169,8 +170,10 @@ int GIFANIMWRITER::AddFrame(IMAGE *image, int delay)
     for (int y = 0; y < h; y++)
         std::memcpy(opaque.data() + static_cast<size_t>(y) * w,
                     frame.data() + static_cast<size_t>(top + y) * width + left, static_cast<size_t>(w));
-    if (!EncodeRect(opaque.data(), w, h, &codes[0]))
-        return failed = 1, 0;
+    if (!EncodeRect(opaque.data(), w, h, &codes[0])) {
+        failed = 1;
+        return 0;
+    }
     int chosen = 0, key = -1;
     if (numFrames > 0) {
         // An index that no changed pixel has can stand for "as before".
@@ -194,8 +197,10 @@ int GIFANIMWRITER::AddFrame(IMAGE *image, int delay)
                 for (int x = 0; x < w; x++)
                     out[x] = now[x] != before[x] ? now[x] : static_cast<unsigned char>(key);
             }
-            if (!EncodeRect(keyed.data(), w, h, &codes[1]))
-                return failed = 1, 0;
+            if (!EncodeRect(keyed.data(), w, h, &codes[1])) {
+                failed = 1;
+                return 0;
+            }
             if (codes[1].size() < codes[0].size())
                 chosen = 1;
         }

@@ -5,6 +5,7 @@
 #include "animcheck.h"
 #include "graphics/grafix.h"
 #include "imagefiles/flic.h"
+#include "platform/dos/pc.h"
 
 #include <sys/wait.h>
 
@@ -282,4 +283,70 @@ TEST_F(Turntable, BadModelsExtensionsAndOptionsFailClearly)
     const std::string text(help.begin(), help.end());
     for (const char *option : {"--frames", "--axis", "--delay", "--loop", "--quiet", "--zoom", "--shade"})
         EXPECT_NE(text.find(option), std::string::npos) << option;
+}
+
+TEST_F(Turntable, GifIsNoLargerThanFfmpegsFromTheSameFrames)
+{
+    if (!HaveReaders())
+        GTEST_SKIP() << "ImageMagick or ffmpeg is not installed";
+    // ffmpeg's GIF encoder, given the frames through the FLC (which it decodes exactly), also
+    // stores changed rectangles with a transparent index.
+    const std::string options =
+        "--quiet --frames 12 --width 160 --height 100 --zoom 100 " + Quote(ASSETS + "torus.asc");
+    ASSERT_EQ(Run("turntable " + options + " " + Quote(File("ours.gif"))), 0) << err;
+    ASSERT_EQ(Run("turntable " + options + " " + Quote(File("ours.flc"))), 0) << err;
+    ASSERT_TRUE(RunCommand("/usr/bin/ffmpeg -v error -y -i " + Quote(File("ours.flc")) + " -frames:v 12 " +
+                           Quote(File("ffmpeg.gif"))));
+    Bytes ours = MagickFrames(File("ours.gif"), File("a.rgb")),
+          theirs = MagickFrames(File("ffmpeg.gif"), File("b.rgb"));
+    ASSERT_EQ(ours.size(), 3u * 160 * 100 * 12);
+    ASSERT_EQ(FirstDifference(ours, theirs), -1);
+    EXPECT_LE(std::filesystem::file_size(File("ours.gif")), std::filesystem::file_size(File("ffmpeg.gif")));
+}
+
+namespace
+{
+
+// The screens GRAFIX::PlayFLIC showed, one per frame.
+std::vector<pc::Picture> screens;
+
+int Shot(FLICFILE *)
+{
+    screens.push_back(pc::Screen());
+    return 0;
+}
+
+} // namespace
+
+TEST_F(Turntable, GrafixPlaysTheAnimationOnTheScreen)
+{
+    // 320 x 200 in mode 13h of the emulated PC, as FLI and as FLC.
+    const CASE c = {"cube.asc", "--zoom 150", "", 1, {0, 0, 0}, 3};
+    std::vector<Bytes> expected = ExpectedFrames(c);
+    for (const char *name : {"turn.fli", "turn.flc"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Run("turntable --frames 3 --zoom 150 " + Quote(ASSETS + c.model) + " " + Quote(File(name))),
+                  0)
+            << err;
+        pc::Reset();
+        ASSERT_EQ(Grafix.SetDisplay(1), 1);
+        FLICFILE flic;
+        ASSERT_EQ(flic.Load(File(name).c_str()), 1);
+        ASSERT_EQ(flic.SetDisplay(0), 1);
+        flic.SetSpeedOverride(0); // one retrace a frame
+        screens.clear();
+        Grafix.PlayFLIC(&flic, Rect{0, 0, 319, 199}, 0, 0, 0, 0, PLAY_ALL, Shot);
+        Grafix.DeInit();
+        ASSERT_EQ(screens.size(), expected.size());
+        for (size_t k = 0; k < screens.size(); k++) {
+            ASSERT_EQ(screens[k].width, 320);
+            EXPECT_EQ(FirstDifference(Bytes(screens[k].index.begin(), screens[k].index.end()), expected[k]),
+                      -1)
+                << "frame " << k;
+            // The grey scale, through the DAC's six bits.
+            for (int i = 0; i < 256; i++)
+                ASSERT_EQ(screens[k].palette[i][0], pc::Dac8(static_cast<uint8_t>(i >> 2))) << "colour " << i;
+        }
+    }
+    pc::Reset();
 }
