@@ -2,7 +2,8 @@
 # The demo, once the build is done (./run.sh builds first):
 #   scripts/demo.sh [MODEL.asc] [OPTIONS]   spinview on the bundled torus, or on the model
 #                                          given, with spinview's options (/vSVGA, /z300 ...)
-#   scripts/demo.sh spinwin       the Windows front end
+#   scripts/demo.sh spinwin       the Windows front end: in a window with a display, else
+#                                 headless through a short script, writing its last frame
 # With a display and a terminal it runs as a person uses it: the credit, a key to go on, the
 # model spinning in a window under the key commands until Esc, then the frame rate. Without
 # them it runs headless through a short key script that spins the model under every shading
@@ -13,11 +14,31 @@ build=${GFX_BUILD_DIR:-$top/build}
 assets=$build/assets
 
 if [ "${1:-}" = spinwin ]; then
-  if [ -x "$build/apps/spinwin/spinwin" ]; then
-    exec "$build/apps/spinwin/spinwin"
+  spinwin=$build/apps/spinwin/spinwin
+  if [ ! -x "$spinwin" ]; then
+    echo "spinwin is not built yet."
+    exit 1
   fi
-  echo "spinwin is not built yet."
-  exit 1
+  # The file dialog opens in the data directory, where SHADE.TBL lies beside the models.
+  cd "$assets"
+  if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    WIN_VIDEO=${WIN_VIDEO:-gtk} exec "$spinwin"
+  fi
+  # Headless: the torus through the file dialog, set turning from the toolbar, then the
+  # shading and surface methods by menu and by toolbar, ending with Gouraud-shaded texture
+  # mapping; the last frame is written when the window closes.
+  mkdir -p "$build/snapshots"
+  snapshot=$build/snapshots/spinwin-torus.png
+  rm -f "$snapshot"
+  script="menu File/Open; file torus.asc; click 265 15; click 324 15; click 324 15; ticks 20
+    menu Shade/Flat; ticks 20; menu \"Shade/No Shading\"; ticks 20; click 201 15; ticks 20
+    click 228 15; ticks 20; menu Mesh/Solid; ticks 20; click 110 15; ticks 20; click 83 15; ticks 20
+    menu Mesh/Wireframe; ticks 20; click 174 15; ticks 20; menu File/Exit; answer OK"
+  WIN_VIDEO=headless WIN_SCRIPT=$script WIN_SNAPSHOT=$snapshot "$spinwin" </dev/null
+  if [ -f "$snapshot" ]; then
+    echo "Snapshot of the last frame: $snapshot"
+  fi
+  exit 0
 fi
 
 # An argument naming a file is the model, the others are options.

@@ -122,7 +122,8 @@ void Allegro(benchmark::State &state, std::string model, Size size)
     state.counters["triangles"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
 }
 
-// Collects the frame times to print the ratios after the usual report: the median of
+// Collects the frame times (processor time, which other work on a shared machine disturbs
+// less than wall time) to print the ratios after the usual report: the median of
 // repeated runs when there are repetitions, else the one run.
 class RatioReporter : public benchmark::ConsoleReporter
 {
@@ -134,9 +135,9 @@ public:
                 continue;
             std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                seconds[name] = run.GetAdjustedRealTime();
+                seconds[name] = run.GetAdjustedCPUTime();
             else if (run.run_type == Run::RT_Iteration && !seconds.count(name))
-                seconds[name] = run.GetAdjustedRealTime();
+                seconds[name] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

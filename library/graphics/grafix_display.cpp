@@ -9,6 +9,9 @@
 #if GFX_DOS
 #include "drivers/vgadriver.h"
 #endif
+#if GFX_WIN
+#include "drivers/gdidriver.h"
+#endif
 
 int GRAFIX::SetDisplay(int mode)
 {
@@ -25,9 +28,8 @@ int GRAFIX::SetDisplay(int mode)
         made = new (std::nothrow) VGADRIVER;
 #endif
 #if GFX_WIN
-    // The Windows display driver is not part of the library yet: no display can be set.
-    (void)mode;
-    return 0;
+    // Windows shows everything through GDI, whatever mode is asked for.
+    made = new (std::nothrow) GDIDRIVER;
 #endif
     // A second SetDisplay replaces the driver; the old one would otherwise be lost.
     delete driver;

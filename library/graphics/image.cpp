@@ -2,6 +2,10 @@
 
 #include "system/errors.h"
 
+#if GFX_DOS
+#include "platform/dos/pc.h"
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -188,7 +192,23 @@ int VSCREEN::Create(DISPLAY newDisplay, int bits, int newWidth, int newHeight)
         ErrorMgr.SetError(ERR_INVALID);
         return 0;
     }
-    return MakePicture(bits, newWidth, newHeight);
+    if (!debugFlag)
+        return MakePicture(bits, newWidth, newHeight);
+    // Draw straight into the mode-13h frame buffer, whatever size was asked for; the
+    // screen does not own it.
+    Destroy();
+    unsigned char *frameBuffer = pc::Linear(pc::VIDEO_WINDOW);
+    if (!frameBuffer) {
+        ErrorMgr.SetError(ERR_NO_MEMORY);
+        return 0;
+    }
+    data = frameBuffer;
+    width = 320;
+    height = 200;
+    rowInc = 320;
+    bitsPerPixel = 8;
+    SetViewPort(0, 0, width - 1, height - 1);
+    return 1;
 }
 
 void VSCREEN::Destroy()
@@ -212,43 +232,6 @@ unsigned char *VSCREEN::GetNextRow(int direction)
 int VSCREEN::GetRowInc()
 {
     return rowInc;
-}
-
-#else
-
-// The bitmap backing belongs to the Windows flavour's section-bitmap support.
-int VSCREEN::Create(DISPLAY newDisplay, int, int, int)
-{
-    display = newDisplay;
-    return 0;
-}
-
-void VSCREEN::Destroy()
-{
-    ReleaseBuffer();
-    ResetSize();
-    SetViewPort(0, 0, 0, 0);
-}
-
-// Bitmap rows run bottom to top: screen row y lies at (height - 1 - y) * rowInc.
-unsigned char *VSCREEN::SetOffset(int x, int y)
-{
-    offset = x + (height - y - 1) * rowInc;
-    return data + offset;
-}
-
-unsigned char *VSCREEN::GetNextRow(int direction)
-{
-    if (direction == ROW_UP)
-        offset += rowInc;
-    else
-        offset -= rowInc;
-    return data + offset;
-}
-
-int VSCREEN::GetRowInc()
-{
-    return -rowInc;
 }
 
 #endif

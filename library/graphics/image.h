@@ -109,12 +109,19 @@ public:
     // (header and 256 colour entries); null if the block could not be allocated.
     unsigned char *GetInfo();
     DISPLAY GetDisplay() const { return display; }
+    // Windows flavour: the memory device context that holds the screen's bitmap (0 without one).
+    DISPLAY GetMemDisplay() const { return memDisplay; }
 
     // Size of bitmapInfo: the 40-byte header and 256 four-byte colour entries.
     static constexpr int INFO_SIZE = 40 + 256 * 4;
 
 protected:
     DISPLAY display = 0;
+    // Windows flavour: the memory device context, the section bitmap that owns the pixels and
+    // the object the context held before the bitmap was selected.
+    DISPLAY memDisplay = 0;
+    uintptr_t dibSection = 0;
+    uintptr_t oldBitmap = 0;
     unsigned char *bitmapInfo = nullptr;
     int32_t debugFlag = 0;
 };

@@ -94,8 +94,6 @@ public:
     static constexpr int HEADER_SIZE = 128;
     static constexpr int FRAME_HEAD_SIZE = 16;
     static constexpr int CHUNK_HEAD_SIZE = 6;
-    // The largest picture an animation may ask for, as for still images.
-    static constexpr int64_t MAX_PIXELS = int64_t{1} << 26;
 
 private:
     int Header16(int at) const { return header[at] | header[at + 1] << 8; }

@@ -1,6 +1,7 @@
 #include "imagefiles/gif.h"
 
 #include "graphics/image.h"
+#include "imagefiles/lzw.h"
 #include "imagefiles/streams.h"
 #include "render/palette.h"
 
@@ -135,9 +136,11 @@ int GIFFILETOOL::ReadImage(IMAGE *image, RGBPALETTE *palette)
         return 0;
     if (!CreatePicture(image, descriptor.width, descriptor.height))
         return 0;
-    // Pixels that the data does not reach (a short file, an early end code) stay 0.
+    if (Decode(image))
+        return 1;
+    // What a failed decode left is not to be shown.
     image->Clear(0);
-    return Decode(image);
+    return 0;
 }
 
 int GIFFILETOOL::GetCodeSize()
@@ -146,11 +149,11 @@ int GIFFILETOOL::GetCodeSize()
     // Clear codes of 2 to 2048 leave room in the 4096 codes for the end code and strings.
     if (size < 1 || size > MAX_CODE_SIZE - 1)
         return 0;
-    initCodeSize = codeSize = size + 1;
-    clearCode = 1 << size;
-    endCode = clearCode + 1;
-    nextCode = clearCode + 2;
-    limit = 1 << codeSize;
+    state.initCodeSize = state.codeSize = size + 1;
+    state.clearCode = 1 << size;
+    state.endCode = state.clearCode + 1;
+    state.nextCode = state.clearCode + 2;
+    state.limit = 1 << state.codeSize;
     return 1;
 }
 
@@ -166,25 +169,25 @@ int GIFFILETOOL::InitDecoding()
 void GIFFILETOOL::ClearTable()
 {
     int16_t *prefix = Prefix(), *suffix = Suffix(), *length = Length();
-    for (int code = 0; code < clearCode; code++) {
+    for (int code = 0; code < state.clearCode; code++) {
         prefix[code] = -1;
         suffix[code] = static_cast<int16_t>(code);
         length[code] = 1;
     }
-    nextCode = clearCode + 2;
+    state.nextCode = state.clearCode + 2;
 }
 
 int GIFFILETOOL::Decode(IMAGE *image)
 {
     if (!GetCodeSize() || !InitDecoding())
         return 0;
-    stackDepth = 0;
-    blockLength = blockIndex = 0;
-    bitBuffer = 0;
-    bitCount = 0;
-    startTable = 1;
-    finished = failed = 0;
-    prevCode = -1;
+    state.stackDepth = 0;
+    state.blockLength = state.blockIndex = 0;
+    state.bitBuffer = 0;
+    state.bitCount = 0;
+    state.startTable = 1;
+    state.finished = 0;
+    state.prevCode = -1;
 
     const int height = image->GetHeight();
     if (!descriptor.IsInterlaced()) {
@@ -202,106 +205,109 @@ int GIFFILETOOL::Decode(IMAGE *image)
     return 1;
 }
 
+int GIFFILETOOL::NextBlock()
+{
+    // A zero-length sub-block ends the image data, as does the end of the file.
+    const int length = reader ? reader->Get8() : -1;
+    if (length <= 0)
+        return 0;
+    const int available = reader->Remaining() < length ? static_cast<int>(reader->Remaining()) : length;
+    if (available <= 0)
+        return 0;
+    reader->Read(tables->subBlock, available);
+    return available;
+}
+
 int GIFFILETOOL::GetByte()
 {
-    if (blockIndex >= blockLength) {
-        // A zero-length sub-block ends the image data, as does the end of the file.
-        const int length = reader ? reader->Get8() : -1;
-        if (length <= 0)
+    if (!tables)
+        return -1;
+    if (state.blockIndex >= state.blockLength) {
+        state.blockLength = NextBlock();
+        state.blockIndex = 0;
+        if (state.blockLength == 0)
             return -1;
-        const int available = reader->Remaining() < length ? static_cast<int>(reader->Remaining()) : length;
-        if (available <= 0)
-            return -1;
-        reader->Read(tables->subBlock, available);
-        blockLength = available;
-        blockIndex = 0;
     }
-    return tables->subBlock[blockIndex++];
+    return tables->subBlock[state.blockIndex++];
 }
 
 int GIFFILETOOL::GetCode()
 {
     // Codes are packed least significant bit first.
-    while (bitCount < codeSize) {
+    while (state.bitCount < state.codeSize) {
         const int byte = GetByte();
         if (byte < 0)
             return -1;
-        bitBuffer |= static_cast<uint32_t>(byte) << bitCount;
-        bitCount += 8;
+        state.bitBuffer |= static_cast<uint32_t>(byte) << state.bitCount;
+        state.bitCount += 8;
     }
-    const int code = static_cast<int>(bitBuffer & ((1u << codeSize) - 1));
-    bitBuffer >>= codeSize;
-    bitCount -= codeSize;
+    const int code = static_cast<int>(state.bitBuffer & ((1u << state.codeSize) - 1));
+    state.bitBuffer >>= state.codeSize;
+    state.bitCount -= state.codeSize;
     return code;
-}
-
-int GIFFILETOOL::EmitString(unsigned char *row, int x, int width, int code)
-{
-    // Also leaves the string's first character in firstCh.
-    const int16_t *prefix = Prefix(), *suffix = Suffix();
-    const int length = Length()[code];
-    if (width - x >= length) {
-        // The whole string fits: write it backwards from its last character.
-        unsigned char *p = row + x + length - 1;
-        int c = code;
-        while (c >= clearCode) {
-            *p-- = static_cast<unsigned char>(suffix[c]);
-            c = prefix[c];
-        }
-        *p = static_cast<unsigned char>(c);
-        firstCh = c;
-        return x + length;
-    }
-    // It runs over the end of the row: the stack holds it in reverse, so popping gives the
-    // characters left to right, and what does not fit waits for the next row.
-    int16_t *stack = Stack();
-    if (stackDepth + length > TABLE_SIZE) {
-        failed = 1;
-        return x;
-    }
-    int c = code;
-    while (c >= clearCode) {
-        stack[stackDepth++] = suffix[c];
-        c = prefix[c];
-    }
-    stack[stackDepth++] = static_cast<int16_t>(c);
-    firstCh = c;
-    while (x < width && stackDepth > 0)
-        row[x++] = static_cast<unsigned char>(stack[--stackDepth]);
-    return x;
 }
 
 int GIFFILETOOL::ReadRow(IMAGE *image, int row)
 {
     if (!tables)
         return 0;
-    unsigned char *dst = image->SetOffset(0, row);
+    unsigned char *const dst = image->SetOffset(0, row);
     const int width = image->GetWidth();
+    int16_t *const prefix = Prefix(), *const suffix = Suffix(), *const length = Length(),
+                   *const stack = Stack();
+    const unsigned char *const block = tables->subBlock;
+    State s = state;
     int x = 0;
-    int16_t *stack = Stack();
-    while (x < width && stackDepth > 0)
-        dst[x++] = static_cast<unsigned char>(stack[--stackDepth]);
+    int ok = 1;
+    while (x < width && s.stackDepth > 0)
+        dst[x++] = static_cast<unsigned char>(stack[--s.stackDepth]);
 
-    while (x < width && !finished) {
-        const int code = GetCode();
-        if (code < 0 || code == endCode) {
-            finished = 1;
+    while (x < width && !s.finished) {
+        // The next code, least significant bit first.
+        while (s.bitCount < s.codeSize) {
+            if (s.blockIndex >= s.blockLength) {
+                s.blockLength = NextBlock();
+                s.blockIndex = 0;
+                if (s.blockLength == 0) {
+                    s.finished = 1;
+                    break;
+                }
+            }
+            s.bitBuffer |= static_cast<uint32_t>(block[s.blockIndex++]) << s.bitCount;
+            s.bitCount += 8;
+        }
+        if (s.finished)
+            break;
+        const int code = static_cast<int>(s.bitBuffer & ((1u << s.codeSize) - 1));
+        s.bitBuffer >>= s.codeSize;
+        s.bitCount -= s.codeSize;
+
+        if (code == s.endCode) {
+            s.finished = 1;
             break;
         }
-        if (code == clearCode) {
-            ClearTable();
-            codeSize = initCodeSize;
-            limit = 1 << codeSize;
-            startTable = 1;
+        if (code == s.clearCode) {
+            for (int c = 0; c < s.clearCode; c++) {
+                prefix[c] = -1;
+                suffix[c] = static_cast<int16_t>(c);
+                length[c] = 1;
+            }
+            s.nextCode = s.clearCode + 2;
+            s.codeSize = s.initCodeSize;
+            s.limit = 1 << s.codeSize;
+            s.startTable = 1;
             continue;
         }
         // A pixel is a palette index of 8 bits, and a code the table does not have yet
         // (other than the one about to be added) cannot be decoded.
-        if ((code < clearCode && code > 255) || code > nextCode || (startTable && code >= clearCode))
-            return 0;
-        if (startTable) {
-            startTable = 0;
-            prevCode = firstCh = code;
+        if ((code < s.clearCode && code > 255) || code > s.nextCode ||
+            (s.startTable && code >= s.clearCode)) {
+            ok = 0;
+            break;
+        }
+        if (s.startTable) {
+            s.startTable = 0;
+            s.prevCode = s.firstCh = code;
             dst[x++] = static_cast<unsigned char>(code);
             continue;
         }
@@ -309,26 +315,60 @@ int GIFFILETOOL::ReadRow(IMAGE *image, int row)
         // already in the table is written first, which finds that character; the code about
         // to be added starts with the previous string's first character, so it is added
         // before it is written.
-        const int known = code < nextCode;
-        if (known)
-            x = EmitString(dst, x, width, code);
-        if (nextCode < MAX_CODES) {
-            int16_t *length = Length();
-            Prefix()[nextCode] = static_cast<int16_t>(prevCode);
-            Suffix()[nextCode] = static_cast<int16_t>(firstCh);
-            length[nextCode] = static_cast<int16_t>(length[prevCode] + 1);
-            nextCode++;
-        }
+        auto add = [&] {
+            if (s.nextCode < MAX_CODES) {
+                prefix[s.nextCode] = static_cast<int16_t>(s.prevCode);
+                suffix[s.nextCode] = static_cast<int16_t>(s.firstCh);
+                length[s.nextCode] = static_cast<int16_t>(length[s.prevCode] + 1);
+                s.nextCode++;
+            }
+        };
+        const int known = code < s.nextCode;
         if (!known)
-            x = EmitString(dst, x, width, code);
-        if (failed)
-            return 0;
-        prevCode = code;
-        if (nextCode >= limit && codeSize < MAX_CODE_SIZE) {
-            codeSize++;
-            limit <<= 1;
+            add();
+        // Write the string of code backwards from its last character when it fits in the
+        // row, else through the stack, which holds it in reverse so that popping gives the
+        // characters left to right and keeps what does not fit for the next row.
+        const int n = length[code];
+        int c = code;
+        if (width - x >= n) {
+            unsigned char *p = dst + x + n - 1;
+            while (c >= s.clearCode) {
+                *p-- = static_cast<unsigned char>(suffix[c]);
+                c = prefix[c];
+            }
+            *p = static_cast<unsigned char>(c);
+            x += n;
+        } else {
+            if (s.stackDepth + n > TABLE_SIZE) {
+                ok = 0;
+                break;
+            }
+            while (c >= s.clearCode) {
+                stack[s.stackDepth++] = suffix[c];
+                c = prefix[c];
+            }
+            stack[s.stackDepth++] = static_cast<int16_t>(c);
+            while (x < width && s.stackDepth > 0)
+                dst[x++] = static_cast<unsigned char>(stack[--s.stackDepth]);
+        }
+        s.firstCh = c;
+        if (known)
+            add();
+        if (!ok)
+            break;
+        s.prevCode = code;
+        if (s.nextCode >= s.limit && s.codeSize < MAX_CODE_SIZE) {
+            s.codeSize++;
+            s.limit <<= 1;
         }
     }
+    state = s;
+    if (!ok)
+        return 0;
+    // Pixels that the data does not reach (a short file, an early end code) are 0.
+    if (x < width)
+        std::memset(dst + x, 0, static_cast<size_t>(width - x));
     return 1;
 }
 
@@ -420,145 +460,42 @@ int GIFFILETOOL::PutCodeSize(int size)
     return 1;
 }
 
-int GIFFILETOOL::InitEncoding()
+namespace
 {
-    tables.reset(new (std::nothrow) Tables);
-    if (!tables)
-        return 0;
-    InitTable();
-    return 1;
-}
 
-void GIFFILETOOL::InitTable()
+// Hands an encoder's sub-blocks to the file.
+class WRITERSINK : public LZWSINK
 {
-    std::memset(tables->table, 0xFF, sizeof tables->table); // every entry -1
-    codeSize = initCodeSize;
-    nextCode = clearCode + 2;
-    limit = 1 << codeSize;
-}
+public:
+    explicit WRITERSINK(FILEWRITER *writer) : writer(writer) {}
+    void PutBlock(const unsigned char *block, int size) override { writer->Write(block, size); }
+
+private:
+    FILEWRITER *writer;
+};
+
+} // namespace
 
 int GIFFILETOOL::Encode(IMAGE *image, int x, int y, int width, int height)
 {
-    initCodeSize = codeSize = 9;
-    clearCode = 256;
-    endCode = 257;
-    nextCode = 258;
-    limit = 512;
-    if (!PutCodeSize(8) || !InitEncoding())
+    if (!PutCodeSize(8))
         return 0;
-    blockLength = 0;
-    bitBuffer = 0;
-    bitCount = 0;
-    pending = -1;
-    PutCode(clearCode);
-    for (int row = y; row < y + height; row++)
-        if (!WriteRow(image, row, x, width))
-            return 0;
-    PutCode(pending);
-    PutCode(endCode);
-    FlushAll();
-    return !writer->Failed();
-}
-
-int GIFFILETOOL::FindStr(int prefix, int ch)
-{
-    const int16_t *code = Code(), *prefixes = Prefix(), *suffixes = Suffix();
-    int index = prefix ^ (ch << 4);
-    int step = index == 0 ? 1 : MAX_CODES - index;
-    for (int probes = 0; probes < 2 * MAX_CODES; probes++) {
-        if (code[index] == -1 || (prefixes[index] == prefix && suffixes[index] == ch))
-            return index;
-        index -= step;
-        if (index < 0) {
-            while (index < 0)
-                index += MAX_CODES;
-            step++;
-        }
-    }
-    // A probe sequence that keeps missing: look the pair up slot by slot, else take the
-    // first free slot. The table never holds more strings than it has slots.
-    int free = -1;
-    for (index = 0; index < MAX_CODES; index++) {
-        if (code[index] == -1) {
-            if (free < 0)
-                free = index;
-        } else if (prefixes[index] == prefix && suffixes[index] == ch) {
-            return index;
-        }
-    }
-    return free;
-}
-
-void GIFFILETOOL::AddNewString(int prefix, int ch, int slot)
-{
-    Code()[slot] = static_cast<int16_t>(nextCode);
-    Prefix()[slot] = static_cast<int16_t>(prefix);
-    Suffix()[slot] = static_cast<int16_t>(ch);
-    nextCode++;
+    WRITERSINK sink(writer.get());
+    encoder = std::make_unique<LZWENCODER>(&sink);
+    int ok = encoder->InitEncoding(8);
+    for (int row = y; ok && row < y + height; row++)
+        ok = WriteRow(image, row, x, width);
+    if (ok)
+        encoder->Finish();
+    encoder.reset();
+    return ok && !writer->Failed();
 }
 
 int GIFFILETOOL::WriteRow(IMAGE *image, int row, int x, int width)
 {
     const unsigned char *src = image->SetOffset(x, row);
-    if (!src || !tables)
+    if (!src || !encoder)
         return 0;
-    int i = 0;
-    if (pending < 0)
-        pending = src[i++];
-    const int16_t *code = Code();
-    for (; i < width; i++) {
-        const int c = src[i];
-        const int slot = FindStr(pending, c);
-        if (code[slot] != -1) {
-            pending = code[slot];
-            continue;
-        }
-        AddNewString(pending, c, slot);
-        PutCode(pending);
-        pending = c;
-        if (nextCode - 1 >= limit) {
-            if (codeSize >= MAX_CODE_SIZE) {
-                PutCode(clearCode);
-                InitTable();
-            } else {
-                codeSize++;
-                limit <<= 1;
-            }
-        }
-    }
+    encoder->Encode(src, width);
     return 1;
-}
-
-void GIFFILETOOL::PutCode(int code)
-{
-    bitBuffer |= static_cast<uint32_t>(code) << bitCount;
-    bitCount += codeSize;
-    while (bitCount >= 8) {
-        PutByte();
-    }
-}
-
-void GIFFILETOOL::PutByte()
-{
-    tables->subBlock[blockLength++] = static_cast<unsigned char>(bitBuffer);
-    bitBuffer >>= 8;
-    bitCount = bitCount > 8 ? bitCount - 8 : 0;
-    if (blockLength == 255) {
-        writer->Put8(255);
-        writer->Write(tables->subBlock, 255);
-        blockLength = 0;
-    }
-}
-
-void GIFFILETOOL::FlushAll()
-{
-    if (bitCount > 0)
-        PutByte();
-    // An empty last sub-block would read as the block terminator, with the real one after
-    // it left as a stray byte: only a block with data is written.
-    if (blockLength > 0) {
-        writer->Put8(blockLength);
-        writer->Write(tables->subBlock, blockLength);
-    }
-    blockLength = 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // GIFFILETOOL: reads the first image of a GIF 87a or 89a file into an 8-bit image with its
 // colours, and writes a rectangle of one as a single-image GIF 87a file with a 256-entry
-// global colour table. Its LZW coder is its own: fixed tables, a hashed string table for
-// encoding and a character stack for strings that run over the end of a row.
+// global colour table. Its LZW coder is its own: fixed tables and a character stack for
+// strings that run over the end of a row when decoding, the hashed string table of
+// LZWENCODER when encoding.
 
 #include "imagefiles/imagefiletool.h"
 
@@ -11,6 +12,7 @@
 
 class FILEREADER;
 class FILEWRITER;
+class LZWENCODER;
 
 // Logical screen descriptor.
 struct GIFSCRDSC {
@@ -75,13 +77,6 @@ public:
     int Encode(IMAGE *image, int x, int y, int width, int height);
     int WriteRow(IMAGE *image, int row, int x, int width);
     int PutCodeSize(int size);
-    int InitEncoding();
-    void InitTable();
-    int FindStr(int prefix, int ch);
-    void AddNewString(int prefix, int ch, int slot);
-    void PutCode(int code);
-    void PutByte();
-    void FlushAll();
 
     const GIFSCRDSC &GetScreen() const { return screen; }
     const GIFIMGDSC &GetImageDescriptor() const { return descriptor; }
@@ -91,46 +86,46 @@ public:
     static constexpr int MAX_CODE_SIZE = 12;
 
 private:
-    // The four tables and the sub-block buffer of one image or one save.
+    // The decoder's four tables and its sub-block buffer.
     struct Tables {
         int16_t table[4][TABLE_SIZE];
         unsigned char subBlock[256];
     };
+    // The decoder's running state, kept in one record so that the row loop can work on a
+    // local copy (its pixel stores could otherwise alias every field).
+    struct State {
+        int stackDepth = 0;
+        int codeSize = 0;
+        int initCodeSize = 0;
+        int nextCode = 0;
+        int limit = 0;
+        int prevCode = -1;
+        int firstCh = 0;
+        int clearCode = 0;
+        int endCode = 0;
+        int startTable = 0;     // the next code opens a fresh table: no string is added for it
+        int finished = 0;       // the image data has ended: the remaining pixels stay 0
+        uint32_t bitBuffer = 0; // bits read but not yet used
+        int bitCount = 0;
+        int blockLength = 0;
+        int blockIndex = 0;
+    };
     int16_t *Prefix() { return tables->table[0]; }
     int16_t *Suffix() { return tables->table[1]; }
     int16_t *Stack() { return tables->table[2]; }
-    int16_t *Length() { return tables->table[3]; } // decoding: each code's string length
-    int16_t *Code() { return tables->table[2]; }   // encoding: the hash slots' codes
-    // Puts the string of code into the row at x, or as much as fits with the rest on the
-    // stack; returns the new column.
-    int EmitString(unsigned char *row, int x, int width, int code);
+    int16_t *Length() { return tables->table[3]; } // each code's string length
+    // Reads the next sub-block into the buffer and returns its length; 0 at the end of the
+    // image data.
+    int NextBlock();
     int ReadColorTable(RGBPALETTE *palette, int count);
 
     unsigned char header[6] = {};
     GIFSCRDSC screen;
     GIFIMGDSC descriptor;
     std::unique_ptr<Tables> tables;
-
-    // LZW state.
-    int stackDepth = 0;
-    int codeSize = 0;
-    int initCodeSize = 0;
-    int nextCode = 0;
-    int limit = 0;
-    int prevCode = -1;
-    int firstCh = 0;
-    int clearCode = 0;
-    int endCode = 0;
-    int startTable = 0; // the next code opens a fresh table: no string is added for it
-    int finished = 0;   // the image data has ended: the remaining pixels stay 0
-    int failed = 0;     // a code the table cannot hold has been read
-    int pending = -1;   // encoding: the code of the string being extended
-    // Bits between bytes: decoding keeps the unread bits, encoding the bits not yet written.
-    uint32_t bitBuffer = 0;
-    int bitCount = 0;
-    int blockLength = 0;
-    int blockIndex = 0;
+    State state;
 
     std::unique_ptr<FILEREADER> reader;
     std::unique_ptr<FILEWRITER> writer;
+    std::unique_ptr<LZWENCODER> encoder; // while Encode runs
 };

@@ -7,7 +7,7 @@
 int IMAGEFILETOOL::CreatePicture(IMAGE *image, int width, int height)
 {
     // Sizes not above 0 are left to Create, which refuses them as invalid.
-    if (width > 0 && height > 0 && static_cast<int64_t>(width) * height > MAX_PIXELS)
+    if (width > 0 && height > 0 && static_cast<int64_t>(width) * height > GetMaxPixels())
         return 0;
     return image->Create(8, width, height);
 }

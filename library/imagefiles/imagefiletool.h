@@ -22,13 +22,15 @@ public:
     // to the image by the caller. 1 on success, 0 on failure.
     virtual int SaveImage(IMAGE *image, int x, int y, int width, int height, RGBPALETTE *palette) = 0;
 
-    // The largest picture a tool will create from a file's header (64 Mi pixels): a header
-    // alone must not be able to claim all of memory.
-    static constexpr int64_t MAX_PIXELS = int64_t{1} << 26;
+    // The largest picture a tool or the animation player creates from a file's header
+    // (64 Mi pixels unless changed): a header alone must not be able to claim all of memory.
+    static constexpr int64_t DEFAULT_MAX_PIXELS = int64_t{1} << 26;
+    static int64_t GetMaxPixels() { return maxPixels; }
+    static void SetMaxPixels(int64_t pixels) { maxPixels = pixels; }
 
 protected:
     // Creates the 8-bit picture for a file's size: 0 for sizes not above 0, sizes over
-    // MAX_PIXELS and failed allocations.
+    // the pixel limit and failed allocations.
     static int CreatePicture(IMAGE *image, int width, int height);
     // 1 when image is an 8-bit picture holding the whole width x height rectangle at (x, y).
     static int InsideImage(IMAGE *image, int x, int y, int width, int height);
@@ -36,4 +38,7 @@ protected:
     static void ClearRows(IMAGE *image, int first, int end);
 
     FILE *fp;
+
+private:
+    static inline int64_t maxPixels = DEFAULT_MAX_PIXELS;
 };

@@ -141,27 +141,45 @@ int PCXFILETOOL::ReadImageRow256(IMAGE *image, int row)
     const int width = image->GetWidth();
     const int perLine = BytesPerLine();
     FILEREADER &in = *reader;
-    for (int n = 0; n < perLine;) {
-        int value = in.Get8();
-        if (value < 0)
-            return 0;
-        if (value < 0xC0) {
-            if (n < width)
-                dst[n] = static_cast<unsigned char>(value);
-            n++;
-            continue;
-        }
-        int count = value - 0xC0;
-        value = in.Get8();
-        if (value < 0)
-            return 0;
-        // Bytes past the width (the pad of odd widths) are counted, not stored; the part
-        // of a run past the row is dropped.
-        int end = n + count > perLine ? perLine : n + count;
-        int stored = (end < width ? end : width) - n;
+    int n = 0;
+    // Bytes past the width (the pad of odd widths) are counted, not stored; the part of a
+    // run past the row is dropped.
+    auto run = [&](int count, int value) {
+        const int end = n + count > perLine ? perLine : n + count;
+        const int stored = (end < width ? end : width) - n;
         if (stored > 0)
             std::memset(dst + n, value, static_cast<size_t>(stored));
         n = end;
+    };
+    while (n < perLine) {
+        // Decode what the reader holds in place; a count byte that ends its buffer is
+        // taken with its value through Get8.
+        const unsigned char *at;
+        const int available = in.Buffered(&at);
+        if (available == 0)
+            return 0;
+        const unsigned char *p = at, *const end = at + available;
+        while (n < perLine && p < end) {
+            const int value = *p;
+            if (value < 0xC0) {
+                if (n < width)
+                    dst[n] = static_cast<unsigned char>(value);
+                n++;
+                p++;
+            } else if (p + 1 < end) {
+                run(value - 0xC0, p[1]);
+                p += 2;
+            } else {
+                break;
+            }
+        }
+        in.Advance(static_cast<int>(p - at));
+        if (n < perLine && p + 1 == end && *p >= 0xC0) {
+            const int count = in.Get8() - 0xC0, value = in.Get8();
+            if (value < 0)
+                return 0;
+            run(count, value);
+        }
     }
     return 1;
 }
@@ -193,7 +211,8 @@ int PCXFILETOOL::ReadPalette(RGBPALETTE *palette)
 
 int PCXFILETOOL::SaveImage(IMAGE *image, int x, int y, int width, int height, RGBPALETTE *palette)
 {
-    if (!InsideImage(image, x, y, width, height))
+    // The header's fields are signed 16-bit: larger sizes would read back as negative.
+    if (!InsideImage(image, x, y, width, height) || width > MAX_SIZE || height > MAX_SIZE)
         return 0;
     writer = std::make_unique<FILEWRITER>(fp);
     int ok = WriteHeader(width, height) && WriteImage(image, x, y, width, height) && WritePalette(palette);

@@ -34,6 +34,8 @@ public:
 
     static constexpr int HEADER_SIZE = 128;
     static constexpr int MARKER = 12; // precedes the 256 colours at the end of the file
+    // The widest and tallest picture the writer stores (its padded line must fit as well).
+    static constexpr int MAX_SIZE = 32766;
 
     // Header fields the reader uses.
     int BitsPerPixel() const { return header[3]; }

@@ -36,6 +36,16 @@ public:
     uint32_t Get32();
     // Copies count bytes; 1 when all were there, else the rest of dst is set to 0.
     int Read(void *dst, int64_t count);
+    // For decoders that scan bytes in place: the bytes buffered from the current position
+    // on (at least one, unless the file has ended: then 0), and Advance past those used.
+    int Buffered(const unsigned char **at)
+    {
+        if (index == length && !Refill())
+            return 0;
+        *at = buffer + index;
+        return length - index;
+    }
+    void Advance(int count) { index += count; }
 
 private:
     int Refill();

@@ -23,6 +23,10 @@
 // The Gouraud fillers' loops built for byte shuffles (spans_shuffle.cpp).
 void GouraudSpansShuffled(unsigned char *row, int rowInc, int colour, int rows, bool clip);
 
+// The Gouraud and textured fillers built for 256-bit integer vectors (spans_wide.cpp), in
+// the order Gouraud, texture, flat-shaded texture, Gouraud texture, each plain then clipped.
+extern const SpanFiller WideSpanFillers[8];
+
 namespace
 {
 
@@ -97,7 +101,7 @@ inline void FillColour(unsigned char *dst, int32_t n, int colour)
 
 // The plain loops: one table look-up per pixel and additions of the fixed-point steps.
 template <Fill F>
-inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u, uint32_t du, uint32_t v, uint32_t dv,
+__attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u, uint32_t du, uint32_t v, uint32_t dv,
                             uint32_t i, uint32_t di, const Sources &s)
 {
     unsigned char *const end = dst + n;
@@ -138,10 +142,12 @@ inline __m128i Splat(uint32_t value)
     return _mm_set1_epi32(static_cast<int>(value));
 }
 
-// Four pixels of a textured run from the lanes of their values.
+// Four pixels of a textured run from the lanes of their values, stored one by one: the
+// stores cost less than putting the bytes together.
 template <Fill F>
-inline uint32_t TexturedFour(__m128i U, __m128i V, __m128i I, const unsigned char *texels,
-                             const unsigned char *shade, const unsigned char *shadeRow)
+__attribute__((always_inline)) inline void TexturedFour(unsigned char *dst, __m128i U, __m128i V, __m128i I,
+                                                        const unsigned char *texels, const unsigned char *shade,
+                                                        const unsigned char *shadeRow)
 {
     const __m128i offset = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(V, 8), Splat(0xFFFF00u)),
                                         _mm_and_si128(_mm_srli_epi32(U, 8), Splat(0xFFu)));
@@ -163,7 +169,10 @@ inline uint32_t TexturedFour(__m128i U, __m128i V, __m128i I, const unsigned cha
         t2 = shade[static_cast<uint32_t>(l23) + t2];
         t3 = shade[(l23 >> 32) + t3];
     }
-    return t0 | (t1 << 8) | (t2 << 16) | (t3 << 24);
+    dst[0] = static_cast<unsigned char>(t0);
+    dst[1] = static_cast<unsigned char>(t1);
+    dst[2] = static_cast<unsigned char>(t2);
+    dst[3] = static_cast<unsigned char>(t3);
 }
 
 // Textured runs of at least four pixels, four at a time: the texel offsets (and shade rows)
@@ -171,8 +180,9 @@ inline uint32_t TexturedFour(__m128i U, __m128i V, __m128i I, const unsigned cha
 // not end on a group of four ends with the group of its last four pixels, rewriting some
 // with the same values.
 template <Fill F>
-inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u, uint32_t du, uint32_t v, uint32_t dv,
-                            uint32_t i, uint32_t di, const Sources &s)
+__attribute__((always_inline)) inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u, uint32_t du,
+                                                           uint32_t v, uint32_t dv, uint32_t i, uint32_t di,
+                                                           const Sources &s)
 {
     // Locals, since the byte stores below could otherwise alias the sources' fields.
     const unsigned char *const texels = s.texels;
@@ -182,8 +192,7 @@ inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u, uint32_t 
     __m128i U = Lanes(u, du), V = Lanes(v, dv), I = Lanes(i, di);
     unsigned char *const last = dst + n - 4;
     for (; dst < last; dst += 4) {
-        const uint32_t four = TexturedFour<F>(U, V, I, texels, shade, shadeRow);
-        std::memcpy(dst, &four, 4);
+        TexturedFour<F>(dst, U, V, I, texels, shade, shadeRow);
         U = _mm_add_epi32(U, U4);
         V = _mm_add_epi32(V, V4);
         if constexpr (F == Fill::TextureGouraud)
@@ -191,10 +200,8 @@ inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u, uint32_t 
     }
     // The lanes now start 0 to 3 pixels past the last group.
     const uint32_t back = static_cast<uint32_t>(dst - last);
-    const uint32_t four =
-        TexturedFour<F>(_mm_sub_epi32(U, Splat(du * back)), _mm_sub_epi32(V, Splat(dv * back)),
-                        _mm_sub_epi32(I, Splat(di * back)), texels, shade, shadeRow);
-    std::memcpy(last, &four, 4);
+    TexturedFour<F>(last, _mm_sub_epi32(U, Splat(du * back)), _mm_sub_epi32(V, Splat(dv * back)),
+                    _mm_sub_epi32(I, Splat(di * back)), texels, shade, shadeRow);
 }
 
 // The first n of 16 bytes, as fixed-size copies that may overlap (n from 1 to 16).

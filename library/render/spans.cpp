@@ -33,10 +33,26 @@ static bool HasByteShuffle()
     static const bool has = __builtin_cpu_supports("ssse3");
     return has;
 }
+
+static bool HasWideVectors()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+// Hands the trapezoid to the wide build of filler k when the processor has it.
+#define WIDE_FILLER(k)                                                                                 \
+    if (HasWideVectors()) {                                                                            \
+        WideSpanFillers[k](row, rowInc, colour, rows);                                                 \
+        return;                                                                                        \
+    }
+#else
+#define WIDE_FILLER(k)
 #endif
 
 void SpanGouraud(unsigned char *row, int rowInc, int colour, int rows)
 {
+    WIDE_FILLER(0)
 #if SPANS_SSE2
     if (HasByteShuffle()) {
         GouraudSpansShuffled(row, rowInc, colour, rows, false);
@@ -48,6 +64,7 @@ void SpanGouraud(unsigned char *row, int rowInc, int colour, int rows)
 
 void SpanGouraudClip(unsigned char *row, int rowInc, int colour, int rows)
 {
+    WIDE_FILLER(1)
 #if SPANS_SSE2
     if (HasByteShuffle()) {
         GouraudSpansShuffled(row, rowInc, colour, rows, true);
@@ -59,30 +76,36 @@ void SpanGouraudClip(unsigned char *row, int rowInc, int colour, int rows)
 
 void SpanTexture(unsigned char *row, int rowInc, int colour, int rows)
 {
+    WIDE_FILLER(2)
     FillSpans<Fill::Texture, false>(row, rowInc, colour, rows);
 }
 
 void SpanTextureClip(unsigned char *row, int rowInc, int colour, int rows)
 {
+    WIDE_FILLER(3)
     FillSpans<Fill::Texture, true>(row, rowInc, colour, rows);
 }
 
 void SpanTextureFlat(unsigned char *row, int rowInc, int colour, int rows)
 {
+    WIDE_FILLER(4)
     FillSpans<Fill::TextureFlat, false>(row, rowInc, colour, rows);
 }
 
 void SpanTextureFlatClip(unsigned char *row, int rowInc, int colour, int rows)
 {
+    WIDE_FILLER(5)
     FillSpans<Fill::TextureFlat, true>(row, rowInc, colour, rows);
 }
 
 void SpanTextureGouraud(unsigned char *row, int rowInc, int colour, int rows)
 {
+    WIDE_FILLER(6)
     FillSpans<Fill::TextureGouraud, false>(row, rowInc, colour, rows);
 }
 
 void SpanTextureGouraudClip(unsigned char *row, int rowInc, int colour, int rows)
 {
+    WIDE_FILLER(7)
     FillSpans<Fill::TextureGouraud, true>(row, rowInc, colour, rows);
 }

@@ -1,5 +1,6 @@
 #include "graphics/image.h"
 
+#include "platform/dos/pc.h"
 #include "system/errors.h"
 
 #include <gtest/gtest.h>
@@ -210,4 +211,30 @@ TEST_F(Images, LargeBuffersNeverLieJustPastAPageMultipleOfEachOther)
         EXPECT_FALSE(past > 0 && past < 64) << past;
         EXPECT_FALSE(past > 4096 - 64) << past;
     }
+}
+
+TEST_F(Images, DebugScreenIsTheFrameBufferAndIsNeverReleased)
+{
+    unsigned char *frameBuffer = pc::Linear(pc::VIDEO_WINDOW);
+    VSCREEN screen;
+    screen.SetDebugFlag(1);
+    ASSERT_EQ(screen.Create(DISPLAY{0}, 8, 640, 400), 1);
+    EXPECT_EQ(screen.GetBuffer(), frameBuffer);
+    EXPECT_EQ(screen.GetWidth(), 320);
+    EXPECT_EQ(screen.GetHeight(), 200);
+    EXPECT_EQ(screen.GetRowInc(), 320);
+    ExpectViewPort(screen, {0, 0, 319, 199});
+    screen.Clear(0x2A);
+    EXPECT_EQ(frameBuffer[320 * 200 - 1], 0x2A);
+    // Turning the flag off before Destroy does not make the screen free the frame buffer,
+    // and the next Create allocates as usual.
+    screen.SetDebugFlag(0);
+    screen.Destroy();
+    EXPECT_EQ(screen.GetBuffer(), nullptr);
+    frameBuffer[0] = 1;
+    ASSERT_EQ(screen.Create(DISPLAY{0}, 8, 16, 16), 1);
+    EXPECT_NE(screen.GetBuffer(), frameBuffer);
+    // A screen created normally keeps its own buffer when the flag is set afterwards.
+    screen.SetDebugFlag(1);
+    screen.Destroy();
 }

@@ -292,3 +292,14 @@ TEST_F(Bmp, SampleFilesDecodeAsTheReferenceDoesOrAreRefused)
         }
     }
 }
+
+TEST_F(Bmp, PixelLimitCanBeLowered)
+{
+    WriteBytes(File("12.bmp"), Bitmap(4, 3, 8, 1, Table({{1, 1, 1}}), Bytes(12, 0)));
+    IMAGE image;
+    IMAGEFILETOOL::SetMaxPixels(11);
+    EXPECT_EQ(Load<BMPFILETOOL>(File("12.bmp"), &image, nullptr), 0);
+    IMAGEFILETOOL::SetMaxPixels(12);
+    EXPECT_EQ(Load<BMPFILETOOL>(File("12.bmp"), &image, nullptr), 1);
+    IMAGEFILETOOL::SetMaxPixels(IMAGEFILETOOL::DEFAULT_MAX_PIXELS);
+}

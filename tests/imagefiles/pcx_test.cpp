@@ -58,6 +58,33 @@ TEST_F(Pcx, DecodesRunsAndDropsThePadByte)
     EXPECT_EQ(Pixels(image)[4], 200);
 }
 
+TEST_F(Pcx, RunSplitByTheEndOfTheReadBufferStaysWhole)
+{
+    // Rows of 1000 literal bytes, except that row 65 has a run whose count byte is the
+    // file's byte 65535, the last of the reader's first 64 KiB.
+    const int width = 1000, height = 70;
+    Bytes data, expected;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            if (y == 65 && x == 407) {
+                data.insert(data.end(), {0xC5, 9});
+                expected.insert(expected.end(), 5, 9);
+                x += 4;
+                continue;
+            }
+            const unsigned char value = static_cast<unsigned char>((x + y) % 0xC0);
+            data.push_back(value);
+            expected.push_back(value);
+        }
+    }
+    Bytes file = PcxFile(width, height, 8, 1, width, data);
+    ASSERT_EQ(file[65535], 0xC5);
+    WriteBytes(File("long.pcx"), file);
+    IMAGE image;
+    ASSERT_EQ(Load<PCXFILETOOL>(File("long.pcx"), &image, nullptr), 1);
+    EXPECT_EQ(FirstDifference(Pixels(image), expected), -1);
+}
+
 TEST_F(Pcx, DecodesBitPlanesLeastSignificantPlaneFirst)
 {
     // 10 pixels, 2 bytes per plane line. Four planes give 16 colours.
@@ -186,6 +213,15 @@ TEST_F(Pcx, SaveFailsWithoutAPaletteAfterTheMarker)
     EXPECT_EQ(file.back(), 12);
     RGBPALETTE palette;
     EXPECT_EQ(Save<PCXFILETOOL>(File("out.pcx"), &image, 1, 1, 4, 2, &palette), 0);
+    // The header's signed fields hold widths up to 32766 (the padded line must fit too).
+    IMAGE wide;
+    ASSERT_EQ(wide.Create(8, 32767, 1), 1);
+    wide.Clear(3);
+    EXPECT_EQ(Save<PCXFILETOOL>(File("wide.pcx"), &wide, 0, 0, 32767, 1, &palette), 0);
+    ASSERT_EQ(Save<PCXFILETOOL>(File("wide.pcx"), &wide, 0, 0, 32766, 1, &palette), 1);
+    IMAGE back;
+    ASSERT_EQ(Load<PCXFILETOOL>(File("wide.pcx"), &back, nullptr), 1);
+    EXPECT_EQ(back.GetWidth(), 32766);
 }
 
 TEST_F(Pcx, ImageMagickReadsWhatWeWrite)

@@ -155,6 +155,8 @@ TEST(Rasteriser, ShapesFillTheRowsTheirEdgesGive)
     }
 }
 
+// With three different rows the corners are taken by row, top to bottom, whatever their
+// order: every order draws the same pixels.
 TEST(Rasteriser, CornerOrderDoesNotChangeAGeneralTriangle)
 {
     std::vector<TriVertex> corners = {P(3, 1), P(17, 9), P(8, 15)};

@@ -74,8 +74,9 @@ TEST(WindowRun, TheModelSpinsInAWindowUntilEscIsPressedThere) {
   EXPECT_GT(background, 100000u);
   EXPECT_GT(model, 5000u);
 
-  // The loop looks at the key table once a frame, so a tap between two looks would go
-  // unseen: Esc is held, as a person holds it, until the program has ended.
+  // The program polls the key table once a frame, so a tap shorter than a frame can pass
+  // unseen (a slow sanitizer build under load draws a frame in a tenth of a second or more):
+  // hold Esc down until the program has gone, then let it go.
   screen.Run("xdotool search --sync --onlyvisible --name spinview windowfocus --sync keydown Escape");
   std::string out;
   char line[256];

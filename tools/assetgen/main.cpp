@@ -41,7 +41,7 @@ int SaveModel(const std::string &kind, const char *out)
         mesh = MakeTorus(105.0, 45.0, 64, 32);
         name = "Torus";
     } else if (kind == "teapot") {
-        mesh = MakeTeapot(16, 340.0);
+        mesh = MakeTeapot(18, 340.0);
         name = "Teapot";
     } else {
         return Usage();

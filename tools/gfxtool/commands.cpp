@@ -1,6 +1,7 @@
 // The table of gfxtool's subcommands. A new command is a file with its Run function and one
 // entry here.
 
+#include "scene.h"
 #include "tool.h"
 
 int RunInfo(const char *name, int argc, char **argv);
@@ -9,6 +10,7 @@ int RunPalette(const char *name, int argc, char **argv);
 int RunShade(const char *name, int argc, char **argv);
 int RunFrames(const char *name, int argc, char **argv);
 int RunRender(const char *name, int argc, char **argv);
+int RunTurntable(const char *name, int argc, char **argv);
 
 const std::vector<COMMAND> &Commands()
 {
@@ -53,17 +55,24 @@ const std::vector<COMMAND> &Commands()
          "Loads the model as the viewer does (with texture.pcx and SHADE.TBL from the current\n"
          "directory, from beside the model or from the installed data), turns it to the given\n"
          "angles and writes one frame with the grey-scale palette; the extension of OUTPUT picks\n"
-         "BMP, PCX or GIF. The same settings give the same picture as the viewer's frame.\n\n"
-         "  --width N        width of the frame (default 320)\n"
-         "  --height N       height of the frame (default 200)\n"
-         "  --zoom N         projection zoom (default 200)\n"
-         "  --distance D     distance of the model from the eye (default 500)\n"
-         "  --angles X,Y,Z   the model's turn about X, Y and Z in degrees (default 0,0,0)\n"
-         "  --camera Z       the camera's position along the line of sight (default 0)\n"
-         "  --shade M        none, flat or gouraud (default gouraud)\n"
-         "  --surface M      wire, solid or texture (default texture)\n"
-         "  --table FILE     the shade table instead of SHADE.TBL\n",
+         "BMP, PCX or GIF. The same settings give the same picture as the viewer's "
+         "frame.\n\n" VIEW_OPTIONS_HELP,
          RunRender},
+        {"turntable", "[options] MODEL OUTPUT",
+         "write a model turning a full circle as a GIF or FLC animation",
+         "Draws the model as render does in N frames, turning it a full circle about one axis\n"
+         "(frame k at the start angle plus 360 k / N degrees), and writes them as an animation\n"
+         "picked by OUTPUT's extension: .gif (GIF 89a, looping, each frame after the first\n"
+         "stored as the rectangle that changed), .flc (FLC: run-length first frame, line deltas,\n"
+         "a ring frame back to the first) or .fli (FLI, 320 x 200 only, 64-level colours). A\n"
+         "progress bar goes to the standard error stream when it is a terminal.\n\n"
+         "  --frames N       frames in the circle (1 to 32767, default 36)\n"
+         "  --axis A         x, y or z: the axis to turn about (default y, the vertical one)\n"
+         "  --delay MS       time per frame in milliseconds (default 40); a GIF keeps it in\n"
+         "                   hundredths of a second, an FLI in seventieths\n"
+         "  --loop N         GIF only: how many times it plays, 0 for ever (default 0)\n"
+         "  --quiet          no progress bar\n" VIEW_OPTIONS_HELP,
+         RunTurntable},
     };
     return commands;
 }
