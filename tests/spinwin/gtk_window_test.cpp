@@ -3,13 +3,12 @@
 // buttons clicked, the exit question answered both ways; screenshots with ImageMagick.
 
 #include "runs.h"
+#include "tests/support/xserver.h"
 
 #include <fcntl.h>
 
 #include <chrono>
 #include <csignal>
-#include <functional>
-#include <thread>
 
 namespace
 {
@@ -17,45 +16,6 @@ namespace
 bool OnPath(const char *tool)
 {
     return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// An X server of its own on a free display number; 0 when none could be started.
-pid_t StartXvfb(int &display)
-{
-    for (display = 140 + getpid() % 200; display < 600; ++display) {
-        if (fs::exists("/tmp/.X" + std::to_string(display) + "-lock") ||
-            fs::exists("/tmp/.X11-unix/X" + std::to_string(display)))
-            continue;
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::string name = ":" + std::to_string(display);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1), dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr);
-            _exit(127);
-        }
-        for (int i = 0; i < 100; ++i) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(display)))
-                return pid;
-            int status;
-            if (waitpid(pid, &status, WNOHANG) == pid)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    return 0;
-}
-
-bool WaitFor(const std::function<bool()> &done, int ms)
-{
-    for (int i = 0; i < ms / 50; i++) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
 }
 
 struct SCREEN {
@@ -69,57 +29,63 @@ struct SCREEN {
     }
 };
 
+// The program, ended with the test whichever way the test ends.
+struct CHILD {
+    pid_t pid = -1;
+    ~CHILD()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
 } // namespace
 
 TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
 {
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
         GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is missing";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // An instrumented frame takes longer than the timer's period, and the subset then hands
-    // out timer messages without letting GTK show the window or deliver its input.
-    GTEST_SKIP() << "frames of an instrumented build outrun the timer";
-#endif
     WORKDIR work;
-    int display;
-    pid_t xvfb = StartXvfb(display);
-    ASSERT_NE(xvfb, 0) << "no display for Xvfb";
-    const std::string x = "DISPLAY=:" + std::to_string(display) + " ";
-    auto sh = [&](const std::string &command) {
-        FILE *p = popen((x + command + " 2>/dev/null").c_str(), "r");
-        std::string out;
-        char buffer[256];
-        while (p && fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        if (p)
-            pclose(p);
-        return out;
+    xserver::VirtualScreen screen;
+    ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
+    auto sh = [&](const std::string &command) { return screen.Run(command); };
+    auto first = [](const std::string &ids) { return ids.substr(0, ids.find('\n')); };
+    auto windowOf = [&](const std::string &title) {
+        return first(sh("xdotool search --onlyvisible --name " + Quote("^" + title + "$")));
     };
-    std::string id;
-    // Waits until a window of that title is on the screen; false when none comes.
+    // Waits until a window of that title is on the screen; its id, empty when none comes.
     auto shown = [&](const std::string &title) {
-        return WaitFor([&] { return !sh("xdotool search --onlyvisible --name " + Quote("^" + title + "$")).empty(); },
-                       5000);
+        std::string found;
+        xserver::WaitUntil([&] { return !(found = windowOf(title)).empty(); });
+        return found;
     };
+    auto gone = [&](const std::string &title) { return xserver::WaitUntil([&] { return windowOf(title).empty(); }); };
+    std::string id;
+    // A menu of the menu bar by its mnemonic; the item's letter once the menu's own window
+    // (named after the program) is up to take it.
     auto menu = [&](const char *letter) {
         sh("xdotool windowfocus --sync " + id + " key --clearmodifiers alt+f");
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        bool open = !shown("spinwin").empty();
         sh(std::string("xdotool key ") + letter);
+        return open;
     };
     // The screen's pixels; with a name, also a picture of them to look at.
     auto screenshot = [&](const std::string &name = "") {
         std::string raw = work / "screen.rgb";
         sh("import -window root -depth 8 rgb:" + Quote(raw));
         if (!name.empty())
-            sh("convert -size 800x600 -depth 8 rgb:" + Quote(raw) + " " + Quote(work / name));
+            Shell("convert -size 800x600 -depth 8 rgb:" + Quote(raw) + " " + Quote(work / name) + " 2>/dev/null");
         return SCREEN{Slurp(raw)};
     };
 
-    pid_t app = fork();
-    if (app == 0) {
+    CHILD app;
+    app.pid = fork();
+    if (app.pid == 0) {
         if (chdir(work.dir.c_str()) != 0)
             _exit(126);
-        setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+        setenv("DISPLAY", (":" + std::to_string(screen.Display())).c_str(), 1);
         setenv("WIN_VIDEO", "gtk", 1);
         setenv("NO_AT_BRIDGE", "1", 1);
         setenv("GTK_A11Y", "none", 1);
@@ -128,63 +94,40 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
         execl(SPINWIN.c_str(), SPINWIN.c_str(), nullptr);
         _exit(127);
     }
-    auto finish = [&] {
-        if (app > 0) {
-            kill(app, SIGTERM);
-            waitpid(app, nullptr, 0);
-        }
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-    };
-    WaitFor(
-        [&] {
-            id = sh("xdotool search --onlyvisible --name '^3D Demo for Windows$'");
-            return !id.empty();
-        },
-        10000);
-    if (id.empty()) {
-        finish();
-        FAIL() << "no window: " << Slurp(work / "app.err");
-    }
-    id = id.substr(0, id.find('\n'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    id = shown("3D Demo for Windows");
+    ASSERT_FALSE(id.empty()) << "no window: " << Slurp(work / "app.err");
 
     // The first dark blue on the screen, the top of the backward arrow's shaft, is 43 pixels
     // right of and 6 below the corner of the frame's client area.
-    SCREEN before = screenshot("empty.png");
+    SCREEN before;
     int cx = -1, cy = -1;
-    for (int y = 0; y < 600 && cx < 0; y++)
-        for (int px = 0; px < 800; px++)
-            if (before.At(px, y) == 0x000080) {
-                cx = px - 43, cy = y - 6;
-                break;
-            }
+    xserver::WaitUntil(
+        [&] {
+            before = screenshot("empty.png");
+            for (int y = 0; y < 600 && cx < 0; y++)
+                for (int px = 0; px < 800; px++)
+                    if (before.At(px, y) == 0x000080) {
+                        cx = px - 43, cy = y - 6;
+                        break;
+                    }
+            return cx >= 0;
+        },
+        xserver::PATIENCE, std::chrono::milliseconds(100));
     ASSERT_GE(cx, 0) << "no toolbar on the screen";
     EXPECT_EQ(before.At(cx + 6, cy + 3), 0xC0C0C0u);
     EXPECT_EQ(before.At(cx + 7, cy + 3), 0x000000u) << "button frame";
     EXPECT_EQ(before.At(cx + 7, cy + 4), 0xFFFFFFu) << "raised button";
     EXPECT_EQ(before.At(cx + 100, cy + 100), 0xFFFFFFu) << "no model yet";
 
-    // File/Open by its mnemonics, the model's path typed into the chooser.
-    menu("o");
-    std::string chooser;
-    WaitFor(
-        [&] {
-            chooser = sh("xdotool search --onlyvisible --name '^Open$'");
-            return !chooser.empty();
-        },
-        5000);
+    // File/Open by its mnemonics, the model's path typed into the chooser. GTK takes the
+    // keys in the order they come, so the location entry that Ctrl+L opens gets the path.
+    EXPECT_TRUE(menu("o")) << "no menu";
+    std::string chooser = shown("Open");
     ASSERT_FALSE(chooser.empty()) << "no file chooser";
-    chooser = chooser.substr(0, chooser.find('\n'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    sh("xdotool windowfocus --sync " + chooser + " key ctrl+l");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    sh("xdotool type --delay 5 " + Quote(work / "models/torus.asc"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sh("xdotool windowfocus --sync " + chooser + " key ctrl+l type --delay 5 " + Quote(work / "models/torus.asc"));
     screenshot("chooser.png");
     sh("xdotool key Return");
-    EXPECT_TRUE(WaitFor([&] { return sh("xdotool search --onlyvisible --name '^Open$'").empty(); }, 10000))
-        << "the file chooser stays open";
+    EXPECT_TRUE(gone("Open")) << "the file chooser stays open";
     // The model shows as grey levels of the palette in the middle of the client area.
     auto modelPixels = [&](const SCREEN &s) {
         size_t n = 0;
@@ -195,44 +138,52 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
             }
         return n;
     };
-    bool loaded = WaitFor(
-        [&] { return modelPixels(screenshot()) > 3000; },
-        8000);
+    // Only the model's part of the screen: the toolbar's buttons change as they are pressed.
+    auto modelArea = [&](const SCREEN &s) {
+        std::string area;
+        for (int y = cy + 100; y < cy + 400; y++)
+            for (int px = cx + 150; px < cx + 500; px++) {
+                uint32_t c = s.At(px, y);
+                area.append(reinterpret_cast<const char *>(&c), sizeof c);
+            }
+        return area;
+    };
+    // Waits until the model's part of the screen differs from what it was in s.
+    auto turns = [&](const SCREEN &s) {
+        std::string was = modelArea(s);
+        return xserver::WaitUntil([&] { return modelArea(screenshot()) != was; }, xserver::PATIENCE,
+                                  std::chrono::milliseconds(100));
+    };
+    bool loaded = xserver::WaitUntil([&] { return modelPixels(screenshot()) > 3000; }, xserver::PATIENCE,
+                                     std::chrono::milliseconds(100));
     EXPECT_TRUE(loaded) << Slurp(work / "app.err");
 
     // Faster about X and about Y from the toolbar: the model turns from frame to frame.
     sh("xdotool mousemove " + std::to_string(cx + 265) + " " + std::to_string(cy + 15) + " click 1");
     sh("xdotool mousemove " + std::to_string(cx + 324) + " " + std::to_string(cy + 15) + " click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    SCREEN a = screenshot();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    SCREEN b = screenshot("turning.png");
-    EXPECT_TRUE(a.pixels != b.pixels) << "the model does not turn";
-    EXPECT_GT(modelPixels(b), 3000u);
+    EXPECT_TRUE(turns(screenshot())) << "the model does not turn";
+    EXPECT_GT(modelPixels(screenshot("turning.png")), 3000u);
 
     // File/Exit, the question cancelled: the window stays and the model goes on turning.
-    menu("e");
-    EXPECT_TRUE(shown("Exit")) << "no question";
+    EXPECT_TRUE(menu("e")) << "no menu";
+    std::string question = shown("Exit");
+    EXPECT_FALSE(question.empty()) << "no question";
     screenshot("question.png");
-    sh("xdotool key Escape");
-    EXPECT_TRUE(WaitFor([&] { return sh("xdotool search --onlyvisible --name '^Exit$'").empty(); }, 5000));
+    sh("xdotool windowfocus --sync " + question + " key Escape");
+    EXPECT_TRUE(gone("Exit"));
     int status = 0;
-    EXPECT_EQ(waitpid(app, &status, WNOHANG), 0) << "the program ended at a cancelled question";
-    a = screenshot();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    b = screenshot();
-    EXPECT_TRUE(a.pixels != b.pixels) << "the timer did not restart";
+    EXPECT_EQ(waitpid(app.pid, &status, WNOHANG), 0) << "the program ended at a cancelled question";
+    EXPECT_TRUE(turns(screenshot())) << "the timer did not restart";
 
     // Asked again and answered OK: the program ends.
-    menu("e");
-    EXPECT_TRUE(shown("Exit")) << "no question";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    sh("xdotool key Return");
-    bool ended = WaitFor([&] { return waitpid(app, &status, WNOHANG) == app; }, 5000);
+    EXPECT_TRUE(menu("e")) << "no menu";
+    question = shown("Exit");
+    EXPECT_FALSE(question.empty()) << "no question";
+    sh("xdotool windowfocus --sync " + question + " key Return");
+    bool ended = xserver::WaitUntil([&] { return waitpid(app.pid, &status, WNOHANG) == app.pid; });
     EXPECT_TRUE(ended) << Slurp(work / "app.err");
     if (ended) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(work / "app.err");
-        app = -1;
+        app.pid = -1;
     }
-    finish();
 }

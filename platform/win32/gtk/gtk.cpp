@@ -142,6 +142,13 @@ class Gtk : public Backend {
     return true;
   }
 
+  void Poll() override {
+    SurfaceChanged(nullptr);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    ApplyPending();
+  }
+
   void Wake() override { g_main_context_wakeup(nullptr); }
   void Sleep(DWORD ms) override { g_usleep((gulong)ms * 1000); }
 
