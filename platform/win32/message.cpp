@@ -228,8 +228,10 @@ void DrawDirtyNonClient(Window *w) {
   for (Window *c : w->children) DrawDirtyNonClient(c);
 }
 
-// One look at the queue: fills msg and returns true when something is there.
-bool Fetch(MSG *msg, HWND filter, UINT lo, UINT hi, bool remove) {
+// One look at the queue: fills msg and returns true when something is there. A timer message
+// is made only when nothing else waits, the back end's pending events included: a program
+// whose timer handler is slower than the period still gets its input and paint messages.
+bool Fetch(MSG *msg, HWND filter, UINT lo, UINT hi, bool remove, bool poll = true) {
   {
     std::lock_guard<std::mutex> lock(g_postLock);
     for (auto it = g_posted.begin(); it != g_posted.end(); ++it) {
@@ -297,6 +299,7 @@ bool Fetch(MSG *msg, HWND filter, UINT lo, UINT hi, bool remove) {
       if (!Matches(probe, filter, lo, hi)) continue;
       if (!best || (int32_t)(t.due - best->due) < 0 || (t.due == best->due && t.order < best->order)) best = &t;
     }
+    if (best && poll && Host().Poll()) return Fetch(msg, filter, lo, hi, remove, false);
     if (best) {
       *msg = MSG{(HWND)best->hwnd, WM_TIMER, (WPARAM)best->id, (LPARAM)best->proc, now, g_mouse};
       // Expirations that were missed come as one message.

@@ -75,11 +75,6 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
 {
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
         GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is missing";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // An instrumented frame takes longer than the timer's period, and the subset then hands
-    // out timer messages without letting GTK show the window or deliver its input.
-    GTEST_SKIP() << "frames of an instrumented build outrun the timer";
-#endif
     WORKDIR work;
     int display;
     pid_t xvfb = StartXvfb(display);

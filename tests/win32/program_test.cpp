@@ -6,13 +6,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+#include "platform/win32/host.h"
+#include "platform/win32/win32.h"
 
 namespace fs = std::filesystem;
 
@@ -243,5 +248,161 @@ TEST(Program, GtkWindowShowsItsSurfaceAndAnswersItsMenu) {
     return pixel == "#FF0000";
   }, 5000);
   EXPECT_EQ(pixel, "#FF0000") << "window at " << x << "," << y << " " << w << "x" << h;
+  cleanup();
+}
+
+// A window whose timer handler takes longer than the timer's period, in a real window under
+// Xvfb: timer messages are due at every look at the queue, yet the window is shown, a click
+// and a key reach it and the paint it asks for comes. The window's side runs in a child
+// process of its own, which ends with status 0 once it has seen all of that.
+namespace slow {
+
+bool g_clicked = false, g_keyed = false, g_paintedAfterClick = false;
+int g_ticks = 0;
+
+LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_TIMER:
+      g_ticks++;
+      Sleep(40);  // four periods
+      return 0;
+    case WM_LBUTTONDOWN:
+      g_clicked = true;
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case WM_KEYDOWN:
+      if (g_clicked) g_keyed = true;
+      break;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r;
+      GetClientRect(h, &r);
+      HBRUSH b = CreateSolidBrush(g_clicked ? RGB(0, 255, 0) : RGB(255, 0, 0));
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+      EndPaint(h, &ps);
+      if (g_clicked) g_paintedAfterClick = true;
+      return 0;
+    }
+  }
+  return DefWindowProcA(h, m, wp, lp);
+}
+
+[[noreturn]] void Run() {
+  alarm(30);  // a window that never answers still ends
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "slowtimer";
+  if (!RegisterClassA(&wc)) _exit(10);
+  HWND w = CreateWindowExA(0, "slowtimer", "slowtimer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 240, 180, nullptr,
+                           nullptr, wc.hInstance, nullptr);
+  if (!w || strcmp(win32sub::BackendName(), "gtk") != 0) _exit(11);
+  SetTimer(w, 1, 10, nullptr);
+  MSG msg;
+  while (!(g_clicked && g_keyed && g_paintedAfterClick) && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  printf("ticks %d\n", g_ticks);
+  fflush(stdout);
+  _exit(g_clicked && g_keyed && g_paintedAfterClick && g_ticks > 0 ? 0 : 12);
+}
+
+}  // namespace slow
+
+TEST(Program, GtkWindowWithATimerSlowerThanItsPeriodStillAnswers) {
+  if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+  Temp t;
+  int display = -1;
+  for (int n = 600 + getpid() % 200; n < 900 && display < 0; n++)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      display = n;
+  ASSERT_GE(display, 0);
+  std::string disp = ":" + std::to_string(display);
+  pid_t xvfb = fork();
+  if (xvfb == 0) {
+    execlp("Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", (char *)nullptr);
+    _exit(127);
+  }
+  auto waitFor = [](const std::function<bool()> &ok, int ms) {
+    for (int i = 0; i < ms / 50; i++) {
+      if (ok()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ok();
+  };
+  bool up = waitFor([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 10000);
+  pid_t app = -1;
+  int status = -1;
+  auto cleanup = [&] {
+    if (app > 0 && status == -1) {
+      kill(app, SIGKILL);
+      waitpid(app, nullptr, 0);
+    }
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+  };
+  if (!up) {
+    cleanup();
+    GTEST_SKIP() << "Xvfb did not start";
+  }
+  app = fork();
+  if (app == 0) {
+    setenv("DISPLAY", disp.c_str(), 1);
+    setenv("WIN_VIDEO", "gtk", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GTK_A11Y", "none", 1);
+    freopen((t / "app.out").c_str(), "w", stdout);
+    freopen((t / "app.err").c_str(), "w", stderr);
+    slow::Run();
+  }
+  auto sh = [&](const std::string &cmd) {
+    std::string full = "DISPLAY=" + disp + " " + cmd + " 2>/dev/null";
+    FILE *p = popen(full.c_str(), "r");
+    std::string r;
+    char buf[256];
+    while (p && fgets(buf, sizeof buf, p)) r += buf;
+    if (p) pclose(p);
+    return r;
+  };
+  std::string id;
+  auto centre = [&] {
+    std::string geo = sh("xdotool getwindowgeometry --shell " + id);
+    int x = 0, y = 0, w = 0, h = 0;
+    std::istringstream g(geo);
+    std::string line;
+    while (std::getline(g, line)) {
+      if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+      if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+      if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+      if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+    }
+    std::string shot = t / "screen.png";
+    sh("import -window root " + Quote(shot));
+    return PixelOf(shot, x + w / 2, y + h - 20);
+  };
+  waitFor([&] {
+    id = sh("xdotool search --onlyvisible --name '^slowtimer$'");
+    return !id.empty();
+  }, 10000);
+  EXPECT_FALSE(id.empty()) << "the window was never shown";
+  if (!id.empty()) {
+    id = id.substr(0, id.find('\n'));
+    std::string pixel;
+    waitFor([&] { return (pixel = centre()) == "#FF0000"; }, 10000);
+    EXPECT_EQ(pixel, "#FF0000") << "the first paint was never shown";
+    bool ended = false;
+    for (int attempt = 0; attempt < 3 && !ended; attempt++) {
+      sh("xdotool mousemove --window " + id + " 100 80 click 1");
+      sh("xdotool windowfocus --sync " + id + " key a");
+      ended = waitFor([&] { return waitpid(app, &status, WNOHANG) == app; }, 5000);
+    }
+    EXPECT_TRUE(ended) << "the click, the key or the paint never came";
+    if (ended) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << Slurp(t / "app.err");
+    }
+  }
   cleanup();
 }

@@ -142,6 +142,14 @@ class Gtk : public Backend {
     return true;
   }
 
+  bool Poll() override {
+    SurfaceChanged(nullptr);  // what was drawn is shown even while timers keep coming
+    bool any = false;
+    while (g_main_context_iteration(nullptr, FALSE)) any = true;
+    ApplyPending();
+    return any;
+  }
+
   void Wake() override { g_main_context_wakeup(nullptr); }
   void Sleep(DWORD ms) override { g_usleep((gulong)ms * 1000); }
 
