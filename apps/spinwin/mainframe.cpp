@@ -50,6 +50,9 @@ MAINFRAME::~MAINFRAME()
     delete palette;
     delete shadeTable;
     delete engine;
+    // A frame whose window was never made still holds its toolbar.
+    if (toolBarOwned)
+        delete toolBar;
 }
 
 int MAINFRAME::OnCreate()
@@ -60,7 +63,9 @@ int MAINFRAME::OnCreate()
     toolBar->SetBarHeight(BAR_HEIGHT);
     toolBar->Load("TOOL3D", BUTTON_COUNT, BUTTONS);
     // Without its bitmap the bar is not made; its object then has no owner but us.
-    if (!toolBar->Create(this)) {
+    if (toolBar->Create(this)) {
+        toolBarOwned = 0;
+    } else {
         delete toolBar;
         toolBar = nullptr;
     }

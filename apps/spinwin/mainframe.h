@@ -45,7 +45,7 @@ class MAINFRAME : public GUIFRAME
 public:
     MAINFRAME();
     // Deletes the menu, the virtual screen, the palette, the shade table and the engine; the
-    // toolbar belongs to the window registry.
+    // toolbar belongs to the window registry once its window is made.
     ~MAINFRAME() override;
 
     int OnPaint(HDC display) override;
@@ -92,4 +92,6 @@ private:
     int32_t objectDistance = 500;
     int32_t zoomFactor = 200;
     ROTATIONSPEED rotationSpeed{0.0, 0.0, 0.0};
+    // 1 until the toolbar's window is made and the window registry takes the object.
+    int32_t toolBarOwned = 1;
 };

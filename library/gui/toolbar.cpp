@@ -122,16 +122,15 @@ int GUITOOLBAR::Load(const char *bitmapName, int count, const TOOLBUTTON *table)
     if (!bitmapName)
         return 0;
     HBITMAP loaded = LoadBitmapA(ProgramInstance(), bitmapName);
-    // The faces of a bar on show change at once; an unused bitmap is let go.
-    if (memDisplay) {
-        SelectObject(memDisplay, loaded ? static_cast<HGDIOBJ>(loaded) : oldBitmap);
-        if (!loaded) {
-            DeleteDC(memDisplay);
-            memDisplay = nullptr;
-        }
-    }
-    if (bitmap)
+    // A bar on show takes the new faces at once; without them it lets go of its context.
+    if (memDisplay && loaded) {
+        SelectObject(memDisplay, loaded);
         DeleteObject(bitmap);
+    } else {
+        DestroyBar();
+        if (bitmap)
+            DeleteObject(bitmap);
+    }
     bitmap = loaded;
 
     if (count < 0 || !table)
@@ -145,6 +144,8 @@ int GUITOOLBAR::Load(const char *bitmapName, int count, const TOOLBUTTON *table)
     buttons = copy;
     buttonCount = count;
     pressed = -1;
+    if (handle)
+        InvalidateRect(handle, nullptr, TRUE);
     return 1;
 }
 

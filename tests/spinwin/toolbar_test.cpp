@@ -186,6 +186,19 @@ TEST_F(ToolBar, DrawsRaisedButtonsAndSinksTheOneHeldDown)
     Run("release 19 15");
     EXPECT_EQ(FaceMismatch(0, 2), "");
     EXPECT_EQ(Pixel(7, 4), WHITE);
+
+    // New faces and buttons for the bar on show; a bitmap that is missing leaves the frames.
+    static const TOOLBUTTON two[2] = {{100, 3, 301, 0}, {127, 3, 302, 1}};
+    ASSERT_EQ(bar->Load("TOOL3D", 2, two), 1);
+    Run("");
+    EXPECT_EQ(FaceMismatch(0, 2), "");
+    EXPECT_EQ(FaceMismatch(1, 4), "");
+    EXPECT_EQ(Pixel(9, 7), LIGHT) << "the old buttons are gone";
+    ASSERT_EQ(bar->Load("NOSUCHBITMAP", 2, two), 1);
+    EXPECT_EQ(bar->GetMemDisplay(), nullptr);
+    Run("");
+    EXPECT_EQ(Pixel(101, 3), BLACK);
+    EXPECT_EQ(Pixel(110, 10), LIGHT) << "no face without the bitmap";
 }
 
 TEST_F(ToolBar, IsMadeOnlyWithItsBitmapAndAParentWindow)
