@@ -52,7 +52,7 @@ struct Setup {
     const TriVertex *v;
     bool textured, shaded;
 
-    Edge Make(int s, int e, int32_t divisor) const
+    __attribute__((always_inline)) Edge Make(int s, int e, int32_t divisor) const
     {
         Edge edge{};
         edge.x = Fixed(v[s].x);
@@ -82,7 +82,7 @@ struct Trapezoids {
 
     // Rows y0 .. y1 between edges a and b. With byX the left edge is the one further left at
     // the first drawn row (a when level); otherwise a is the left edge.
-    void Draw(Edge a, Edge b, int32_t y0, int32_t y1, bool byX)
+    __attribute__((always_inline)) void Draw(Edge a, Edge b, int32_t y0, int32_t y1, bool byX)
     {
         int32_t n = y1 - y0 + 1;
         int32_t first = y0;

@@ -318,9 +318,9 @@ class Backend {
   // Nothing is waiting in the queue. Lets the outside world act, waiting at most until
   // the next timer (when there is one). Returns false when the run has nothing more to give.
   virtual bool Idle(bool haveTimer, DWORD nextTimer) = 0;
-  // A timer is due while the queue is otherwise empty: shows what was drawn and takes in,
-  // without waiting, what the outside world has for the queue.
-  virtual void Poll() {}
+  // A timer is due: hands over what the outside world has delivered already (input, window
+  // changes, drawing), without waiting. True when that may have queued something.
+  virtual bool Poll() { return false; }
   virtual void Wake() = 0;  // any thread: a message was posted
   virtual void Sleep(DWORD ms) = 0;
   virtual void TopLevelCreated(Window *) {}

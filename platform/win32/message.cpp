@@ -228,21 +228,10 @@ void DrawDirtyNonClient(Window *w) {
   for (Window *c : w->children) DrawDirtyNonClient(c);
 }
 
-// The due timer whose message comes first, or null.
-Timer *DueTimer(DWORD now, HWND filter, UINT lo, UINT hi) {
-  if (!(lo == 0 && hi == 0 ? true : (WM_TIMER >= lo && WM_TIMER <= hi))) return nullptr;
-  Timer *best = nullptr;
-  for (Timer &t : g_timers) {
-    if (!Due(now, t.due)) continue;
-    MSG probe{(HWND)t.hwnd, WM_TIMER, 0, 0, 0, {0, 0}};
-    if (!Matches(probe, filter, lo, hi)) continue;
-    if (!best || (int32_t)(t.due - best->due) < 0 || (t.due == best->due && t.order < best->order)) best = &t;
-  }
-  return best;
-}
-
-// One look at the queue: fills msg and returns true when something is there.
-bool Fetch(MSG *msg, HWND filter, UINT lo, UINT hi, bool remove, bool polled = false) {
+// One look at the queue: fills msg and returns true when something is there. A timer message
+// is made only when nothing else waits, the back end's pending events included: a program
+// whose timer handler is slower than the period still gets its input and paint messages.
+bool Fetch(MSG *msg, HWND filter, UINT lo, UINT hi, bool remove, bool poll = true) {
   {
     std::lock_guard<std::mutex> lock(g_postLock);
     for (auto it = g_posted.begin(); it != g_posted.end(); ++it) {
@@ -301,20 +290,22 @@ bool Fetch(MSG *msg, HWND filter, UINT lo, UINT hi, bool remove, bool polled = f
       }
     }
   }
-  DWORD now = Now();
-  Timer *best = DueTimer(now, filter, lo, hi);
-  if (best && !polled) {
-    // A timer message is made up only when nothing else waits, and what the back end holds
-    // for the queue (the windows' input, their changes) counts as waiting: a program whose
-    // every frame outlasts its timer's period would otherwise never hear from its windows.
-    Host().Poll();
-    return Fetch(msg, filter, lo, hi, remove, true);
-  }
-  if (best) {
-    *msg = MSG{(HWND)best->hwnd, WM_TIMER, (WPARAM)best->id, (LPARAM)best->proc, now, g_mouse};
-    // Expirations that were missed come as one message.
-    if (remove) best->due = now + best->elapse;
-    return true;
+  if (lo == 0 && hi == 0 ? true : (WM_TIMER >= lo && WM_TIMER <= hi)) {
+    DWORD now = Now();
+    Timer *best = nullptr;
+    for (Timer &t : g_timers) {
+      if (!Due(now, t.due)) continue;
+      MSG probe{(HWND)t.hwnd, WM_TIMER, 0, 0, 0, {0, 0}};
+      if (!Matches(probe, filter, lo, hi)) continue;
+      if (!best || (int32_t)(t.due - best->due) < 0 || (t.due == best->due && t.order < best->order)) best = &t;
+    }
+    if (best && poll && Host().Poll()) return Fetch(msg, filter, lo, hi, remove, false);
+    if (best) {
+      *msg = MSG{(HWND)best->hwnd, WM_TIMER, (WPARAM)best->id, (LPARAM)best->proc, now, g_mouse};
+      // Expirations that were missed come as one message.
+      if (remove) best->due = now + best->elapse;
+      return true;
+    }
   }
   return false;
 }

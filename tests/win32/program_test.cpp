@@ -8,12 +8,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/win32/host.h"
+#include "platform/win32/win32.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +73,33 @@ std::string PixelOf(const std::string &png, int x, int y) {
   pclose(p);
   size_t hash = all.find('#', all.find('\n'));
   return hash == std::string::npos ? all : all.substr(hash, 7);
+}
+
+// A program started by a test, ended with the test whichever way the test ends.
+struct Child {
+  pid_t pid = -1;
+  ~Child() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// The first line of what xdotool printed: one window's id.
+std::string First(const std::string &ids) { return ids.substr(0, ids.find('\n')); }
+
+// Where a window is on the screen and how big, as xdotool reports it.
+void Geometry(const xserver::VirtualScreen &screen, const std::string &id, int &x, int &y, int &w, int &h) {
+  x = y = w = h = 0;
+  std::istringstream g(screen.Run("xdotool getwindowgeometry --shell " + id));
+  std::string line;
+  while (std::getline(g, line)) {
+    if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+    if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+    if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+    if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+  }
 }
 
 bool Have(const char *tool) { return system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0; }
@@ -150,15 +181,7 @@ TEST(Program, GtkWindowShowsItsSurfaceAndAnswersItsMenu) {
   if (!screen.Ok()) GTEST_SKIP() << "Xvfb did not start";
   std::string disp = ":" + std::to_string(screen.Display());
   std::string out = t / "app.out";
-  struct Child {
-    pid_t pid = -1;
-    ~Child() {
-      if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-    }
-  } app;
+  Child app;
   app.pid = fork();
   if (app.pid == 0) {
     setenv("DISPLAY", disp.c_str(), 1);
@@ -170,10 +193,9 @@ TEST(Program, GtkWindowShowsItsSurfaceAndAnswersItsMenu) {
     execl(kDemo.c_str(), kDemo.c_str(), (char *)nullptr);
     _exit(127);
   }
-  auto first = [](const std::string &ids) { return ids.substr(0, ids.find('\n')); };
   std::string id;
   xserver::WaitUntil([&] {
-    id = first(screen.Run("xdotool search --onlyvisible --name '^w32demo$'"));
+    id = First(screen.Run("xdotool search --onlyvisible --name '^w32demo$'"));
     return !id.empty();
   });
   ASSERT_FALSE(id.empty()) << "the window did not appear: " << Slurp(t / "app.err");
@@ -187,7 +209,7 @@ TEST(Program, GtkWindowShowsItsSurfaceAndAnswersItsMenu) {
     for (int attempt = 0; attempt < 3 && menu.empty(); attempt++) {
       screen.Run("xdotool mousemove --window " + id + " 16 10 click 1");
       xserver::WaitUntil([&] {
-        menu = first(screen.Run("xdotool search --onlyvisible --name '^win32_demo$'"));
+        menu = First(screen.Run("xdotool search --onlyvisible --name '^win32_demo$'"));
         return !menu.empty();
       }, std::chrono::seconds(20));
     }
@@ -206,16 +228,8 @@ TEST(Program, GtkWindowShowsItsSurfaceAndAnswersItsMenu) {
   }
   EXPECT_TRUE(picked) << Slurp(t / "app.err");
   // The window's client area, seen on the screen, is the red the program painted.
-  std::string geo = screen.Run("xdotool getwindowgeometry --shell " + id);
-  int x = 0, y = 0, w = 0, h = 0;
-  std::istringstream g(geo);
-  std::string line;
-  while (std::getline(g, line)) {
-    if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
-    if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
-    if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
-    if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
-  }
+  int x, y, w, h;
+  Geometry(screen, id, x, y, w, h);
   std::string shot = t / "screen.png";
   std::string pixel;
   xserver::WaitUntil([&] {
@@ -224,4 +238,116 @@ TEST(Program, GtkWindowShowsItsSurfaceAndAnswersItsMenu) {
     return pixel == "#FF0000";
   }, xserver::PATIENCE, std::chrono::milliseconds(100));
   EXPECT_EQ(pixel, "#FF0000") << "window at " << x << "," << y << " " << w << "x" << h;
+}
+
+// A window whose timer handler takes longer than the timer's period, in a real window under
+// Xvfb: timer messages are due at every look at the queue, yet the window is shown, a click
+// and a key reach it and the paint it asks for comes. The window's side runs in a child
+// process of its own, which ends with status 0 once it has seen all of that.
+namespace slow {
+
+bool g_clicked = false, g_keyed = false, g_paintedAfterClick = false;
+int g_ticks = 0;
+
+LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_TIMER:
+      g_ticks++;
+      Sleep(40);  // four periods
+      return 0;
+    case WM_LBUTTONDOWN:
+      g_clicked = true;
+      InvalidateRect(h, nullptr, FALSE);
+      return 0;
+    case WM_KEYDOWN:
+      if (g_clicked) g_keyed = true;
+      break;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r;
+      GetClientRect(h, &r);
+      HBRUSH b = CreateSolidBrush(g_clicked ? RGB(0, 255, 0) : RGB(255, 0, 0));
+      FillRect(dc, &r, b);
+      DeleteObject(b);
+      EndPaint(h, &ps);
+      if (g_clicked) g_paintedAfterClick = true;
+      return 0;
+    }
+  }
+  return DefWindowProcA(h, m, wp, lp);
+}
+
+[[noreturn]] void Run() {
+  alarm(180);  // a window that never answers still ends
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "slowtimer";
+  if (!RegisterClassA(&wc)) _exit(10);
+  HWND w = CreateWindowExA(0, "slowtimer", "slowtimer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 240, 180, nullptr,
+                           nullptr, wc.hInstance, nullptr);
+  if (!w || strcmp(win32sub::BackendName(), "gtk") != 0) _exit(11);
+  SetTimer(w, 1, 10, nullptr);
+  MSG msg;
+  while (!(g_clicked && g_keyed && g_paintedAfterClick) && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  printf("ticks %d\n", g_ticks);
+  fflush(stdout);
+  _exit(g_clicked && g_keyed && g_paintedAfterClick && g_ticks > 0 ? 0 : 12);
+}
+
+}  // namespace slow
+
+TEST(Program, GtkWindowWithATimerSlowerThanItsPeriodStillAnswers) {
+  if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+  Temp t;
+  xserver::VirtualScreen screen("640x480x24");
+  if (!screen.Ok()) GTEST_SKIP() << "Xvfb did not start";
+  std::string disp = ":" + std::to_string(screen.Display());
+  Child app;
+  app.pid = fork();
+  if (app.pid == 0) {
+    setenv("DISPLAY", disp.c_str(), 1);
+    setenv("WIN_VIDEO", "gtk", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GTK_A11Y", "none", 1);
+    freopen((t / "app.out").c_str(), "w", stdout);
+    freopen((t / "app.err").c_str(), "w", stderr);
+    slow::Run();
+  }
+  std::string id;
+  auto centre = [&] {
+    int x, y, w, h;
+    Geometry(screen, id, x, y, w, h);
+    std::string shot = t / "screen.png";
+    screen.Run("import -window root " + Quote(shot));
+    return PixelOf(shot, x + w / 2, y + h - 20);
+  };
+  xserver::WaitUntil([&] {
+    id = First(screen.Run("xdotool search --onlyvisible --name '^slowtimer$'"));
+    return !id.empty();
+  });
+  EXPECT_FALSE(id.empty()) << "the window was never shown";
+  if (!id.empty()) {
+    std::string pixel;
+    xserver::WaitUntil([&] { return (pixel = centre()) == "#FF0000"; }, xserver::PATIENCE,
+                       std::chrono::milliseconds(100));
+    EXPECT_EQ(pixel, "#FF0000") << "the first paint was never shown";
+    bool ended = false;
+    int status = -1;
+    for (int attempt = 0; attempt < 3 && !ended; attempt++) {
+      screen.Run("xdotool mousemove --window " + id + " 100 80 click 1");
+      screen.Run("xdotool windowfocus --sync " + id + " key a");
+      ended = xserver::WaitUntil([&] { return waitpid(app.pid, &status, WNOHANG) == app.pid; },
+                                 std::chrono::seconds(20));
+    }
+    EXPECT_TRUE(ended) << "the click, the key or the paint never came";
+    if (ended) {
+      app.pid = -1;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << Slurp(t / "app.err");
+    }
+  }
 }

@@ -142,11 +142,12 @@ class Gtk : public Backend {
     return true;
   }
 
-  void Poll() override {
-    SurfaceChanged(nullptr);
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+  bool Poll() override {
+    SurfaceChanged(nullptr);  // what was drawn is shown even while timers keep coming
+    bool any = false;
+    while (g_main_context_iteration(nullptr, FALSE)) any = true;
     ApplyPending();
+    return any;
   }
 
   void Wake() override { g_main_context_wakeup(nullptr); }
