@@ -124,6 +124,11 @@ const Settings &Config()
         s->maxFrames = EnvNumber("PC_MAX_FRAMES", s->sdl ? 0 : HEADLESS_MAX_FRAMES, 0, 1 << 30);
         s->keys = Env("PC_KEYS");
         s->snapshot = Env("PC_SNAPSHOT");
+        std::string clock = Env("PC_CLOCK");
+        s->clockStopped = clock == "stopped";
+        if (!clock.empty() && clock != "stopped" && clock != "running")
+            std::fprintf(stderr, "pc: PC_CLOCK=%s is neither running nor stopped; the clock runs\n",
+                         clock.c_str());
         return s;
     }();
     return *settings;

@@ -102,6 +102,7 @@ struct Settings {
     int maxFrames = 0;    // 0: no limit
     std::string keys;     // the key script
     std::string snapshot; // PNG file
+    bool clockStopped = false; // the C library clock stands still
 };
 const Settings &Config();
 

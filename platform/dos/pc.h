@@ -142,7 +142,8 @@ int Frames();
 
 // ---- Clock and console ------------------------------------------------------------------------
 
-// Hundredths of a second of wall time since the program started.
+// Hundredths of a second of wall time since the program started; always 0 with
+// PC_CLOCK=stopped.
 int32_t Clock();
 // One key without echo: the next key the keyboard BIOS has buffered, else the terminal's
 // next key (raw mode) when standard input is a terminal, else the next byte of standard

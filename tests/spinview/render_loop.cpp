@@ -98,10 +98,11 @@ protected:
     fs::remove_all(dir_, ec);
   }
 
-  // spinview run from the data directory with a key script; the snapshot goes to shot.png.
-  Outcome Spinview(const std::string &keys, const std::vector<std::string> &args) {
+  // spinview run from the data directory with a key script (and further settings of the
+  // emulated PC); the snapshot goes to shot.png.
+  Outcome Spinview(const std::string &keys, const std::vector<std::string> &args, const std::string &env = "") {
     std::string command = "cd " + Quote(ASSETS) + " && env -u DISPLAY -u WAYLAND_DISPLAY PC_VIDEO=headless PC_KEYS=" +
-                          Quote(keys) + " PC_SNAPSHOT=" + Quote(Shot()) + " " + Quote(SPINVIEW);
+                          Quote(keys) + " PC_SNAPSHOT=" + Quote(Shot()) + " " + env + " " + Quote(SPINVIEW);
     for (const std::string &a : args) command += " " + Quote(a);
     return Shell(command + " </dev/null 2>" + Quote((dir_ / "stderr.txt").string()));
   }
@@ -170,19 +171,12 @@ TEST_F(RenderLoop, AtDistanceZeroNothingShowsUntilTheCameraBacksOff) {
 }
 
 TEST_F(RenderLoop, EscOnTheFirstFrameReportsNoRateWhenNoTickPassed) {
-  // One frame takes well under the clock's hundredth of a second, but a tick may still
-  // fall into it: then one frame in 0.01 s is reported.
-  bool zero = false;
-  for (int attempt = 0; attempt < 5 && !zero; attempt++) {
-    Outcome run = Spinview("SPACE ESC", {"cube.asc"});
-    EXPECT_EQ(run.status, 0);
-    const std::string tail = run.out.substr(std::min(run.out.size(), CREDIT.size() + PROMPT.size()));
-    zero = tail == "It displayed  0.00 frames per second.\n";
-    if (!zero) {
-      EXPECT_EQ(tail, "It displayed 100.00 frames per second.\n");
-    }
-  }
-  EXPECT_TRUE(zero);
+  // With the clock held still no tick falls between the loop's two readings, however long
+  // the frame takes on a busy machine.
+  Outcome run = Spinview("SPACE ESC", {"cube.asc"}, "PC_CLOCK=stopped");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.substr(std::min(run.out.size(), CREDIT.size() + PROMPT.size())),
+            "It displayed  0.00 frames per second.\n");
 }
 
 TEST_F(RenderLoop, SvgaUses640x400AndDoublesTheZoom) {
