@@ -2,6 +2,7 @@
 // Shared pieces of the image file tests: a scratch folder, byte files, running the tools
 // under test on real streams and the reference decoders of this machine as processes.
 
+#include "tests/support/shell.h"
 #include "../system/tempdir.h"
 #include "graphics/image.h"
 #include "imagefiles/imagefiletool.h"
@@ -113,10 +114,7 @@ inline bool RunCommand(const std::string &command)
     return std::system(("(" + command + ") >/dev/null 2>&1").c_str()) == 0;
 }
 
-inline std::string Quote(const std::string &s)
-{
-    return "'" + s + "'";
-}
+using testshell::Quote;
 
 // ImageMagick's own convert (a program of that name elsewhere on the path may not be it).
 constexpr const char *CONVERT = "/usr/bin/convert";

@@ -1,5 +1,6 @@
 // spinview run as a person runs it from the shell: its whole output and exit status.
 
+#include "tests/support/shell.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,11 +15,7 @@ struct Outcome {
   int status = -1;
 };
 
-std::string Quote(const std::string &s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using testshell::Quote;
 
 Outcome Spinview(const std::vector<std::string> &args) {
   std::string command = Quote(GFX_BINARY_DIR "/apps/spinview/spinview");

@@ -1,6 +1,7 @@
 // spinview end to end on the headless emulated PC: scripted keys, the printed messages and
 // exit status, and the snapshot of the last frame read back with ImageMagick.
 
+#include "tests/support/shell.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -26,11 +27,7 @@ const std::string PROMPT = "\nPress any key to continue and ESC to terminate...\
 // The grey-scale palette's index 128, the background of every frame, as the DAC shows it.
 const int BACKGROUND = 130;
 
-std::string Quote(const std::string &s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using testshell::Quote;
 
 struct Outcome {
   std::string out;

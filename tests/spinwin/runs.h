@@ -2,6 +2,7 @@
 // Runs of spinwin as a person uses it, on the headless Win32 subset, and the frames the
 // engine draws for the same state through gfxtool render.
 
+#include "tests/support/shell.h"
 #include "pictures.h"
 
 #include "graphics/grafix.h"
@@ -28,13 +29,7 @@ inline const std::string ASSETS = GFX_BINARY_DIR "/assets";
 // Height of the toolbar strip above the client window.
 constexpr int BAR = 30;
 
-inline std::string Quote(const std::string &s)
-{
-    std::string r = "'";
-    for (char c : s)
-        r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return r + "'";
-}
+using testshell::Quote;
 
 inline std::string Slurp(const fs::path &path)
 {

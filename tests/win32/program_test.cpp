@@ -1,5 +1,6 @@
 // Programs on the Win32 subset, run as a person would: scripted on the headless back end,
 // and once in a real window under Xvfb. Pictures are read back with ImageMagick.
+#include "tests/support/shell.h"
 #include <gtest/gtest.h>
 
 #include "tests/support/xserver.h"
@@ -44,11 +45,7 @@ std::string Slurp(const std::string &path) {
   return ss.str();
 }
 
-std::string Quote(const std::string &s) {
-  std::string r = "'";
-  for (char c : s) r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return r + "'";
-}
+using testshell::Quote;
 
 struct Result {
   int status;
@@ -110,7 +107,7 @@ TEST(Program, ScriptDrivesMenusClicksAndTheCloseQuestion) {
   Temp t;
   std::string script = "menu \"File/Fill red\"; click 30 60; snapshot " + (t / "red.png") +
                        "; close; answer Cancel; echo still here; menu File/Exit; answer OK";
-  Result r = RunProgram(t, "WIN_SCRIPT=" + Quote(script) + " WIN_SNAPSHOT=" + Quote(t / "exit.png"), kDemo);
+  Result r = RunProgram(t, "WIN_SCRIPT=" + Quote(script) + " WIN_SNAPSHOT=" + Quote(t / "exit.png"), Quote(kDemo));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("command 101"), std::string::npos);
   size_t cancel = r.err.find("message box \"Demo\": Really quit? -> Cancel");
@@ -128,7 +125,7 @@ TEST(Program, SameScriptSamePictures) {
   Temp t;
   std::string script = "menu \"File/Start timer\"; ticks 7; click 50 50; menu \"File/Fill blue\"; ticks 2; menu File/Exit; answer OK";
   for (const char *name : {"a.png", "b.png"}) {
-    Result r = RunProgram(t, "WIN_SCRIPT=" + Quote(script) + " WIN_SNAPSHOT=" + Quote(t / name), kDemo);
+    Result r = RunProgram(t, "WIN_SCRIPT=" + Quote(script) + " WIN_SNAPSHOT=" + Quote(t / name), Quote(kDemo));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("ticks 9"), std::string::npos) << r.out;
   }
@@ -148,7 +145,7 @@ TEST(Program, EveryRunEnds) {
                {"WIN_SCRIPT='menu \"File/Start timer\"; wait 100000000' WIN_MESSAGE_LIMIT=50", 3, "message limit"},
                {"WIN_SCRIPT='bogus 1 2'", 2, "unknown command"}};
   for (auto &k : cases) {
-    Result r = RunProgram(t, k.env, kDemo);
+    Result r = RunProgram(t, k.env, Quote(kDemo));
     EXPECT_EQ(r.status, k.status) << k.env;
     EXPECT_NE(r.err.find(k.says), std::string::npos) << r.err;
   }
@@ -166,7 +163,7 @@ TEST(Program, ResourceCompilerReportsWhereAScriptIsWrong) {
                {"menu A\n item \"a\" 1\nend\nmenu A\n item \"b\" 2\nend\n", ":4: resource \"A\" defined twice"}};
   for (auto &k : cases) {
     std::ofstream(t / "bad.rc") << k.text;
-    Result r = RunProgram(t, "", kRc + " " + Quote(t / "bad.rc") + " " + Quote(t / "out.cpp"));
+    Result r = RunProgram(t, "", Quote(kRc) + " " + Quote(t / "bad.rc") + " " + Quote(t / "out.cpp"));
     EXPECT_EQ(r.status, 1) << k.text;
     EXPECT_NE(r.err.find(k.says), std::string::npos) << r.err;
   }
