@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/engine.h"
+#include "engine/pipeline_wide.h"
 
 G3DENGINE::G3DENGINE() : camera(new G3DCAMERA)
 {
@@ -354,6 +355,11 @@ void G3DOBJECT::ProcessMeshes()
         normalCounts[i] = 0;
         normalSums[i] = {0.0, 0.0, 0.0};
     }
-    for (int i = 0; i < numMeshes; i++)
+    int i = 0;
+#if PIPELINE_WIDE
+    if (HasWidePipeline())
+        i = ProcessMeshesWide(this);
+#endif
+    for (; i < numMeshes; i++)
         MeshVisible(i);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -267,4 +268,94 @@ TEST(Pipeline, EmptyWorldsAndObjectsAreHarmless)
     engine.AddVisibleMesh(object, nullptr);
     EXPECT_EQ(engine.numVisible, 0);
     engine.SortMesh();
+}
+
+namespace
+{
+
+// Camera points for the batch tests: ordinary values with every awkward one mixed in
+// (undefined, infinite, signed zeros, the near plane itself, repeated points).
+std::vector<POINT3D> AwkwardPoints(unsigned seed, int n)
+{
+    const double special[] = {std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              0.0,
+                              -0.0,
+                              NEAR_Z,
+                              1e-300,
+                              1e300};
+    std::vector<POINT3D> points;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFF;
+    };
+    auto value = [&](double scale, double offset) {
+        if (next() % 16 == 0)
+            return special[next() % 8];
+        return (next() / 65536.0 - 0.5) * scale + offset;
+    };
+    for (int i = 0; i < n; i++) {
+        if (i > 0 && next() % 10 == 0) {
+            points.push_back(points[next() % i]);
+            continue;
+        }
+        points.push_back({value(400, 0), value(400, 0), value(300, 120)});
+    }
+    return points;
+}
+
+} // namespace
+
+TEST(Pipeline, WholeObjectStepsMatchTheTriangleStep)
+{
+    // ProcessMeshes goes through the triangles in batches where the processor allows; every
+    // bit of its results must be what MeshVisible gives one triangle at a time.
+    for (unsigned seed = 1; seed <= 40; seed++) {
+        const int numPoints = 24;
+        std::vector<POINT3D> points = AwkwardPoints(seed, numPoints);
+        std::vector<MESH> meshes;
+        unsigned s = seed * 7919u;
+        auto next = [&s]() {
+            s = s * 1664525u + 1013904223u;
+            return s >> 8;
+        };
+        int numMeshes = static_cast<int>(seed % 37) + 3 * static_cast<int>(seed);
+        for (int i = 0; i < numMeshes; i++) {
+            int corner[3];
+            for (int &c : corner)
+                c = next() % 50 == 0 ? (next() % 2 ? -1 : numPoints) : static_cast<int>(next() % numPoints);
+            MESH m = Triangle(corner[0], corner[1], corner[2], next() % 2 ? MESH_FLIPNORMAL : 0);
+            m.flags |= next() % 2 ? MESH_VISIBLE : 0;
+            meshes.push_back(m);
+        }
+        G3DOBJECT batched, single;
+        Fill(batched, points, meshes);
+        Fill(single, points, meshes);
+        batched.ProcessMeshes();
+        for (int i = 0; i < numPoints; i++) {
+            single.normalCounts[i] = 0;
+            single.normalSums[i] = {0.0, 0.0, 0.0};
+        }
+        for (int i = 0; i < numMeshes; i++)
+            single.MeshVisible(i);
+        // Bit for bit, zeros by their sign; an undefined value matches any undefined value,
+        // since which of two undefined operands an operation passes on is the compiler's choice.
+        auto same = [](double x, double y) {
+            return (std::isnan(x) && std::isnan(y)) || std::memcmp(&x, &y, sizeof x) == 0;
+        };
+        auto samePoint = [&](const POINT3D &p, const POINT3D &q) {
+            return same(p.x, q.x) && same(p.y, q.y) && same(p.z, q.z);
+        };
+        for (int i = 0; i < numMeshes; i++) {
+            const MESH &m = batched.meshes[i], &r = single.meshes[i];
+            EXPECT_EQ(m.flags, r.flags) << "seed " << seed << " triangle " << i;
+            EXPECT_TRUE(same(m.minZ, r.minZ) && same(m.maxZ, r.maxZ) && samePoint(m.normal, r.normal))
+                << "seed " << seed << " triangle " << i;
+        }
+        for (int i = 0; i < numPoints; i++) {
+            EXPECT_EQ(batched.normalCounts[i], single.normalCounts[i]) << "seed " << seed << " point " << i;
+            EXPECT_TRUE(samePoint(batched.normalSums[i], single.normalSums[i])) << "seed " << seed << " point " << i;
+        }
+    }
 }
