@@ -21,6 +21,31 @@ constexpr double NEAR_Z = 10.0;
 extern int NumShadeLevels;
 extern int LightScale;
 
+// The clamped lighting value of cosine d: LightScale x d truncated, held in 0 .. LightScale - 256.
+// Clamping before the truncation gives the same values and keeps undefined products out of it.
+inline int32_t LightValue(double d)
+{
+    double v = LightScale * d;
+    if (!(v > 0.0))
+        return 0;
+    int32_t top = LightScale - 256;
+    if (v >= top)
+        return top;
+    return static_cast<int32_t>(v);
+}
+
+inline int G3DWORLD::GetMeshIntensity(G3DOBJECT *object, MESH *mesh)
+{
+    int source = object->GetLightSource();
+    if (!lights || source < 0 || source >= numLights || !lights[source])
+        return 0;
+    const POINT3D &l = lights[source]->direction;
+    double d = mesh->normal.x * l.x + mesh->normal.y * l.y + mesh->normal.z * l.z;
+    if (d <= 0)
+        return 0;
+    return LightValue(d);
+}
+
 // Truncation towards zero of a double that may be out of range, infinite or undefined:
 // values beyond limit are held at +-limit, an undefined value gives 0.
 inline int32_t TruncateClamped(double value, int32_t limit)

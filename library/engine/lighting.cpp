@@ -4,19 +4,6 @@
 int NumShadeLevels = 1;
 int LightScale = 256;
 
-// The clamped lighting value of cosine d: LightScale x d truncated, held in 0 .. LightScale - 256.
-// Clamping before the truncation gives the same values and keeps undefined products out of it.
-static int32_t LightValue(double d)
-{
-    double v = LightScale * d;
-    if (!(v > 0.0))
-        return 0;
-    int32_t top = LightScale - 256;
-    if (v >= top)
-        return top;
-    return static_cast<int32_t>(v);
-}
-
 void G3DENGINE::SetShadeTable(SHADETABLE *table)
 {
     shadeTable = table;
@@ -61,16 +48,4 @@ void G3DOBJECT::ComputePointIntensity(G3DLIGHT **lights, int numLights)
         }
         intensities[i] = LightValue(n.x * l.x + n.y * l.y + n.z * l.z);
     }
-}
-
-int G3DWORLD::GetMeshIntensity(G3DOBJECT *object, MESH *mesh)
-{
-    int source = object->GetLightSource();
-    if (!lights || source < 0 || source >= numLights || !lights[source])
-        return 0;
-    const POINT3D &l = lights[source]->direction;
-    double d = mesh->normal.x * l.x + mesh->normal.y * l.y + mesh->normal.z * l.z;
-    if (d <= 0)
-        return 0;
-    return LightValue(d);
 }

@@ -147,8 +147,8 @@ public:
     IMAGE **GetTextureList() { return textures; }
     int GetNumTextures() { return numTextures; }
 
-    // Flat lighting value of one triangle (lighting.cpp).
-    int GetMeshIntensity(G3DOBJECT *object, MESH *mesh);
+    // Flat lighting value of one triangle (engine.h).
+    inline int GetMeshIntensity(G3DOBJECT *object, MESH *mesh);
 
 private:
     G3DWORLD(const G3DWORLD &) = delete;

@@ -63,10 +63,18 @@ void G3DENGINE::ShowView(VSCREEN *screen)
     if (!target)
         return;
     // The sorted order visits the triangles' records at random: ask for the coming ones early.
-    constexpr int AHEAD = 8;
+    // Their screen corners follow once the record is in.
+    constexpr int AHEAD = 8, CORNERS_AHEAD = 4;
     for (int k = 0; k < numVisible; k++) {
         if (k + AHEAD < numVisible)
             __builtin_prefetch(visibleList[k + AHEAD].mesh);
+        if (k + CORNERS_AHEAD < numVisible) {
+            const VISIBLEMESH &coming = visibleList[k + CORNERS_AHEAD];
+            const POINT2D *screen = coming.object->screenPoints;
+            __builtin_prefetch(&screen[coming.mesh->a]);
+            __builtin_prefetch(&screen[coming.mesh->b]);
+            __builtin_prefetch(&screen[coming.mesh->c]);
+        }
         DisplayMesh(visibleList[k].object, visibleList[k].mesh);
     }
 }
