@@ -103,6 +103,8 @@ public:
         VISIBLEMESH entry;
     };
     SORTENTRY *sortBuffer = nullptr;
+    // The target's rows while ShowView draws (render/meshdisplay.cpp).
+    TriRows frameRows;
 
     G3DENGINE();
     virtual ~G3DENGINE();
@@ -115,7 +117,14 @@ public:
     void MoveObject(int index, double dx, double dy, double dz, double dax, double day, double daz);
     void UpdateWorld();
     void Transform();
-    void AddVisibleMesh(G3DOBJECT *object, MESH *mesh);
+    void AddVisibleMesh(G3DOBJECT *object, MESH *mesh)
+    {
+        if (numVisible >= visibleCapacity)
+            return;
+        visibleList[numVisible].object = object;
+        visibleList[numVisible].mesh = mesh;
+        numVisible++;
+    }
     static int CompareMesh(const VISIBLEMESH *p, const VISIBLEMESH *q);
     void SortMesh();
 
@@ -140,6 +149,8 @@ public:
     // Frame and mesh display (render/meshdisplay.cpp).
     void ShowView(VSCREEN *target);
     void DisplayMesh(G3DOBJECT *object, MESH *mesh);
+    // Leaves the row cursor of the frame's target where the triangles drawn so far left it.
+    void RestoreRowCursor();
 
     // Triangle rasteriser (render/rasteriser.cpp).
     void DrawTriMesh(VSCREEN *target, TriVertex v[3], unsigned char colour, IMAGE *texture, int intensity,

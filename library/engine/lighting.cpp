@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/pipeline_wide.h"
 #include "render/shadetable.h"
 
 int NumShadeLevels = 1;
@@ -38,6 +39,12 @@ void G3DOBJECT::ComputePointIntensity(G3DLIGHT **lights, int numLights)
         return;
     }
     const POINT3D &l = lights[lightSource]->direction;
+#if PIPELINE_WIDE
+    if (HasWidePipeline()) {
+        ComputePointIntensityWide(this, l);
+        return;
+    }
+#endif
     for (int i = 0; i < numPoints; i++) {
         POINT3D n = normalSums[i];
         if (normalCounts[i] != 0) {

@@ -94,15 +94,6 @@ void G3DENGINE::Transform()
         world->GetObjectList()[i]->TransformWorldToCamera(viewMatrix);
 }
 
-void G3DENGINE::AddVisibleMesh(G3DOBJECT *object, MESH *mesh)
-{
-    if (numVisible >= visibleCapacity)
-        return;
-    visibleList[numVisible].object = object;
-    visibleList[numVisible].mesh = mesh;
-    numVisible++;
-}
-
 int G3DENGINE::CompareMesh(const VISIBLEMESH *p, const VISIBLEMESH *q)
 {
     if (p->mesh->maxZ > q->mesh->maxZ)
@@ -126,6 +117,17 @@ static uint64_t FarthestFirstKey(double z)
     const uint64_t sign = uint64_t(1) << 63;
     uint64_t ascending = (bits & sign) ? ~bits : bits | sign;
     return ~ascending;
+}
+
+// The depth back from its key (0 for -0, which falls in the same bucket).
+static double DepthOfKey(uint64_t key)
+{
+    const uint64_t sign = uint64_t(1) << 63;
+    uint64_t ascending = ~key;
+    uint64_t bits = (ascending & sign) ? ascending & ~sign : ~ascending;
+    double z;
+    std::memcpy(&z, &bits, sizeof z);
+    return z;
 }
 
 // A stable sort of n keyed entries by key, a byte per pass, between run and scratch; the
@@ -195,26 +197,34 @@ void G3DENGINE::SortMesh()
     };
     uint32_t start[BUCKETS + 1] = {};
     for (int i = 0; i < numVisible; i++)
-        start[bucketOf(keyed[i].entry.mesh->maxZ) + 1]++;
-    for (int b = 0; b < BUCKETS; b++)
+        start[bucketOf(DepthOfKey(keyed[i].key)) + 1]++;
+    int largest = 0;
+    for (int b = 0; b < BUCKETS; b++) {
+        largest = std::max(largest, static_cast<int>(start[b + 1]));
         start[b + 1] += start[b];
+    }
     uint32_t next[BUCKETS];
     std::memcpy(next, start, sizeof next);
     for (int i = 0; i < numVisible; i++)
-        dealt[next[bucketOf(keyed[i].entry.mesh->maxZ)]++] = keyed[i];
-    for (int b = 0; b < BUCKETS; b++) {
-        int first = static_cast<int>(start[b]), n = static_cast<int>(start[b + 1]) - first;
-        if (n > 32) {
-            RadixSort(dealt + first, keyed + first, n);
+        dealt[next[bucketOf(DepthOfKey(keyed[i].key))]++] = keyed[i];
+    // Crowded buckets are sorted by radix; then one pass of insertion puts every entry in
+    // order within its bucket, never past it, since all keys of a bucket come before those
+    // of the next.
+    if (largest > 32) {
+        for (int b = 0; b < BUCKETS; b++) {
+            int first = static_cast<int>(start[b]), n = static_cast<int>(start[b + 1]) - first;
+            if (n > 32)
+                RadixSort(dealt + first, keyed + first, n);
+        }
+    }
+    for (int i = 1; i < numVisible; i++) {
+        if (!(dealt[i - 1].key > dealt[i].key))
             continue;
-        }
-        for (int i = first + 1; i < first + n; i++) {
-            SORTENTRY entry = dealt[i];
-            int j = i;
-            for (; j > first && dealt[j - 1].key > entry.key; j--)
-                dealt[j] = dealt[j - 1];
-            dealt[j] = entry;
-        }
+        SORTENTRY entry = dealt[i];
+        int j = i;
+        for (; j > 0 && dealt[j - 1].key > entry.key; j--)
+            dealt[j] = dealt[j - 1];
+        dealt[j] = entry;
     }
     for (int i = 0; i < numVisible; i++)
         visibleList[i] = dealt[i].entry;
@@ -236,6 +246,12 @@ void G3DOBJECT::Move(double dx, double dy, double dz, double dax, double day, do
 
 void G3DOBJECT::TransformLocalToWorld(MATRIX m)
 {
+#if PIPELINE_WIDE
+    if (HasWidePipeline()) {
+        TransformLocalToWorldWide(this, m);
+        return;
+    }
+#endif
     for (int i = 0; i < numPoints; i++) {
         const POINT3D &p = localPoints[i];
         POINT3D &w = worldPoints[i];
@@ -252,6 +268,12 @@ void G3DOBJECT::TransformWorldToCamera(MATRIX m)
         minZ = maxZ = 0.0;
         return;
     }
+#if PIPELINE_WIDE
+    if (HasWidePipeline()) {
+        TransformWorldToCameraWide(this, m);
+        return;
+    }
+#endif
     for (int i = 0; i < numPoints; i++) {
         const POINT3D &p = worldPoints[i];
         POINT3D &c = cameraPoints[i];
@@ -269,6 +291,12 @@ void G3DOBJECT::TransformWorldToCamera(MATRIX m)
 
 void G3DOBJECT::Project(int factor)
 {
+#if PIPELINE_WIDE
+    if (HasWidePipeline()) {
+        ProjectWide(this, factor);
+        return;
+    }
+#endif
     double zoom = factor;
     for (int i = 0; i < numPoints; i++) {
         const POINT3D &p = cameraPoints[i];

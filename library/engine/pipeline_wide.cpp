@@ -131,12 +131,14 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object)
                 continue;
             }
             m.normal = {NX[k], NY[k], NZ[k]};
+            // x and y in one vector, z alone: the same additions, in the same order.
+            const __m128d nxy = _mm_setr_pd(NX[k], NY[k]);
+            const __m128d nz = _mm_set_sd(NZ[k]);
             const int32_t corners[3] = {m.a, m.b, m.c};
             for (int32_t p : corners) {
                 counts[p]++;
-                sums[p].x += NX[k];
-                sums[p].y += NY[k];
-                sums[p].z += NZ[k];
+                _mm_storeu_pd(&sums[p].x, _mm_add_pd(_mm_loadu_pd(&sums[p].x), nxy));
+                _mm_store_sd(&sums[p].z, _mm_add_sd(_mm_load_sd(&sums[p].z), nz));
             }
             m.minZ = LO[k];
             m.maxZ = HI[k];
@@ -148,6 +150,141 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object)
         i += n;
     }
     return i;
+}
+
+namespace
+{
+
+// The point p times the transform's rows 0 .. 2 plus row 3, lane k holding column k: each
+// lane sums x m[0][k] + y m[1][k] + z m[2][k] + m[3][k] left to right, as the plain loop.
+struct WideMatrix {
+    __m256d r0, r1, r2, r3;
+
+    WIDE explicit WideMatrix(const MATRIX m)
+        : r0(_mm256_setr_pd(m[0][0], m[0][1], m[0][2], 0.0)), r1(_mm256_setr_pd(m[1][0], m[1][1], m[1][2], 0.0)),
+          r2(_mm256_setr_pd(m[2][0], m[2][1], m[2][2], 0.0)), r3(_mm256_setr_pd(m[3][0], m[3][1], m[3][2], 0.0))
+    {
+    }
+
+    WIDE __m256d Apply(const POINT3D &p) const
+    {
+        __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(p.x), r0), _mm256_mul_pd(_mm256_set1_pd(p.y), r1));
+        return _mm256_add_pd(_mm256_add_pd(s, _mm256_mul_pd(_mm256_set1_pd(p.z), r2)), r3);
+    }
+};
+
+WIDE inline void StorePoint(POINT3D &p, __m256d v)
+{
+    _mm_storeu_pd(&p.x, _mm256_castpd256_pd128(v));
+    _mm_store_sd(&p.z, _mm256_extractf128_pd(v, 1));
+}
+
+} // namespace
+
+WIDE void TransformLocalToWorldWide(G3DOBJECT *object, const MATRIX m)
+{
+    const WideMatrix matrix(m);
+    const __m256d position = _mm256_setr_pd(object->position.x, object->position.y, object->position.z, 0.0);
+    const POINT3D *local = object->localPoints;
+    POINT3D *world = object->worldPoints;
+    for (int i = 0; i < object->numPoints; i++)
+        StorePoint(world[i], _mm256_add_pd(matrix.Apply(local[i]), position));
+}
+
+WIDE void TransformWorldToCameraWide(G3DOBJECT *object, const MATRIX m)
+{
+    const WideMatrix matrix(m);
+    const POINT3D *world = object->worldPoints;
+    POINT3D *camera = object->cameraPoints;
+    double minZ = 0.0, maxZ = 0.0;
+    for (int i = 0; i < object->numPoints; i++) {
+        __m256d c = matrix.Apply(world[i]);
+        StorePoint(camera[i], c);
+        double z = _mm_cvtsd_f64(_mm256_extractf128_pd(c, 1));
+        if (i == 0)
+            minZ = maxZ = z;
+        else if (z < minZ)
+            minZ = z;
+        else if (z > maxZ)
+            maxZ = z;
+    }
+    object->minZ = minZ;
+    object->maxZ = maxZ;
+}
+
+// TruncateClamped of every lane, for limits that a double holds exactly.
+WIDE inline __m128i TruncateClampedWide(__m256d v, double limit)
+{
+    const __m256d high = _mm256_set1_pd(limit), low = _mm256_set1_pd(-limit);
+    __m256d r = Select(_mm256_cmp_pd(v, high, _CMP_GE_OQ), high, v);
+    r = Select(_mm256_cmp_pd(v, low, _CMP_LE_OQ), low, r);
+    r = Select(_mm256_cmp_pd(v, v, _CMP_UNORD_Q), _mm256_setzero_pd(), r);
+    return _mm256_cvttpd_epi32(r);
+}
+
+WIDE void ProjectWide(G3DOBJECT *object, int factor)
+{
+    const __m256d zoom = _mm256_set1_pd(factor);
+    // Lanes x0, y0, x1, y1: the y lanes are negated after the division.
+    const __m256d negateY = _mm256_setr_pd(0.0, -0.0, 0.0, -0.0);
+    const POINT3D *camera = object->cameraPoints;
+    POINT2D *screen = object->screenPoints;
+    const int n = object->numPoints;
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const POINT3D &p = camera[i], &q = camera[i + 1];
+        double zp = p.z == 0.0 ? 0.1 : p.z, zq = q.z == 0.0 ? 0.1 : q.z;
+        __m256d xy = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&p.x)), _mm_loadu_pd(&q.x), 1);
+        __m256d z = _mm256_setr_pd(zp, zp, zq, zq);
+        __m256d v = _mm256_xor_pd(_mm256_div_pd(_mm256_mul_pd(zoom, xy), z), negateY);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(&screen[i]), TruncateClampedWide(v, TRI_COORD_LIMIT));
+    }
+    for (; i < n; i++) {
+        const POINT3D &p = camera[i];
+        double z = p.z == 0.0 ? 0.1 : p.z;
+        double scale = factor;
+        screen[i].x = ScreenCoord((scale * p.x) / z);
+        screen[i].y = ScreenCoord(-((scale * p.y) / z));
+    }
+}
+
+WIDE void ComputePointIntensityWide(G3DOBJECT *object, const POINT3D &light)
+{
+    const __m256d lx = _mm256_set1_pd(light.x), ly = _mm256_set1_pd(light.y), lz = _mm256_set1_pd(light.z);
+    const __m256d scale = _mm256_set1_pd(LightScale), top = _mm256_set1_pd(LightScale - 256);
+    const __m256d zero = _mm256_setzero_pd();
+    const POINT3D *sums = object->normalSums;
+    const uint32_t *counts = object->normalCounts;
+    int32_t *intensities = object->intensities;
+    const int n = object->numPoints;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const POINT3D *s = sums + i;
+        __m256d x = _mm256_setr_pd(s[0].x, s[1].x, s[2].x, s[3].x);
+        __m256d y = _mm256_setr_pd(s[0].y, s[1].y, s[2].y, s[3].y);
+        __m256d z = _mm256_setr_pd(s[0].z, s[1].z, s[2].z, s[3].z);
+        __m256d count = _mm256_setr_pd(counts[i], counts[i + 1], counts[i + 2], counts[i + 3]);
+        __m256d counted = _mm256_cmp_pd(count, zero, _CMP_NEQ_UQ);
+        x = Select(counted, _mm256_div_pd(x, count), x);
+        y = Select(counted, _mm256_div_pd(y, count), y);
+        z = Select(counted, _mm256_div_pd(z, count), z);
+        __m256d d = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, lx), _mm256_mul_pd(y, ly)), _mm256_mul_pd(z, lz));
+        // LightValue: nothing unless above 0, at most the top level, else truncated.
+        __m256d v = _mm256_mul_pd(scale, d);
+        __m256d r = Select(_mm256_cmp_pd(v, top, _CMP_GE_OQ), top, v);
+        r = Select(_mm256_cmp_pd(v, zero, _CMP_GT_OQ), r, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(intensities + i), _mm256_cvttpd_epi32(r));
+    }
+    for (; i < n; i++) {
+        POINT3D p = sums[i];
+        if (counts[i] != 0) {
+            double count = counts[i];
+            p.x /= count;
+            p.y /= count;
+            p.z /= count;
+        }
+        intensities[i] = LightValue(p.x * light.x + p.y * light.y + p.z * light.z);
+    }
 }
 
 #endif

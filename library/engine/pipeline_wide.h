@@ -2,7 +2,7 @@
 // The pipeline loops built for 256-bit double vectors (pipeline_wide.cpp), used when
 // HasWidePipeline() says the processor has them. PIPELINE_PLAIN builds without them.
 
-class G3DOBJECT;
+#include "engine/scene.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(PIPELINE_PLAIN)
 #define PIPELINE_WIDE 1
@@ -15,4 +15,10 @@ bool HasWidePipeline();
 // MeshVisible for the triangles 0 .. n - 1, n a multiple of four, four at a time; returns n,
 // the count of triangles done. The rest are the caller's.
 int ProcessMeshesWide(G3DOBJECT *object);
+// The loops of TransformLocalToWorld, TransformWorldToCamera (for at least one point),
+// Project and ComputePointIntensity (for a light that is there).
+void TransformLocalToWorldWide(G3DOBJECT *object, const MATRIX m);
+void TransformWorldToCameraWide(G3DOBJECT *object, const MATRIX m);
+void ProjectWide(G3DOBJECT *object, int factor);
+void ComputePointIntensityWide(G3DOBJECT *object, const POINT3D &light);
 #endif

@@ -62,6 +62,9 @@ void G3DENGINE::ShowView(VSCREEN *screen)
     SortMesh();
     if (!target)
         return;
+    // Rows by address while the triangles are drawn.
+    frameRows = {};
+    frameRows.screen = target;
     // The sorted order visits the triangles' records at random: ask for the coming ones early.
     // Their screen corners follow once the record is in.
     constexpr int AHEAD = 8, CORNERS_AHEAD = 4;
@@ -77,6 +80,15 @@ void G3DENGINE::ShowView(VSCREEN *screen)
         }
         DisplayMesh(visibleList[k].object, visibleList[k].mesh);
     }
+    RestoreRowCursor();
+    frameRows = {};
+}
+
+void G3DENGINE::RestoreRowCursor()
+{
+    if (frameRows.screen && frameRows.lastRow >= 0)
+        frameRows.screen->SetOffset(0, frameRows.lastRow);
+    frameRows.lastRow = -1;
 }
 
 void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
@@ -128,6 +140,7 @@ void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
             tri[k].intensity = (flags & MESH_GOURAUD) ? light[corner[k]] : 0;
         }
         if (kind == WIREFRAME) {
+            RestoreRowCursor();
             Grafix.DrawLine(target, tri[0].x, tri[0].y, tri[1].x, tri[1].y);
             Grafix.DrawLine(target, tri[1].x, tri[1].y, tri[2].x, tri[2].y);
             Grafix.DrawLine(target, tri[2].x, tri[2].y, tri[0].x, tri[0].y);
@@ -157,6 +170,7 @@ void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
         poly[k].intensity = out[k].intensity;
     }
     if (kind == WIREFRAME) {
+        RestoreRowCursor();
         for (int k = 0; k < n; k++) {
             const TriVertex &from = poly[k], &to = poly[(k + 1) % n];
             Grafix.DrawLine(target, from.x, from.y, to.x, to.y);

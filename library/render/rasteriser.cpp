@@ -4,6 +4,7 @@
 #include "render/rasteriser.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/engine.h"
@@ -71,8 +72,23 @@ struct Setup {
     }
 };
 
+void LookUpRows(TriRows &rows)
+{
+    VSCREEN *screen = rows.screen;
+    rows.looked = true;
+    unsigned char *row0 = screen->SetOffset(0, 0);
+    int rowInc = screen->GetRowInc();
+    int height = screen->GetHeight();
+    if (row0 && height > 1 && screen->SetOffset(0, 1) == row0 + rowInc &&
+        screen->SetOffset(0, height - 1) == row0 + std::ptrdiff_t(height - 1) * rowInc) {
+        rows.row0 = row0;
+        rows.rowInc = rowInc;
+    }
+}
+
 struct Trapezoids {
     VSCREEN *target;
+    TriRows *rows;
     Rect vp;
     SpanFiller filler;
     bool textured, shaded;
@@ -100,7 +116,18 @@ struct Trapezoids {
         const Edge &left = byX && b.x < a.x ? b : a;
         const Edge &right = &left == &a ? b : a;
         SetSpanEdges(left.x, right.x, left.xStep, right.xStep);
-        unsigned char *row = target->SetOffset(0, first);
+        if (rows && !rows->looked)
+            LookUpRows(*rows);
+        unsigned char *row;
+        int rowInc;
+        if (rows && rows->row0) {
+            row = rows->row0 + std::ptrdiff_t(first) * rows->rowInc;
+            rowInc = rows->rowInc;
+            rows->lastRow = first;
+        } else {
+            row = target->SetOffset(0, first);
+            rowInc = target->GetRowInc();
+        }
         if (textured) {
             SetSpanTexU(left.u, right.u, left.uStep, right.uStep);
             SetSpanTexV(left.v, right.v, left.vStep, right.vStep);
@@ -110,7 +137,7 @@ struct Trapezoids {
             SetSpanIntensity(left.i, right.i, left.iStep, right.iStep);
             SetSpanShadeTable(table);
         }
-        filler(row, target->GetRowInc(), colour, n);
+        filler(row, rowInc, colour, n);
     }
 };
 
@@ -198,7 +225,7 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
     if (method == FILL_TEXTURE_FLAT)
         SetSpanShadeRow(table + flatRow * 256);
 
-    Trapezoids trap{screen, vp,    Fillers[method * 2 + (clip ? 1 : 0)], textured, shaded, texels,
+    Trapezoids trap{screen, frameRows.screen == screen ? &frameRows : nullptr, vp,    Fillers[method * 2 + (clip ? 1 : 0)], textured, shaded, texels,
                     table,  colour};
     Setup edges{v, textured, shaded};
     int mid = MiddleCorner[top * 3 + bottom];

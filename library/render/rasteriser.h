@@ -10,6 +10,21 @@ struct TriVertex {
     int32_t intensity; // 8.8 light level: intensity >> 8 is the shade-table row
 };
 
+class VSCREEN;
+
+// The rows of one screen, looked up once for all the triangles of a frame, at the first
+// trapezoid drawn: row y starts at row0 + y x rowInc when the screen's rows lie evenly
+// apart (row0 stays null when they do not). lastRow is the row the screen's row cursor is
+// due to stand on after the trapezoids drawn so far (-1: it stands where it should); the
+// owner moves the cursor there before anything else uses it.
+struct TriRows {
+    VSCREEN *screen = nullptr;
+    bool looked = false;
+    unsigned char *row0 = nullptr;
+    int rowInc = 0;
+    int lastRow = -1;
+};
+
 // Corner coordinates are held within +-TRI_COORD_LIMIT, so that every difference between
 // two corners, times 65536, fits in 32 bits.
 constexpr int32_t TRI_COORD_LIMIT = 16383;

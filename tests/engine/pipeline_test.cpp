@@ -359,3 +359,95 @@ TEST(Pipeline, WholeObjectStepsMatchTheTriangleStep)
         }
     }
 }
+
+TEST(Pipeline, PointStepsGiveTheFormulasResultsForEveryPoint)
+{
+    // The per-point steps go through the points in batches where the processor allows; each
+    // point must still get exactly what the step's formula gives it alone.
+    auto same = [](double x, double y) {
+        return (std::isnan(x) && std::isnan(y)) || std::memcmp(&x, &y, sizeof x) == 0;
+    };
+    auto clamped = [](double value) {
+        const double limit = TRI_COORD_LIMIT;
+        return value >= limit ? TRI_COORD_LIMIT
+               : value <= -limit ? -TRI_COORD_LIMIT
+               : value != value  ? 0
+                                 : static_cast<int32_t>(value);
+    };
+    for (unsigned seed = 1; seed <= 12; seed++) {
+        const int n = static_cast<int>(seed) * 3 + 1;
+        std::vector<POINT3D> points = AwkwardPoints(seed, n);
+        G3DOBJECT object;
+        Fill(object, points, {});
+        object.SetPosition(0.5 * seed, -3.25, 500.0 / seed);
+
+        MATRIX m;
+        InitMatrix(m);
+        Rotate(m, 17.0 * seed, -5.5, 3.0 + seed);
+        m[3][0] = 1.0 / 3.0;
+        m[3][1] = -7.0;
+        m[3][2] = 250.0;
+        object.TransformLocalToWorld(m);
+        object.TransformWorldToCamera(m);
+        double minZ = 0, maxZ = 0;
+        for (int i = 0; i < n; i++) {
+            const POINT3D &p = points[i];
+            POINT3D w = {p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0] + object.position.x,
+                         p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1] + object.position.y,
+                         p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2] + object.position.z};
+            POINT3D c = {w.x * m[0][0] + w.y * m[1][0] + w.z * m[2][0] + m[3][0],
+                         w.x * m[0][1] + w.y * m[1][1] + w.z * m[2][1] + m[3][1],
+                         w.x * m[0][2] + w.y * m[1][2] + w.z * m[2][2] + m[3][2]};
+            EXPECT_TRUE(same(object.worldPoints[i].x, w.x) && same(object.worldPoints[i].y, w.y) &&
+                        same(object.worldPoints[i].z, w.z))
+                << "seed " << seed << " point " << i;
+            EXPECT_TRUE(same(object.cameraPoints[i].x, c.x) && same(object.cameraPoints[i].y, c.y) &&
+                        same(object.cameraPoints[i].z, c.z))
+                << "seed " << seed << " point " << i;
+            if (i == 0)
+                minZ = maxZ = c.z;
+            else if (c.z < minZ)
+                minZ = c.z;
+            else if (c.z > maxZ)
+                maxZ = c.z;
+        }
+        EXPECT_TRUE(same(object.minZ, minZ) && same(object.maxZ, maxZ)) << "seed " << seed;
+
+        // Projection and point lighting of the awkward points themselves.
+        for (int i = 0; i < n; i++)
+            object.cameraPoints[i] = points[i];
+        object.Project(200 + static_cast<int>(seed));
+        const double zoom = 200 + static_cast<int>(seed);
+        for (int i = 0; i < n; i++) {
+            const POINT3D &p = points[i];
+            double z = p.z == 0.0 ? 0.1 : p.z;
+            EXPECT_EQ(object.screenPoints[i].x, clamped((zoom * p.x) / z)) << "seed " << seed << " point " << i;
+            EXPECT_EQ(object.screenPoints[i].y, clamped(-((zoom * p.y) / z))) << "seed " << seed << " point " << i;
+        }
+
+        G3DLIGHT light, *lights[1] = {&light};
+        light.SetDirection(1.0, -2.0, 3.0 / seed);
+        NumShadeLevels = seed % 2 ? 1 : 32;
+        LightScale = NumShadeLevels * 256;
+        object.SetLightSource(0);
+        for (int i = 0; i < n; i++) {
+            object.normalSums[i] = points[(i * 7) % n];
+            object.normalCounts[i] = i % 5;
+        }
+        object.ComputePointIntensity(lights, 1);
+        for (int i = 0; i < n; i++) {
+            POINT3D s = object.normalSums[i];
+            if (object.normalCounts[i] != 0) {
+                double count = object.normalCounts[i];
+                s.x /= count;
+                s.y /= count;
+                s.z /= count;
+            }
+            double v = LightScale * (s.x * light.direction.x + s.y * light.direction.y + s.z * light.direction.z);
+            int32_t expected = !(v > 0.0) ? 0 : v >= LightScale - 256 ? LightScale - 256 : static_cast<int32_t>(v);
+            EXPECT_EQ(object.intensities[i], expected) << "seed " << seed << " point " << i;
+        }
+        NumShadeLevels = 1;
+        LightScale = 256;
+    }
+}

@@ -230,3 +230,28 @@ TEST(MeshDisplay, NearerTrianglesAreDrawnLast)
     EXPECT_EQ(scene.At(32, 30), 10);
     EXPECT_EQ(scene.At(32, 5), 20); // above the near triangle's apex
 }
+
+TEST(MeshDisplay, AFrameLeavesTheRowCursorWhereDrawingEachTriangleLeavesIt)
+{
+    // A frame finds its rows by address; the screen's row cursor must still end where the
+    // triangles drawn one by one leave it, lines among them or last.
+    std::vector<POINT3D> points = FACING;
+    for (const POINT3D &p : FACING)
+        points.push_back({p.x * 3, p.y * 3 + 20, 200});
+    const uint16_t solid = MESH_FLIPNORMAL | MESH_SOLID, wire = MESH_FLIPNORMAL;
+    for (auto [near, far] : {std::pair{solid, solid}, std::pair{wire, solid}, std::pair{solid, wire}}) {
+        std::vector<MESH> meshes = {Triangle(0, 1, 2, near, 10), Triangle(3, 4, 5, far, 20)};
+        Scene frame(points, meshes, PLAIN_TEXTURE, 50), single(points, meshes, PLAIN_TEXTURE, 50);
+        frame.engine.ShowView(&frame.screen);
+        single.engine.ShowView(nullptr);
+        single.engine.target = &single.screen;
+        for (int k = 0; k < single.engine.numVisible; k++)
+            single.engine.DisplayMesh(single.engine.visibleList[k].object, single.engine.visibleList[k].mesh);
+        ASSERT_EQ(frame.engine.numVisible, 2);
+        for (int i = 0; i < 64 * 48; i++)
+            ASSERT_EQ(frame.screen.GetBuffer()[i], single.screen.GetBuffer()[i]);
+        EXPECT_EQ(frame.screen.GetNextRow(ROW_DOWN) - frame.screen.GetBuffer(),
+                  single.screen.GetNextRow(ROW_DOWN) - single.screen.GetBuffer())
+            << "near " << near << " far " << far;
+    }
+}
