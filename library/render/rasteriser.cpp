@@ -88,13 +88,14 @@ void LookUpRows(TriRows &rows)
 
 struct Trapezoids {
     VSCREEN *target;
-    TriRows *rows;
     Rect vp;
     SpanFiller filler;
     bool textured, shaded;
     const unsigned char *texels;
     const unsigned char *table;
     int colour;
+    // The frame's rows of the target, else null.
+    TriRows *rows = nullptr;
 
     // Rows y0 .. y1 between edges a and b. With byX the left edge is the one further left at
     // the first drawn row (a when level); otherwise a is the left edge.
@@ -225,8 +226,10 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
     if (method == FILL_TEXTURE_FLAT)
         SetSpanShadeRow(table + flatRow * 256);
 
-    Trapezoids trap{screen, frameRows.screen == screen ? &frameRows : nullptr, vp,    Fillers[method * 2 + (clip ? 1 : 0)], textured, shaded, texels,
+    Trapezoids trap{screen, vp,    Fillers[method * 2 + (clip ? 1 : 0)], textured, shaded, texels,
                     table,  colour};
+    if (frameRows.screen == screen)
+        trap.rows = &frameRows;
     Setup edges{v, textured, shaded};
     int mid = MiddleCorner[top * 3 + bottom];
     int32_t yT = v[top].y, yM = v[mid].y, yB = v[bottom].y;
