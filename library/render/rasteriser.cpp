@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "graphics/image.h"
 #include "render/shadetable.h"
+#include "render/spanbuilds.h"
 
 namespace
 {
@@ -18,12 +19,6 @@ namespace
 const int32_t MiddleCorner[9] = {1, 2, 1, 2, 0, 0, 1, 0, 0};
 
 enum { FILL_FLAT, FILL_GOURAUD, FILL_TEXTURE, FILL_TEXTURE_FLAT, FILL_TEXTURE_GOURAUD };
-
-// Indexed by fill method x 2 + clipping.
-const SpanFiller Fillers[10] = {
-    SpanFlat,        SpanFlatClip,    SpanGouraud,         SpanGouraudClip,    SpanTexture,
-    SpanTextureClip, SpanTextureFlat, SpanTextureFlatClip, SpanTextureGouraud, SpanTextureGouraudClip,
-};
 
 inline int32_t Clamp(int32_t value, int32_t low, int32_t high)
 {
@@ -226,7 +221,8 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
     if (method == FILL_TEXTURE_FLAT)
         SetSpanShadeRow(table + flatRow * 256);
 
-    Trapezoids trap{screen, vp,    Fillers[method * 2 + (clip ? 1 : 0)], textured, shaded, texels,
+    const SpanFiller filler = ActiveSpanFillers()[method * 2 + (clip ? 1 : 0)];
+    Trapezoids trap{screen, vp,    filler, textured, shaded, texels,
                     table,  colour};
     if (frameRows.screen == screen)
         trap.rows = &frameRows;

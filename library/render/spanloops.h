@@ -19,6 +19,12 @@
 #ifndef SPAN_LOOPS_SHUFFLE
 #define SPAN_LOOPS_SHUFFLE 0
 #endif
+#ifndef SPAN_LOOPS_WIDE
+#define SPAN_LOOPS_WIDE 0
+#endif
+#ifndef SPAN_LOOPS_MASKED
+#define SPAN_LOOPS_MASKED 0
+#endif
 
 // The Gouraud fillers' loops built for byte shuffles (spans_shuffle.cpp).
 void GouraudSpansShuffled(unsigned char *row, int rowInc, int colour, int rows, bool clip);
@@ -26,6 +32,10 @@ void GouraudSpansShuffled(unsigned char *row, int rowInc, int colour, int rows, 
 // The Gouraud and textured fillers built for 256-bit integer vectors (spans_wide.cpp), in
 // the order Gouraud, texture, flat-shaded texture, Gouraud texture, each plain then clipped.
 extern const SpanFiller WideSpanFillers[8];
+
+// The Gouraud fillers built for 512-bit vectors with byte permutes and masked stores
+// (spans_masked.cpp), plain then clipped.
+extern const SpanFiller MaskedGouraudFillers[2];
 
 namespace
 {
@@ -69,8 +79,9 @@ struct Sources {
     const unsigned char *shade;
     const unsigned char *shadeRow;
     // The Gouraud colour's entries of shade-table rows lutBase >> 24 onwards, when the
-    // trapezoid's levels fit in lutRows <= 32 rows; lutRows 0 otherwise.
-    alignas(16) unsigned char lut[32];
+    // trapezoid's levels fit in lutRows <= LUT_ROWS rows; lutRows 0 otherwise.
+    static constexpr int LUT_ROWS = SPAN_LOOPS_MASKED ? 64 : 32;
+    alignas(64) unsigned char lut[LUT_ROWS];
     int lutRows;
     uint32_t lutBase;
 };
@@ -204,6 +215,56 @@ __attribute__((always_inline)) inline void TexturedRunSse2(unsigned char *dst, i
                     _mm_sub_epi32(I, Splat(di * back)), texels, shade, shadeRow);
 }
 
+#if SPAN_LOOPS_WIDE
+
+// Lanes start, start + step, ..., start + 7 step of a 256-bit register.
+inline __m256i Lanes8(uint32_t start, uint32_t step)
+{
+    const __m128i low = Lanes(start, step);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), _mm_add_epi32(low, Splat(step << 2)), 1);
+}
+
+// Eight pixels of a textured run from the lanes of their values: two groups of four.
+template <Fill F>
+__attribute__((always_inline)) inline void TexturedEight(unsigned char *dst, __m256i U, __m256i V, __m256i I,
+                                                         const unsigned char *texels, const unsigned char *shade,
+                                                         const unsigned char *shadeRow)
+{
+    TexturedFour<F>(dst, _mm256_castsi256_si128(U), _mm256_castsi256_si128(V), _mm256_castsi256_si128(I), texels,
+                    shade, shadeRow);
+    TexturedFour<F>(dst + 4, _mm256_extracti128_si256(U, 1), _mm256_extracti128_si256(V, 1),
+                    _mm256_extracti128_si256(I, 1), texels, shade, shadeRow);
+}
+
+// Textured runs of at least eight pixels, eight at a time, ending with the group of the
+// last eight pixels as the runs of four do.
+template <Fill F>
+__attribute__((always_inline)) inline void TexturedRunWide(unsigned char *dst, int32_t n, uint32_t u, uint32_t du,
+                                                           uint32_t v, uint32_t dv, uint32_t i, uint32_t di,
+                                                           const Sources &s)
+{
+    const unsigned char *const texels = s.texels;
+    const unsigned char *const shade = s.shade;
+    const unsigned char *const shadeRow = s.shadeRow;
+    const __m256i U8 = _mm256_set1_epi32(static_cast<int>(du << 3)), V8 = _mm256_set1_epi32(static_cast<int>(dv << 3)),
+                  I8 = _mm256_set1_epi32(static_cast<int>(di << 3));
+    __m256i U = Lanes8(u, du), V = Lanes8(v, dv), I = Lanes8(i, di);
+    unsigned char *const last = dst + n - 8;
+    for (; dst < last; dst += 8) {
+        TexturedEight<F>(dst, U, V, I, texels, shade, shadeRow);
+        U = _mm256_add_epi32(U, U8);
+        V = _mm256_add_epi32(V, V8);
+        if constexpr (F == Fill::TextureGouraud)
+            I = _mm256_add_epi32(I, I8);
+    }
+    const uint32_t back = static_cast<uint32_t>(dst - last);
+    TexturedEight<F>(last, _mm256_sub_epi32(U, _mm256_set1_epi32(static_cast<int>(du * back))),
+                     _mm256_sub_epi32(V, _mm256_set1_epi32(static_cast<int>(dv * back))),
+                     _mm256_sub_epi32(I, _mm256_set1_epi32(static_cast<int>(di * back))), texels, shade, shadeRow);
+}
+
+#endif
+
 // The first n of 16 bytes, as fixed-size copies that may overlap (n from 1 to 16).
 inline void CopyFirst(unsigned char *dst, const unsigned char *src, int32_t n)
 {
@@ -266,6 +327,45 @@ __attribute__((always_inline)) inline void GouraudRunLut(unsigned char *dst, int
     _mm_storeu_si128(reinterpret_cast<__m128i *>(last), LutPixels(I0, I1, I2, I3, low, high));
 }
 
+#if SPAN_LOOPS_MASKED
+
+// Lanes start + k step for k = 0 .. 15: step, 2 step, 4 step and 8 step added to the lanes
+// whose index has that bit, all modulo 2^32.
+inline __m512i Lanes16(uint32_t start, uint32_t step)
+{
+    const __m512i d1 = _mm512_set1_epi32(static_cast<int>(step)), d2 = _mm512_add_epi32(d1, d1);
+    const __m512i d4 = _mm512_add_epi32(d2, d2), d8 = _mm512_add_epi32(d4, d4);
+    __m512i lanes = _mm512_set1_epi32(static_cast<int>(start));
+    lanes = _mm512_mask_add_epi32(lanes, 0xAAAA, lanes, d1);
+    lanes = _mm512_mask_add_epi32(lanes, 0xCCCC, lanes, d2);
+    lanes = _mm512_mask_add_epi32(lanes, 0xF0F0, lanes, d4);
+    return _mm512_mask_add_epi32(lanes, 0xFF00, lanes, d8);
+}
+
+// Gouraud runs of one colour through the trapezoid's entries of up to 64 rows, sixteen
+// pixels at a time: the top bytes of the sixteen levels (less the base level) gathered into
+// bytes by one permute, looked up in the entries by another, and stored under a mask that
+// keeps the run's last group inside the run.
+__attribute__((always_inline)) inline void GouraudRunMasked(unsigned char *dst, int32_t n, uint32_t i,
+                                                            uint32_t di, const Sources &s)
+{
+    const __m512i lut = _mm512_load_si512(s.lut);
+    const __m512i tops = _mm512_set_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 63, 59, 55,
+                                         51, 47, 43, 39, 35, 31, 27, 23, 19, 15, 11, 7, 3);
+    const __m512i sixteen = _mm512_set1_epi32(static_cast<int>(di << 4));
+    __m512i I = Lanes16(i - s.lutBase, di);
+    for (; n > 16; n -= 16, dst += 16) {
+        const __m512i pixels = _mm512_maskz_permutexvar_epi8(~0ull, _mm512_maskz_permutexvar_epi8(~0ull, tops, I), lut);
+        _mm512_mask_storeu_epi8(dst, 0xFFFF, pixels);
+        I = _mm512_add_epi32(I, sixteen);
+    }
+    const __m512i pixels = _mm512_maskz_permutexvar_epi8(~0ull, _mm512_maskz_permutexvar_epi8(~0ull, tops, I), lut);
+    _mm512_mask_storeu_epi8(dst, _bzhi_u32(0xFFFFu, static_cast<uint32_t>(n)), pixels);
+}
+
+#endif
+
 #endif
 
 #endif
@@ -295,11 +395,21 @@ __attribute__((always_inline)) inline void FillRow(unsigned char *row, int32_t f
         }
 #if SPANS_SSE2
         if constexpr (F == Fill::Gouraud) {
-#if SPAN_LOOPS_SHUFFLE
+#if SPAN_LOOPS_MASKED
+            if (s.lutRows) {
+                GouraudRunMasked(dst, n, i, di, s);
+                return;
+            }
+#elif SPAN_LOOPS_SHUFFLE
             if (s.lutRows) {
                 GouraudRunLut(dst, n, i, di, s);
                 return;
             }
+#endif
+        } else if (SPAN_LOOPS_WIDE && n >= 8) {
+#if SPAN_LOOPS_WIDE
+            TexturedRunWide<F>(dst, n, u, du, v, dv, i, di, s);
+            return;
 #endif
         } else if (n >= 4) {
             TexturedRunSse2<F>(dst, n, u, du, v, dv, i, di, s);
@@ -330,7 +440,7 @@ inline void PrepareLut(Sources &s, const Edges &e, int rows)
         return;
     const int32_t first = static_cast<int32_t>(low >> 24),
                   span = static_cast<int32_t>(high >> 24) - first + 1;
-    if (span > 32)
+    if (span > Sources::LUT_ROWS)
         return;
     const unsigned char *column = s.shade + s.colour + (first << 8);
     for (int32_t r = 0; r < span; r++)

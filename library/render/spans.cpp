@@ -2,6 +2,7 @@
 // trapezoid from SpanParams; the fill method is fixed per filler, so no pixel loop tests it.
 
 #include "render/spanloops.h"
+#include "render/spanbuilds.h"
 
 SpanParamBlock SpanParams;
 
@@ -17,6 +18,83 @@ static constexpr std::array<uint32_t, RECIPROCAL_LIMIT + 1> MakeReciprocals()
 
 constinit const std::array<uint32_t, RECIPROCAL_LIMIT + 1> SpanReciprocals = MakeReciprocals();
 
+namespace
+{
+
+template <Fill F, bool Clip>
+void Plain(unsigned char *row, int rowInc, int colour, int rows)
+{
+    FillSpans<F, Clip>(row, rowInc, colour, rows);
+}
+
+constexpr SpanFiller PlainFillers[10] = {
+    Plain<Fill::Flat, false>,        Plain<Fill::Flat, true>,          Plain<Fill::Gouraud, false>,
+    Plain<Fill::Gouraud, true>,      Plain<Fill::Texture, false>,      Plain<Fill::Texture, true>,
+    Plain<Fill::TextureFlat, false>, Plain<Fill::TextureFlat, true>,   Plain<Fill::TextureGouraud, false>,
+    Plain<Fill::TextureGouraud, true>,
+};
+
+#if SPANS_SSE2
+template <bool Clip>
+void Shuffled(unsigned char *row, int rowInc, int colour, int rows)
+{
+    GouraudSpansShuffled(row, rowInc, colour, rows, Clip);
+}
+
+const SpanFiller ShuffleFillers[10] = {
+    PlainFillers[0], PlainFillers[1], Shuffled<false>, Shuffled<true>, PlainFillers[4],
+    PlainFillers[5], PlainFillers[6], PlainFillers[7], PlainFillers[8], PlainFillers[9],
+};
+
+const SpanFiller WideFillers[10] = {
+    PlainFillers[0],    PlainFillers[1],    WideSpanFillers[0], WideSpanFillers[1], WideSpanFillers[2],
+    WideSpanFillers[3], WideSpanFillers[4], WideSpanFillers[5], WideSpanFillers[6], WideSpanFillers[7],
+};
+
+const SpanFiller MaskedFillers[10] = {
+    PlainFillers[0],    PlainFillers[1],    MaskedGouraudFillers[0], MaskedGouraudFillers[1],
+    WideSpanFillers[2], WideSpanFillers[3], WideSpanFillers[4],      WideSpanFillers[5],
+    WideSpanFillers[6], WideSpanFillers[7],
+};
+#endif
+
+} // namespace
+
+int ProcessorSpanBuild()
+{
+#if SPANS_SSE2
+    static const int build = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+                                     __builtin_cpu_supports("bmi2")
+                                 ? SPAN_BUILD_MASKED
+                             : __builtin_cpu_supports("avx2") ? SPAN_BUILD_WIDE
+                             : __builtin_cpu_supports("ssse3") ? SPAN_BUILD_SHUFFLE
+                                                               : SPAN_BUILD_PLAIN;
+    return build;
+#else
+    return SPAN_BUILD_PLAIN;
+#endif
+}
+
+const SpanFiller *SpanFillersOf(int build)
+{
+#if SPANS_SSE2
+    switch (build) {
+    case SPAN_BUILD_MASKED:
+        return MaskedFillers;
+    case SPAN_BUILD_WIDE:
+        return WideFillers;
+    case SPAN_BUILD_SHUFFLE:
+        return ShuffleFillers;
+    default:
+        break;
+    }
+#else
+    (void)build;
+#endif
+    return PlainFillers;
+}
+
 void SpanFlat(unsigned char *row, int rowInc, int colour, int rows)
 {
     FillSpans<Fill::Flat, false>(row, rowInc, colour, rows);
@@ -27,85 +105,42 @@ void SpanFlatClip(unsigned char *row, int rowInc, int colour, int rows)
     FillSpans<Fill::Flat, true>(row, rowInc, colour, rows);
 }
 
-#if SPANS_SSE2
-static bool HasByteShuffle()
-{
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
-
-static bool HasWideVectors()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
-// Hands the trapezoid to the wide build of filler k when the processor has it.
-#define WIDE_FILLER(k)                                                                                 \
-    if (HasWideVectors()) {                                                                            \
-        WideSpanFillers[k](row, rowInc, colour, rows);                                                 \
-        return;                                                                                        \
-    }
-#else
-#define WIDE_FILLER(k)
-#endif
-
 void SpanGouraud(unsigned char *row, int rowInc, int colour, int rows)
 {
-    WIDE_FILLER(0)
-#if SPANS_SSE2
-    if (HasByteShuffle()) {
-        GouraudSpansShuffled(row, rowInc, colour, rows, false);
-        return;
-    }
-#endif
-    FillSpans<Fill::Gouraud, false>(row, rowInc, colour, rows);
+    ActiveSpanFillers()[2](row, rowInc, colour, rows);
 }
 
 void SpanGouraudClip(unsigned char *row, int rowInc, int colour, int rows)
 {
-    WIDE_FILLER(1)
-#if SPANS_SSE2
-    if (HasByteShuffle()) {
-        GouraudSpansShuffled(row, rowInc, colour, rows, true);
-        return;
-    }
-#endif
-    FillSpans<Fill::Gouraud, true>(row, rowInc, colour, rows);
+    ActiveSpanFillers()[3](row, rowInc, colour, rows);
 }
 
 void SpanTexture(unsigned char *row, int rowInc, int colour, int rows)
 {
-    WIDE_FILLER(2)
-    FillSpans<Fill::Texture, false>(row, rowInc, colour, rows);
+    ActiveSpanFillers()[4](row, rowInc, colour, rows);
 }
 
 void SpanTextureClip(unsigned char *row, int rowInc, int colour, int rows)
 {
-    WIDE_FILLER(3)
-    FillSpans<Fill::Texture, true>(row, rowInc, colour, rows);
+    ActiveSpanFillers()[5](row, rowInc, colour, rows);
 }
 
 void SpanTextureFlat(unsigned char *row, int rowInc, int colour, int rows)
 {
-    WIDE_FILLER(4)
-    FillSpans<Fill::TextureFlat, false>(row, rowInc, colour, rows);
+    ActiveSpanFillers()[6](row, rowInc, colour, rows);
 }
 
 void SpanTextureFlatClip(unsigned char *row, int rowInc, int colour, int rows)
 {
-    WIDE_FILLER(5)
-    FillSpans<Fill::TextureFlat, true>(row, rowInc, colour, rows);
+    ActiveSpanFillers()[7](row, rowInc, colour, rows);
 }
 
 void SpanTextureGouraud(unsigned char *row, int rowInc, int colour, int rows)
 {
-    WIDE_FILLER(6)
-    FillSpans<Fill::TextureGouraud, false>(row, rowInc, colour, rows);
+    ActiveSpanFillers()[8](row, rowInc, colour, rows);
 }
 
 void SpanTextureGouraudClip(unsigned char *row, int rowInc, int colour, int rows)
 {
-    WIDE_FILLER(7)
-    FillSpans<Fill::TextureGouraud, true>(row, rowInc, colour, rows);
+    ActiveSpanFillers()[9](row, rowInc, colour, rows);
 }

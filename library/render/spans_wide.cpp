@@ -19,6 +19,7 @@
 #endif
 
 #define SPAN_LOOPS_SHUFFLE 1
+#define SPAN_LOOPS_WIDE 1
 #include "render/spanloops.h"
 
 namespace

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "graphics/image.h"
 #include "render/shadetable.h"
+#include "render/spanbuilds.h"
 
 #include <gtest/gtest.h>
 
@@ -555,12 +556,14 @@ void ReferenceSpans(const SpanCase &c, int method, bool clip, int colour, const 
 
 TEST(Spans, EveryFillerWritesThePixelsOfTheSpanRules)
 {
-    const SpanFiller fillers[5][2] = {{SpanFlat, SpanFlatClip},
-                                      {SpanGouraud, SpanGouraudClip},
-                                      {SpanTexture, SpanTextureClip},
-                                      {SpanTextureFlat, SpanTextureFlatClip},
-                                      {SpanTextureGouraud, SpanTextureGouraudClip}};
-    const int width = 160, levels = 48; // more rows than one short table of levels holds
+    // The public fillers, then each build of the loops this processor runs, since only the
+    // best one is reached through the public ones.
+    std::vector<std::vector<SpanFiller>> builds = {
+        {SpanFlat, SpanFlatClip, SpanGouraud, SpanGouraudClip, SpanTexture, SpanTextureClip, SpanTextureFlat,
+         SpanTextureFlatClip, SpanTextureGouraud, SpanTextureGouraudClip}};
+    for (int build = SPAN_BUILD_PLAIN; build <= ProcessorSpanBuild(); build++)
+        builds.emplace_back(SpanFillersOf(build), SpanFillersOf(build) + 10);
+    const int width = 160, levels = 80; // more rows than the largest table of levels holds
     std::vector<unsigned char> texels(256 * 64), shade(levels * 256);
     for (size_t i = 0; i < texels.size(); i++)
         texels[i] = static_cast<unsigned char>(i * 7 + (i >> 8) * 13);
@@ -598,22 +601,24 @@ TEST(Spans, EveryFillerWritesThePixelsOfTheSpanRules)
         c.rvs = next(1 << 17);
         c.clipLeft = next(40);
         c.clipRight = c.clipLeft + next(100);
-        for (int method = 0; method < 5; method++)
-            for (int clip = 0; clip < 2; clip++) {
-                std::vector<unsigned char> got(width * c.rows, BACKGROUND), want = got;
-                ReferenceSpans(c, method, clip, 77, texels.data(), shade.data(), shadeRow, want, width);
-                SetSpanEdges(c.lx, c.rx, c.lxs, c.rxs);
-                SetSpanClip(c.clipLeft, c.clipRight);
-                SetSpanTexU(c.lu, c.ru, c.lus, c.rus);
-                SetSpanTexV(c.lv, c.rv, c.lvs, c.rvs);
-                SetSpanTexture(texels.data());
-                SetSpanIntensity(c.li, c.ri, c.lis, c.ris);
-                SetSpanShadeTable(shade.data());
-                SetSpanShadeRow(shadeRow);
-                fillers[method][clip](got.data(), width, 77, c.rows);
-                ASSERT_EQ(got, want) << "trial " << trial << " method " << method << " clip " << clip;
-                // The block is left advanced past the last row.
-                EXPECT_EQ(SpanParams.leftX, c.lx + c.rows * c.lxs);
-            }
+        for (size_t build = 0; build < builds.size(); build++)
+            for (int method = 0; method < 5; method++)
+                for (int clip = 0; clip < 2; clip++) {
+                    std::vector<unsigned char> got(width * c.rows, BACKGROUND), want = got;
+                    ReferenceSpans(c, method, clip, 77, texels.data(), shade.data(), shadeRow, want, width);
+                    SetSpanEdges(c.lx, c.rx, c.lxs, c.rxs);
+                    SetSpanClip(c.clipLeft, c.clipRight);
+                    SetSpanTexU(c.lu, c.ru, c.lus, c.rus);
+                    SetSpanTexV(c.lv, c.rv, c.lvs, c.rvs);
+                    SetSpanTexture(texels.data());
+                    SetSpanIntensity(c.li, c.ri, c.lis, c.ris);
+                    SetSpanShadeTable(shade.data());
+                    SetSpanShadeRow(shadeRow);
+                    builds[build][method * 2 + clip](got.data(), width, 77, c.rows);
+                    ASSERT_EQ(got, want) << "trial " << trial << " filler set " << build << " method "
+                                         << method << " clip " << clip;
+                    // The block is left advanced past the last row.
+                    EXPECT_EQ(SpanParams.leftX, c.lx + c.rows * c.lxs);
+                }
     }
 }
