@@ -18,13 +18,18 @@ bool OnPath(const char *tool)
     return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The virtual screen holds the file chooser whole (GTK makes it about 1200 x 820): one
+// partly off the screen lets its folder completion take the Return that should open the file.
+constexpr int WIDTH = 1280, HEIGHT = 1024;
+const std::string SCREEN_SIZE = std::to_string(WIDTH) + "x" + std::to_string(HEIGHT);
+
 struct SCREEN {
-    std::string pixels; // 800 x 600 RGB
+    std::string pixels; // WIDTH x HEIGHT RGB
     uint32_t At(int x, int y) const
     {
-        if (x < 0 || y < 0 || x >= 800 || y >= 600 || pixels.size() != 800u * 600 * 3)
+        if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT || pixels.size() != size_t(WIDTH) * HEIGHT * 3)
             return 0xFFFFFFFF;
-        const unsigned char *p = reinterpret_cast<const unsigned char *>(&pixels[(size_t(y) * 800 + x) * 3]);
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(&pixels[(size_t(y) * WIDTH + x) * 3]);
         return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
 };
@@ -48,7 +53,7 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
     if (!OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("import"))
         GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is missing";
     WORKDIR work;
-    xserver::VirtualScreen screen;
+    xserver::VirtualScreen screen(SCREEN_SIZE + "x24");
     ASSERT_TRUE(screen.Ok()) << "Xvfb did not start";
     auto sh = [&](const std::string &command) { return screen.Run(command); };
     auto first = [](const std::string &ids) { return ids.substr(0, ids.find('\n')); };
@@ -76,7 +81,7 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
         std::string raw = work / "screen.rgb";
         sh("import -window root -depth 8 rgb:" + Quote(raw));
         if (!name.empty())
-            Shell("convert -size 800x600 -depth 8 rgb:" + Quote(raw) + " " + Quote(work / name) + " 2>/dev/null");
+            Shell("convert -size " + SCREEN_SIZE + " -depth 8 rgb:" + Quote(raw) + " " + Quote(work / name) + " 2>/dev/null");
         return SCREEN{Slurp(raw)};
     };
 
@@ -89,6 +94,11 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
         setenv("WIN_VIDEO", "gtk", 1);
         setenv("NO_AT_BRIDGE", "1", 1);
         setenv("GTK_A11Y", "none", 1);
+        // GTK's settings and list of recent files stay with the run, out of the user's home.
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        setenv("XDG_DATA_HOME", (work.dir / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (work.dir / "config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (work.dir / "cache").c_str(), 1);
         int err = open((work / "app.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(err, 2);
         execl(SPINWIN.c_str(), SPINWIN.c_str(), nullptr);
@@ -104,8 +114,8 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
     xserver::WaitUntil(
         [&] {
             before = screenshot("empty.png");
-            for (int y = 0; y < 600 && cx < 0; y++)
-                for (int px = 0; px < 800; px++)
+            for (int y = 0; y < HEIGHT && cx < 0; y++)
+                for (int px = 0; px < WIDTH; px++)
                     if (before.At(px, y) == 0x000080) {
                         cx = px - 43, cy = y - 6;
                         break;
@@ -127,7 +137,15 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
     sh("xdotool windowfocus --sync " + chooser + " key ctrl+l type --delay 5 " + Quote(work / "models/torus.asc"));
     screenshot("chooser.png");
     sh("xdotool key Return");
-    EXPECT_TRUE(gone("Open")) << "the file chooser stays open";
+    // Should the location entry's completion have taken that Return, it is pressed again, as
+    // a person would; the key goes nowhere once the chooser has gone.
+    bool closed = xserver::WaitUntil([&] { return windowOf("Open").empty(); }, std::chrono::seconds(10));
+    if (!closed) {
+        screenshot("chooser-still-open.png");
+        sh("xdotool windowfocus --sync " + chooser + " key Return");
+        closed = gone("Open");
+    }
+    EXPECT_TRUE(closed) << "the file chooser stays open";
     // The model shows as grey levels of the palette in the middle of the client area.
     auto modelPixels = [&](const SCREEN &s) {
         size_t n = 0;
