@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace pc::detail
 {
@@ -56,6 +57,7 @@ struct VideoState {
     bool dacReading = false; // last index written was the read index
     VbeFault fault = VbeFault::None;
     uint16_t faultFunction = 0;
+    std::vector<uint16_t> banksSelected; // by 4F05h since the last TakeBankSelections
 };
 VideoState &Video();
 std::recursive_mutex &VideoMutex();

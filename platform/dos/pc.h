@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 #include <string_view>
 #include <vector>
 
@@ -166,6 +167,8 @@ enum class VbeFault {
     Absent,       // no VBE: 4Fxxh leaves AX as it was
 };
 void SetVbeFault(VbeFault fault, uint16_t function = 0);
+// The banks VBE 4F05h has selected since the last call, in order (the first 4096 of them).
+std::vector<uint16_t> TakeBankSelections();
 
 // The picture on screen, as the monitor shows it: rows top down, each pixel an index into
 // the DAC colours (after the pixel mask).

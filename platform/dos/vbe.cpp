@@ -9,6 +9,7 @@
 #include "platform/dos/machine.h"
 
 #include <cstring>
+#include <utility>
 
 namespace pc::detail
 {
@@ -18,6 +19,7 @@ namespace
 struct VbeMode {
     uint16_t number, width, height;
 };
+constexpr size_t MAX_BANKS_RECORDED = 4096;
 constexpr VbeMode MODES[] = {{0x100, 640, 400}, {0x101, 640, 480}, {0x103, 800, 600}};
 
 // The video ROM holds the strings and the mode list the information block points at.
@@ -134,6 +136,8 @@ void Window(BiosRegs &r)
     if (bh != 0 || !MapBank(r.edx & 0xFFFF))
         return SetAx(r, FAILED);
     v.bank = r.edx & 0xFFFF;
+    if (v.banksSelected.size() < MAX_BANKS_RECORDED)
+        v.banksSelected.push_back(uint16_t(v.bank));
     SetAx(r, OK);
 }
 
@@ -195,6 +199,12 @@ void Vbe(BiosRegs &r)
 
 namespace pc
 {
+
+std::vector<uint16_t> TakeBankSelections()
+{
+    std::lock_guard lock(detail::VideoMutex());
+    return std::exchange(detail::Video().banksSelected, {});
+}
 
 void SetVbeFault(VbeFault fault, uint16_t function)
 {

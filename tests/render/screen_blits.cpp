@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "render/blit.h"
@@ -98,7 +99,9 @@ TEST_F(ScreenBlits, BankedRowsEitherSideOfABankBoundary)
     std::vector<unsigned char> src(2 * 640);
     for (size_t i = 0; i < src.size(); ++i)
         src[i] = static_cast<unsigned char>(i % 199);
+    pc::TakeBankSelections();
     BlitBanked(src.data(), 640, 640, 2, 0, 63);
+    EXPECT_EQ(pc::TakeBankSelections(), (std::vector<uint16_t>{0, 1}));
     // Row 63: bank 0 at window offset 64512; row 64: bank 1 at offset 0.
     EXPECT_EQ(std::memcmp(Video() + 64512, src.data(), 640), 0);
     EXPECT_EQ(std::memcmp(Video() + 65536, src.data() + 640, 640), 0);
@@ -106,6 +109,10 @@ TEST_F(ScreenBlits, BankedRowsEitherSideOfABankBoundary)
 
     // The last row of the screen: bank 6, offset 15360.
     BlitBanked(src.data(), 640, 5, 1, 635, 399);
+    EXPECT_EQ(pc::TakeBankSelections(), (std::vector<uint16_t>{6}));
+    // A block that ends on a bank's last row carries into the next bank after it.
+    BlitBanked(src.data(), 640, 640, 2, 0, 126);
+    EXPECT_EQ(pc::TakeBankSelections(), (std::vector<uint16_t>{1, 2}));
     EXPECT_EQ(std::memcmp(Video() + 6 * 65536 + 15360 + 635, src.data(), 5), 0);
 }
 
@@ -118,8 +125,10 @@ TEST_F(ScreenBlits, BankedBlockOverEveryBank)
     for (size_t i = 0; i < src.size(); ++i)
         src[i] = static_cast<unsigned char>(i % 199);
     int frames = pc::Frames();
+    pc::TakeBankSelections();
     BlitBanked(src.data() + (h - 1) * w, -w, w, h, 601, 7);
     EXPECT_EQ(pc::Frames(), frames + 1);
+    EXPECT_EQ(pc::TakeBankSelections(), (std::vector<uint16_t>{0, 1, 2, 3, 4, 5, 6}));
     for (int y = 0; y < h; ++y)
         ASSERT_EQ(std::memcmp(Video() + (7 + y) * 1024 + 601, src.data() + (h - 1 - y) * w, w), 0) << y;
     EXPECT_EQ(Written(Video(), pc::VIDEO_MEMORY_SIZE).size(), size_t(w) * h);
@@ -129,8 +138,10 @@ TEST_F(ScreenBlits, ClearBankedFillsVisibleRowsOfEveryBank)
 {
     BankedMode();
     int frames = pc::Frames();
+    pc::TakeBankSelections();
     ClearBanked(0x307);
     EXPECT_EQ(pc::Frames(), frames + 1);
+    EXPECT_EQ(pc::TakeBankSelections(), (std::vector<uint16_t>{0, 1, 2, 3, 4, 5, 6}));
     for (int y = 0; y < 400; ++y) {
         for (int x = 0; x < 640; ++x)
             ASSERT_EQ(Video()[y * 1024 + x], 7) << x << "," << y;
