@@ -201,10 +201,17 @@ TEST(MeshDisplay, NothingIsDrawnWithoutAWorldATextureOrAnythingBeyondTheNearPlan
     untextured.engine.ShowView(&untextured.screen);
     EXPECT_EQ(untextured.Changed(), 0);
 
-    // Too near: the whole object lies in front of z = 10.
-    Scene near({{-4, -3, 9}, {0, 3, 9}, {4, -3, 9}}, {Triangle(0, 1, 2, loaded)}, PLAIN_TEXTURE, 50);
-    near.engine.ShowView(&near.screen);
-    EXPECT_EQ(near.Changed(), 0);
+    // Too near: the whole object lies in front of z = 10, or on it: an object is drawn only
+    // when its farthest point lies beyond the near plane.
+    for (double z : {9.0, 10.0}) {
+        Scene near({{-4, -3, z}, {0, 3, z}, {4, -3, z}}, {Triangle(0, 1, 2, loaded)}, PLAIN_TEXTURE, 50);
+        near.engine.ShowView(&near.screen);
+        EXPECT_EQ(near.Changed(), 0) << z;
+    }
+    Scene beyond({{-4, -3, 10.000000000000002}, {0, 3, 10.000000000000002}, {4, -3, 10.000000000000002}},
+                 {Triangle(0, 1, 2, loaded)}, PLAIN_TEXTURE, 50);
+    beyond.engine.ShowView(&beyond.screen);
+    EXPECT_GT(beyond.Changed(), 0);
 
     // A texture index past the world's textures draws nothing either.
     MESH stray = Triangle(0, 1, 2, loaded);
