@@ -30,21 +30,26 @@ struct TriRows {
 constexpr int32_t TRI_COORD_LIMIT = 16383;
 
 // Truncating 32-bit division a / d for 1 <= d: exact, and for the divisors up to
-// RECIPROCAL_LIMIT (the common span lengths and edge heights) a multiplication by a
-// tabled reciprocal with one correction step instead of a division.
+// RECIPROCAL_LIMIT (the common span lengths and edge heights) the high 64 bits of a
+// 64 x 64-bit product with a tabled reciprocal instead of a division.
 constexpr int32_t RECIPROCAL_LIMIT = 1024;
-extern const std::array<uint32_t, RECIPROCAL_LIMIT + 1> SpanReciprocals;
+extern const std::array<uint64_t, RECIPROCAL_LIMIT + 1> SpanReciprocals;
 
 inline int32_t DivideTruncated(int32_t a, int32_t d)
 {
-    if (d > RECIPROCAL_LIMIT)
-        return a / d;
-    // |a| / d with the sign put back: the quotient of the magnitudes truncates towards zero.
-    const uint32_t sign = static_cast<uint32_t>(a >> 31);
-    const uint32_t magnitude = (static_cast<uint32_t>(a) ^ sign) - sign;
-    uint32_t q = static_cast<uint32_t>((uint64_t(magnitude) * SpanReciprocals[d]) >> 32);
-    q += static_cast<uint32_t>(magnitude - q * static_cast<uint32_t>(d) >= static_cast<uint32_t>(d));
-    return static_cast<int32_t>((q ^ sign) - sign);
+#ifdef __SIZEOF_INT128__
+    if (d <= RECIPROCAL_LIMIT) {
+        // |a| / d with the sign put back: the quotient of the magnitudes truncates towards
+        // zero. The reciprocal is ceil(2^63 / d), so 2|a| times it over 2^64 exceeds |a| / d
+        // by less than |a| / 2^63 < 1 / d, too little to reach the next whole quotient.
+        const uint32_t sign = static_cast<uint32_t>(a >> 31);
+        const uint32_t magnitude = (static_cast<uint32_t>(a) ^ sign) - sign;
+        const uint32_t q = static_cast<uint32_t>(
+            (static_cast<unsigned __int128>(uint64_t(magnitude) << 1) * SpanReciprocals[d]) >> 64);
+        return static_cast<int32_t>((q ^ sign) - sign);
+    }
+#endif
+    return a / d;
 }
 
 // The parameter block that DrawTriMesh fills for each trapezoid and the span fillers read

@@ -6,17 +6,16 @@
 
 SpanParamBlock SpanParams;
 
-// floor((2^32 - 1) / d): never above 2^32 / d, and close enough below it that its product
-// with a 32-bit magnitude falls at most one short of the quotient.
-static constexpr std::array<uint32_t, RECIPROCAL_LIMIT + 1> MakeReciprocals()
+// ceil(2^63 / d).
+static constexpr std::array<uint64_t, RECIPROCAL_LIMIT + 1> MakeReciprocals()
 {
-    std::array<uint32_t, RECIPROCAL_LIMIT + 1> values{};
+    std::array<uint64_t, RECIPROCAL_LIMIT + 1> values{};
     for (int32_t d = 1; d <= RECIPROCAL_LIMIT; d++)
-        values[d] = 0xFFFFFFFFu / static_cast<uint32_t>(d);
+        values[d] = ((uint64_t(1) << 63) + static_cast<uint64_t>(d) - 1) / static_cast<uint64_t>(d);
     return values;
 }
 
-constinit const std::array<uint32_t, RECIPROCAL_LIMIT + 1> SpanReciprocals = MakeReciprocals();
+constinit const std::array<uint64_t, RECIPROCAL_LIMIT + 1> SpanReciprocals = MakeReciprocals();
 
 namespace
 {
