@@ -24,6 +24,19 @@ int32_t Get32(const unsigned char *at)
     return static_cast<int32_t>(at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24);
 }
 
+// 1 when the counts are not negative and the file, from its start, is long enough for the
+// head and all the rows they give. The stream is left at the first row.
+int FileHoldsTable(FILE *fp, int32_t numDark, int32_t numLight)
+{
+    if (numDark < 0 || numLight < 0)
+        return 0;
+    const int64_t needed = SHADETABLE::TABLE_OFFSET + (int64_t{numDark} + 1 + numLight) * 256;
+    if (FileSys.Seek(fp, 0, SEEK_END) != 0)
+        return 0;
+    const int64_t length = FileSys.GetPos(fp);
+    return length >= needed && FileSys.Seek(fp, SHADETABLE::TABLE_OFFSET, SEEK_SET) == 0;
+}
+
 } // namespace
 
 SHADETABLE::~SHADETABLE()
@@ -78,7 +91,10 @@ int SHADETABLE::LoadTable(const char *name)
         return 0;
     }
     FileSys.Read(fp, head + ID_SIZE, 8);
-    if (!CreateTable(Get32(head + ID_SIZE), Get32(head + ID_SIZE + 4))) {
+    const int32_t numDark = Get32(head + ID_SIZE), numLight = Get32(head + ID_SIZE + 4);
+    // The counts must describe a table the file holds in full: a few header bytes cannot
+    // ask for gigabytes. A file that fails this keeps the old table, like a wrong text.
+    if (!FileHoldsTable(fp, numDark, numLight) || !CreateTable(numDark, numLight)) {
         FileSys.Close(fp);
         return 0;
     }

@@ -18,8 +18,9 @@ public:
     int CreateTable(int numDark, int numLight);
     // 1 when the table was written to the file name.
     int SaveTable(const char *name);
-    // 1 when the file had the identification text and its table fitted in memory. The part
-    // of the table that a short file does not supply reads as 0.
+    // 1 when the file had the identification text, counts that are not negative, all the
+    // rows those counts give and a table that fitted in memory. A file that fails before
+    // the allocation keeps the old table.
     int LoadTable(const char *name);
 
     unsigned char *GetTable() const { return table; }
