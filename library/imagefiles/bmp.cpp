@@ -58,8 +58,24 @@ int BMPFILETOOL::ReadInfo()
 {
     if (!reader)
         return 0;
-    // Later header versions extend these 40 bytes; the older 12-byte form is not read.
-    return reader->Read(info, INFO_SIZE) && Info32(0) >= INFO_SIZE;
+    std::memset(info, 0, sizeof info);
+    if (!reader->Read(info, 4))
+        return 0;
+    if (Info32(0) == CORE_SIZE) {
+        // The old 12-byte form: 16-bit width, height, planes and bit count. It is kept in
+        // the 40-byte layout, with no compression and the default colour count.
+        unsigned char core[CORE_SIZE - 4];
+        if (!reader->Read(core, sizeof core))
+            return 0;
+        info[4] = core[0];
+        info[5] = core[1];
+        info[8] = core[2];
+        info[9] = core[3];
+        std::memcpy(info + 12, core + 4, 4);
+        return 1;
+    }
+    // Later header versions extend these 40 bytes.
+    return reader->Read(info + 4, INFO_SIZE - 4) && Info32(0) >= INFO_SIZE;
 }
 
 int BMPFILETOOL::ReadPalette(RGBPALETTE *palette)
@@ -70,13 +86,19 @@ int BMPFILETOOL::ReadPalette(RGBPALETTE *palette)
     if (bits > 8)
         return 1;
     // The colour table follows the information header, whatever its version's size.
-    reader->Seek(int64_t{FILE_HEADER_SIZE} + Info32(0));
+    const int64_t tableStart = int64_t{FILE_HEADER_SIZE} + Info32(0);
+    reader->Seek(tableStart);
     int64_t count = Info32(32);
     if (count == 0)
         count = int64_t{1} << bits;
+    // Entries of the 12-byte form have no reserved byte. Some such files hold fewer than
+    // the full count: their rows then start inside the table, and the table ends there.
+    const int entrySize = IsCore() ? 3 : 4;
+    if (IsCore() && header.pixelOffset >= tableStart && header.pixelOffset < tableStart + entrySize * count)
+        count = (header.pixelOffset - tableStart) / entrySize;
     unsigned char *entries = palette ? palette->GetLogPal() : nullptr;
     if (!entries) {
-        reader->Skip(4 * count);
+        reader->Skip(entrySize * count);
         return 1;
     }
     // A table longer than the palette fills it and the rest is passed over.
@@ -84,13 +106,13 @@ int BMPFILETOOL::ReadPalette(RGBPALETTE *palette)
     for (int64_t i = 0; i < stored; i++) {
         unsigned char *e = entries + RGBPALETTE::HEADER_SIZE + 4 * i;
         unsigned char bgr[4];
-        reader->Read(bgr, 4);
+        reader->Read(bgr, entrySize);
         e[0] = bgr[2];
         e[1] = bgr[1];
         e[2] = bgr[0];
         e[3] = 0;
     }
-    reader->Skip(4 * (count - stored));
+    reader->Skip(entrySize * (count - stored));
     return 1;
 }
 

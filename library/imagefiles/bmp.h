@@ -1,6 +1,8 @@
 #pragma once
-// BMPFILETOOL: reads uncompressed Windows bitmaps of 1, 4 or 8 bits per pixel into an 8-bit
-// image and writes a rectangle of one as an 8-bit bitmap with a 256-entry colour table.
+// BMPFILETOOL: reads bitmaps of 1, 4 or 8 bits per pixel into an 8-bit image, uncompressed or
+// run-length coded, with a 40-byte (or longer) information header or the old 12-byte one and
+// its 3-byte colours; writes a rectangle of one as an 8-bit bitmap with a 40-byte header and
+// a 256-entry colour table.
 
 #include "imagefiles/imagefiletool.h"
 
@@ -37,6 +39,8 @@ public:
 
     static constexpr int FILE_HEADER_SIZE = 14;
     static constexpr int INFO_SIZE = 40;
+    // The old information header: size, 16-bit width, height, planes and bit count.
+    static constexpr int CORE_SIZE = 12;
     static constexpr int PIXEL_OFFSET = FILE_HEADER_SIZE + INFO_SIZE + 256 * 4;
     // Compression values.
     static constexpr uint32_t BI_RGB = 0;
@@ -57,6 +61,7 @@ private:
     int32_t Width() const { return static_cast<int32_t>(Info32(4)); }
     int32_t Height() const { return static_cast<int32_t>(Info32(8)); }
     int BitCount() const { return static_cast<int>(Info16(14)); }
+    bool IsCore() const { return Info32(0) == CORE_SIZE; }
     // Decodes run-length coded rows of 8 or 4 bits.
     int ReadImageRLE(IMAGE *image, int bits);
     // Reads one file row into the row buffer.

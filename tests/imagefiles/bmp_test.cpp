@@ -31,6 +31,23 @@ Bytes Bitmap(int width, int height, int bits, uint32_t colours, const Bytes &tab
     return b;
 }
 
+// A bitmap with the old 12-byte information header; table entries of three bytes.
+Bytes CoreBitmap(int width, int height, int bits, const Bytes &table, const Bytes &rows)
+{
+    Bytes b = {'B', 'M'};
+    Put32(b, 0);
+    Put32(b, 0);
+    Put32(b, static_cast<uint32_t>(26 + table.size()));
+    Put32(b, 12);
+    Put16(b, static_cast<unsigned>(width));
+    Put16(b, static_cast<unsigned>(height));
+    Put16(b, 1);
+    Put16(b, static_cast<unsigned>(bits));
+    b.insert(b.end(), table.begin(), table.end());
+    b.insert(b.end(), rows.begin(), rows.end());
+    return b;
+}
+
 // Colour table entries as blue, green, red, reserved.
 Bytes Table(std::initializer_list<RGBColor> colours)
 {
@@ -74,6 +91,48 @@ TEST_F(Bmp, ReadsPackedDepthsWithTheirColourTables)
     EXPECT_EQ(Pixels(image), (Bytes{6, 7, 8, 9, 10, 1, 2, 3, 4, 5}));
 }
 
+TEST_F(Bmp, ReadsTheOld12ByteHeaderWithThreeByteColours)
+{
+    // 4 bits, 3 wide, 16-bit width and height: a full 16-entry table of 3-byte entries,
+    // then rows of 4 bytes.
+    Bytes table;
+    for (int i = 0; i < 16; i++)
+        table.insert(table.end(), {static_cast<unsigned char>(i), static_cast<unsigned char>(2 * i),
+                                   static_cast<unsigned char>(3 * i)});
+    WriteBytes(File("core4.bmp"), CoreBitmap(3, 2, 4, table, {0x12, 0x30, 0xEE, 0xEE, 0xAB, 0xC0, 0, 0}));
+    IMAGE image;
+    RGBPALETTE palette;
+    ASSERT_EQ(Load<BMPFILETOOL>(File("core4.bmp"), &image, &palette), 1);
+    EXPECT_EQ(Pixels(image), (Bytes{0xA, 0xB, 0xC, 1, 2, 3}));
+    for (int i : {0, 1, 15}) {
+        RGBColor c = palette.GetColor(i);
+        EXPECT_EQ((Bytes{c.red, c.green, c.blue}), (Bytes{static_cast<unsigned char>(3 * i),
+                                                           static_cast<unsigned char>(2 * i),
+                                                           static_cast<unsigned char>(i)}))
+            << i;
+        EXPECT_EQ(palette.GetLogPal()[4 + 4 * i + 3], 0) << i;
+    }
+
+    // 8 bits, 300 wide (above one byte), with a table of only two entries: the pixel offset
+    // marks where the table ends, and the entries past it keep their colours.
+    Bytes rows(300, 1);
+    rows[0] = 0;
+    Bytes file = CoreBitmap(300, 1, 8, {1, 2, 3, 4, 5, 6}, rows);
+    WriteBytes(File("core8.bmp"), file);
+    palette.SetColor(2, {7, 8, 9});
+    ASSERT_EQ(Load<BMPFILETOOL>(File("core8.bmp"), &image, &palette), 1);
+    ASSERT_EQ(image.GetWidth(), 300);
+    EXPECT_EQ(Pixels(image), rows);
+    EXPECT_EQ(palette.GetColor(1).red, 6);
+    EXPECT_EQ(palette.GetColor(1).blue, 4);
+    EXPECT_EQ(palette.GetColor(2).red, 7);
+
+    // 1 bit with no palette asked for: the 2-entry table is passed over.
+    WriteBytes(File("core1.bmp"), CoreBitmap(10, 1, 1, {0, 0, 0, 255, 255, 255}, {0xA5, 0x80, 0, 0}));
+    ASSERT_EQ(Load<BMPFILETOOL>(File("core1.bmp"), &image, nullptr), 1);
+    EXPECT_EQ(Pixels(image), (Bytes{1, 0, 1, 0, 0, 1, 0, 1, 1, 0}));
+}
+
 TEST_F(Bmp, RejectsWhatItCannotReadWithoutTouchingTheImage)
 {
     Bytes rows(16, 0);
@@ -95,12 +154,19 @@ TEST_F(Bmp, RejectsWhatItCannotReadWithoutTouchingTheImage)
         {"zero width", Bitmap(0, 2, 8, 1, Table({{1, 1, 1}}), rows)},
         {"beyond the pixel limit", Bitmap(1 << 20, 1 << 20, 8, 1, Table({{1, 1, 1}}), rows)},
         {"header cut short", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0}},
-        {"old 12-byte header",
+        {"16-byte header",
          [] {
              Bytes b = Bitmap(2, 2, 8, 1, {}, Bytes(8, 0));
-             b[14] = 12;
+             b[14] = 16;
              return b;
          }()},
+        {"12-byte header cut short",
+         [] {
+             Bytes b = CoreBitmap(2, 2, 8, {}, {});
+             b.pop_back();
+             return b;
+         }()},
+        {"12-byte header at 24 bits", CoreBitmap(2, 2, 24, {}, rows)},
     };
     for (const Case &c : cases) {
         WriteBytes(File("bad.bmp"), c.file);
@@ -253,13 +319,18 @@ TEST_F(Bmp, ReadsWhatImageMagickWritesAtEveryDepth)
         {"-size 37x11 plasma:fractal -seed 3 -colors 200 -type palette", "BMP3", 8},
         {"-size 37x11 plasma:fractal -seed 3 -colors 200 -type palette", "BMP", 8},
         {"-size 37x11 plasma:fractal -seed 3 -colors 200 -type palette -compress none", "BMP3", 8},
+        // The old 12-byte header and 3-byte colours.
+        {"-size 13x5 pattern:checkerboard -type bilevel", "BMP2", 1},
+        {"-size 31x9 gradient:red-blue -colors 16 -type palette", "BMP2", 4},
+        {"-size 37x11 plasma:fractal -seed 3 -colors 200 -type palette", "BMP2", 8},
     };
     for (const Case &c : cases) {
         std::string path = File("im.bmp");
         ASSERT_TRUE(RunCommand(std::string(CONVERT) + " " + c.source + " " + c.format + ":" + Quote(path)));
         Bytes file = ReadBytes(path);
         ASSERT_GT(file.size(), 30u);
-        ASSERT_EQ(file[28], c.bits) << c.source;
+        // The bit count sits at offset 28 after a 40-byte or longer header, 24 after 12 bytes.
+        ASSERT_EQ(file[file[14] == 12 ? 24 : 28], c.bits) << c.format << " " << c.source;
         IMAGE image;
         RGBPALETTE palette;
         ASSERT_EQ(Load<BMPFILETOOL>(path, &image, &palette), 1) << c.source;
@@ -272,15 +343,26 @@ TEST_F(Bmp, SampleFilesDecodeAsTheReferenceDoesOrAreRefused)
 {
     if (!HaveCorpus() || !HaveTool(CONVERT))
         GTEST_SKIP() << "no sample files or no ImageMagick";
-    // The uncompressed palette files decode as ImageMagick decodes them.
-    for (const char *name : {"pal1.bmp", "pal1bg.bmp", "pal1wb.bmp", "pal4.bmp", "pal4gs.bmp", "pal4rle.bmp",
-                             "pal8rle.bmp", "pal8.bmp", "pal8-0.bmp", "pal8gs.bmp", "pal8nonsquare.bmp",
-                             "pal8v4.bmp", "pal8v5.bmp", "pal8w124.bmp", "pal8w125.bmp", "pal8w126.bmp"}) {
-        std::string path = Corpus("bmp/bmpsuite/g/") + name;
+    // The palette files decode as ImageMagick decodes them, with either header form.
+    for (const char *name :
+         {"g/pal1.bmp", "g/pal1bg.bmp", "g/pal1wb.bmp", "g/pal4.bmp", "g/pal4gs.bmp", "g/pal4rle.bmp",
+          "g/pal8rle.bmp", "g/pal8.bmp", "g/pal8-0.bmp", "g/pal8gs.bmp", "g/pal8nonsquare.bmp", "g/pal8v4.bmp",
+          "g/pal8v5.bmp", "g/pal8w124.bmp", "g/pal8w125.bmp", "g/pal8w126.bmp", "g/pal8os2.bmp",
+          "q/pal8os2sp.bmp"}) {
+        std::string path = Corpus("bmp/bmpsuite/") + name;
         IMAGE image;
         RGBPALETTE palette;
         ASSERT_EQ(Load<BMPFILETOOL>(path, &image, &palette), 1) << name;
         EXPECT_EQ(FirstDifference(ToRGB(image, palette), MagickRGB(path, File("im.rgb"))), -1) << name;
+    }
+    // These differ from g/pal8os2.bmp only in header fields nobody reads (file size,
+    // reserved words); the reference decodes them alike but fails its run over the file size.
+    const Bytes reference = MagickRGB(Corpus("bmp/bmpsuite/g/pal8os2.bmp"), File("im.rgb"));
+    for (const char *name : {"q/pal8os2-hs.bmp", "q/pal8os2-sz.bmp"}) {
+        IMAGE image;
+        RGBPALETTE palette;
+        ASSERT_EQ(Load<BMPFILETOOL>(Corpus("bmp/bmpsuite/") + name, &image, &palette), 1) << name;
+        EXPECT_EQ(FirstDifference(ToRGB(image, palette), reference), -1) << name;
     }
     // Broken and unusual files load or fail, but never read out of bounds (the sanitizer
     // builds watch this).
