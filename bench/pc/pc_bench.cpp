@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -73,3 +74,14 @@ void KeyboardByte(benchmark::State &state)
 BENCHMARK(KeyboardByte);
 
 }  // namespace
+
+int main(int argc, char **argv)
+{
+    // No window and no frame limit: FrameEnd ends millions of frames.
+    setenv("PC_VIDEO", "headless", 0);
+    setenv("PC_MAX_FRAMES", "0", 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
