@@ -323,10 +323,26 @@ int main(int argc, char **argv) {
     return 1;
   }
   if (argc == 4) {
+    // The script itself heads the list, as a compiler's depfile names its source: a list
+    // with no files at all reads to ninja as a missing depfile, and the output as dirty.
+    auto escaped = [](const std::string &path) {
+      std::string e;
+      for (char ch : path) {
+        if (ch == ' ' || ch == '#') e += '\\';
+        if (ch == '$') e += '$';
+        e += ch;
+      }
+      return e;
+    };
     std::ofstream d(argv[3]);
-    d << argv[2] << ":";
-    for (auto &p : c.deps) d << " " << p;
+    d << escaped(argv[2]) << ":";
+    d << " " << escaped(g_file);
+    for (auto &p : c.deps) d << " " << escaped(p);
     d << "\n";
+    if (!d) {
+      fprintf(stderr, "win32rc: cannot write %s\n", argv[3]);
+      return 1;
+    }
   }
   return 0;
 }
