@@ -17,6 +17,12 @@ namespace
 
 constexpr int kPitch = 1024;
 
+// The C library's own routines, called through pointers the compiler cannot see through:
+// with a constant size of a few hundred bytes it would otherwise expand the call in place
+// (as rep movs / rep stos), and the yardstick would no longer be the library's copy.
+void *(*volatile libraryMemcpy)(void *, const void *, size_t) = std::memcpy;
+void *(*volatile libraryMemset)(void *, int, size_t) = std::memset;
+
 struct Screen {
     VSCREEN vscreen;
     Screen(int w, int h)
@@ -138,8 +144,9 @@ void BankedMemcpy(benchmark::State &state)
     for (auto _ : state) {
         const unsigned char *src = s.vscreen.GetBuffer();
         uint8_t *dst = pc::VideoMemory();
+        auto copy = libraryMemcpy;
         for (int y = 0; y < 400; ++y, src += 640, dst += kPitch)
-            std::memcpy(dst, src, 640);
+            copy(dst, src, 640);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 256000);
@@ -161,8 +168,9 @@ void BankedMemset(benchmark::State &state)
     Banked();
     for (auto _ : state) {
         uint8_t *dst = pc::VideoMemory();
+        auto fill = libraryMemset;
         for (int y = 0; y < 400; ++y, dst += kPitch)
-            std::memset(dst, 3, 640);
+            fill(dst, 3, 640);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 256000);
