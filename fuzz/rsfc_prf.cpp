@@ -28,7 +28,10 @@ struct Fatal {
 }
 
 int quiet = -1, loud = -1;
+std::string input; // the input's file, in a folder of our own
 
+// Once, before the first input: the fuzzer reads its corpus and writes what it finds from
+// the folder it was started in, which stays the current one.
 void Setup()
 {
     static bool done = false;
@@ -36,9 +39,10 @@ void Setup()
         return;
     done = true;
     char folder[] = "/tmp/rsfc-prf-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0)
+    if (!mkdtemp(folder))
         std::abort();
     static std::string made = folder;
+    input = made + "/in.prf";
     std::atexit([] {
         std::error_code ec;
         std::filesystem::remove_all(made, ec);
@@ -82,11 +86,17 @@ void ReadAll(Resource &r)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Setup();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Setup();
     SetFatalExitHook(Throw);
-    FILE *f = std::fopen("in.prf", "wb");
+    FILE *f = std::fopen(input.c_str(), "wb");
     if (!f)
         std::abort();
     if (size > 0)
@@ -96,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     dup2(quiet, 2);
     bool opened = false;
     try {
-        Resource r("in.prf", true);
+        Resource r(input.c_str(), true);
         opened = true;
         ReadAll(r);
     } catch (const Fatal &) {
@@ -104,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (opened) {
         std::unique_ptr<Resource> w;
         try {
-            w = std::make_unique<Resource>("in.prf");
+            w = std::make_unique<Resource>(input.c_str());
             w->PutMem("new item", 8, "NEW", RES_DATA);
             w->WriteDirectory();
         } catch (const Fatal &) {
@@ -112,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (w)
             w->Close(); // the destructor must not be left by an exception
         try {
-            Resource again("in.prf", true);
+            Resource again(input.c_str(), true);
         } catch (const Fatal &) {
             dup2(loud, 2);
             std::fprintf(stderr, "a file that opened does not open again after an item was appended\n");

@@ -52,7 +52,18 @@ std::string Sprite(int width, int height, const std::string &pixels)
 int quiet = -1;   // /dev/null, for the program's own output
 int loud = -1;    // the fuzzer's standard error
 int console = -1; // and its standard output
+int home = -1;    // the folder the fuzzer was started in
+int work = -1;    // the folder of the files, current while an input runs
 
+void Enter(int folder)
+{
+    if (fchdir(folder) != 0)
+        std::abort();
+}
+
+// Once, before the first input. The compiler names its files relative to the current
+// folder, so each input runs in the folder of the files; between inputs the fuzzer's own
+// folder is current again, for the corpus it reads and for what it writes.
 void Setup()
 {
     static bool done = false;
@@ -60,8 +71,10 @@ void Setup()
         return;
     done = true;
     char folder[] = "/tmp/rsfc-script-XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0)
+    home = open(".", O_RDONLY | O_DIRECTORY);
+    if (home < 0 || !mkdtemp(folder) || chdir(folder) != 0)
         std::abort();
+    work = open(".", O_RDONLY | O_DIRECTORY);
     static std::string made = folder;
     std::atexit([] {
         std::error_code ec;
@@ -80,6 +93,9 @@ void Setup()
     loud = dup(2);
     console = dup(1);
     dup2(quiet, 0);
+    if (work < 0)
+        std::abort();
+    Enter(home);
 }
 
 // Everything the compiler wrote must load again without a single fatal report.
@@ -107,6 +123,7 @@ void ReadBack()
         }
     } catch (const Fatal &) {
         dup2(loud, 2);
+        Enter(home); // the fuzzer keeps the input in its own folder
         std::fprintf(stderr, "the compiler wrote a file that does not read back\n");
         std::abort();
     }
@@ -114,9 +131,16 @@ void ReadBack()
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Setup();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Setup();
+    Enter(work);
     WriteFile("main.rsf", std::string(reinterpret_cast<const char *>(data), size));
     unlink("vorlane.prf");
     SetFatalExitHook(Throw);
@@ -151,5 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     dup2(loud, 2);
     if (complete)
         ReadBack();
+    Enter(home);
     return 0;
 }
