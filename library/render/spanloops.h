@@ -370,54 +370,83 @@ __attribute__((always_inline)) inline void GouraudRunMasked(unsigned char *dst, 
 
 #endif
 
-// Writes columns first .. last of one row; k0 = first - xl is the index of the first pixel
-// in the unclipped span of count pixels, along which every value steps.
-template <Fill F>
-__attribute__((always_inline)) inline void FillRow(unsigned char *row, int32_t first, int32_t last,
-                                                   int32_t k0, int32_t count, const Edges &e,
-                                                   const Sources &s)
+// One row's run of an interpolating filler: its first column, its length (0 or less when
+// the row gets no pixels) and its values at the first pixel with their steps.
+struct Run {
+    int32_t first, n;
+    uint32_t u, du, v, dv, i, di;
+};
+
+// The run of the row at the edges e, without branches: a row with no pixels still divides,
+// by 1.
+template <Fill F, bool Clip>
+__attribute__((always_inline)) inline Run RowRun(const Edges &e, int32_t clipLeft, int32_t clipRight)
 {
-    unsigned char *dst = row + first;
-    const int32_t n = last - first + 1;
-    if constexpr (F == Fill::Flat) {
-        FillColour(dst, n, s.colour);
+    Run r{};
+    const int32_t xl = e.lx >> 16, xr = e.rx >> 16;
+    const int32_t count = xr - xl + 1;
+    const int32_t divisor = count > 0 ? count : 1;
+    uint32_t k0 = 0;
+    if constexpr (Clip) {
+        const int32_t skip = xl < clipLeft ? clipLeft - xl : 0;
+        const int32_t last = xr < clipRight ? xr : clipRight;
+        r.first = xl + skip;
+        r.n = count > 0 && xl <= clipRight && xr >= clipLeft ? last - r.first + 1 : 0;
+        k0 = static_cast<uint32_t>(skip);
     } else {
-        uint32_t u = 0, v = 0, i = 0, du = 0, dv = 0, di = 0;
-        if constexpr (Textured(F)) {
-            du = static_cast<uint32_t>(DivideTruncated(e.ru - e.lu, count) >> 8);
-            dv = static_cast<uint32_t>(DivideTruncated(e.rv - e.lv, count));
-            u = static_cast<uint32_t>(e.lu >> 8) + du * k0;
-            v = static_cast<uint32_t>(e.lv) + dv * k0;
-        }
-        if constexpr (Shaded(F)) {
-            di = static_cast<uint32_t>(DivideTruncated(e.ri - e.li, count));
-            i = static_cast<uint32_t>(e.li) + di * k0;
-        }
-#if SPANS_SSE2
-        if constexpr (F == Fill::Gouraud) {
-#if SPAN_LOOPS_MASKED
-            if (s.lutRows) {
-                GouraudRunMasked(dst, n, i, di, s);
-                return;
-            }
-#elif SPAN_LOOPS_SHUFFLE
-            if (s.lutRows) {
-                GouraudRunLut(dst, n, i, di, s);
-                return;
-            }
-#endif
-        } else if (SPAN_LOOPS_WIDE && n >= 8) {
-#if SPAN_LOOPS_WIDE
-            TexturedRunWide<F>(dst, n, u, du, v, dv, i, di, s);
-            return;
-#endif
-        } else if (n >= 4) {
-            TexturedRunSse2<F>(dst, n, u, du, v, dv, i, di, s);
-            return;
-        }
-#endif
-        InterpolatedRun<F>(dst, n, u, du, v, dv, i, di, s);
+        r.first = xl;
+        r.n = count;
     }
+    if constexpr (Textured(F)) {
+        r.du = static_cast<uint32_t>(DivideTruncated(e.ru - e.lu, divisor) >> 8);
+        r.dv = static_cast<uint32_t>(DivideTruncated(e.rv - e.lv, divisor));
+        r.u = static_cast<uint32_t>(e.lu >> 8) + r.du * k0;
+        r.v = static_cast<uint32_t>(e.lv) + r.dv * k0;
+    }
+    if constexpr (Shaded(F)) {
+        r.di = static_cast<uint32_t>(DivideTruncated(e.ri - e.li, divisor));
+        r.i = static_cast<uint32_t>(e.li) + r.di * k0;
+    }
+    return r;
+}
+
+// Writes the n >= 1 pixels of a run from dst on.
+template <Fill F>
+__attribute__((always_inline)) inline void DrawRun(unsigned char *dst, const Run &r, const Sources &s)
+{
+    const int32_t n = r.n;
+#if SPANS_SSE2
+    if constexpr (F == Fill::Gouraud) {
+#if SPAN_LOOPS_MASKED
+        if (s.lutRows) {
+            GouraudRunMasked(dst, n, r.i, r.di, s);
+            return;
+        }
+#elif SPAN_LOOPS_SHUFFLE
+        if (s.lutRows) {
+            GouraudRunLut(dst, n, r.i, r.di, s);
+            return;
+        }
+#endif
+    } else if (SPAN_LOOPS_WIDE && n >= 8) {
+#if SPAN_LOOPS_WIDE
+        TexturedRunWide<F>(dst, n, r.u, r.du, r.v, r.dv, r.i, r.di, s);
+        return;
+#endif
+    } else if (n >= 4) {
+        TexturedRunSse2<F>(dst, n, r.u, r.du, r.v, r.dv, r.i, r.di, s);
+        return;
+    }
+#endif
+    InterpolatedRun<F>(dst, n, r.u, r.du, r.v, r.dv, r.i, r.di, s);
+}
+
+// Fills columns first .. last of one row in the flat colour.
+template <Fill F>
+__attribute__((always_inline)) inline void FillRow(unsigned char *row, int32_t first, int32_t last, int32_t,
+                                                   int32_t, const Edges &, const Sources &s)
+{
+    FillColour(row + first, last - first + 1, s.colour);
 }
 
 // Prepares the Gouraud colour's entries for the trapezoid when its levels span at most 32
@@ -488,20 +517,8 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
     if constexpr (SPAN_LOOPS_SHUFFLE && F == Fill::Gouraud)
         PrepareLut(s, e, rows);
 
-    for (; rows > 0; rows--) {
-        int32_t xl = e.lx >> 16, xr = e.rx >> 16;
-        int32_t count = xr - xl + 1;
-        if (count > 0) {
-            if constexpr (Clip) {
-                if (xl <= clipRight && xr >= clipLeft) {
-                    int32_t skip = xl < clipLeft ? clipLeft - xl : 0;
-                    int32_t last = xr < clipRight ? xr : clipRight;
-                    FillRow<F>(row, xl + skip, last, skip, count, e, s);
-                }
-            } else {
-                FillRow<F>(row, xl, xr, 0, count, e, s);
-            }
-        }
+    // Steps every edge value the filler uses one row down.
+    auto advance = [&e] {
         e.lx += e.lxs;
         e.rx += e.rxs;
         if constexpr (Textured(F)) {
@@ -514,7 +531,49 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
             e.li += e.lis;
             e.ri += e.ris;
         }
-        row += rowInc;
+    };
+
+    if constexpr (F == Fill::Flat) {
+        for (; rows > 0; rows--) {
+            int32_t xl = e.lx >> 16, xr = e.rx >> 16;
+            int32_t count = xr - xl + 1;
+            if (count > 0) {
+                if constexpr (Clip) {
+                    if (xl <= clipRight && xr >= clipLeft) {
+                        int32_t skip = xl < clipLeft ? clipLeft - xl : 0;
+                        int32_t last = xr < clipRight ? xr : clipRight;
+                        FillRow<F>(row, xl + skip, last, skip, count, e, s);
+                    }
+                } else {
+                    FillRow<F>(row, xl, xr, 0, count, e, s);
+                }
+            }
+            advance();
+            row += rowInc;
+        }
+    } else if constexpr (F == Fill::TextureGouraud) {
+        for (; rows > 0; rows--) {
+            const Run run = RowRun<F, Clip>(e, clipLeft, clipRight);
+            advance();
+            if (run.n > 0)
+                DrawRun<F>(row + run.first, run, s);
+            row += rowInc;
+        }
+    } else {
+        // Each row's run is worked out before the previous row is drawn, so that its
+        // divisions need not wait for the end of that row's pixel loop.
+        Run next = RowRun<F, Clip>(e, clipLeft, clipRight);
+        advance();
+        for (; rows > 0; rows--) {
+            const Run run = next;
+            if (rows > 1) {
+                next = RowRun<F, Clip>(e, clipLeft, clipRight);
+                advance();
+            }
+            if (run.n > 0)
+                DrawRun<F>(row + run.first, run, s);
+            row += rowInc;
+        }
     }
 
     p.leftX = e.lx;
