@@ -38,7 +38,15 @@ IMAGEHEADER ReadImageHeader(const char *path, int type)
         return header;
     unsigned char head[128] = {};
     size_t got = std::fread(head, 1, sizeof head, fp);
-    if (type == FT_BMP && got >= 50) {
+    if (type == FT_BMP && got >= 26 && LE32(head + 14) == 12) {
+        // The old 12-byte header: the bit count at 24, a full table of 3-byte entries unless
+        // the pixel offset ends it sooner.
+        header.bits = static_cast<int>(LE16(head + 24));
+        if (header.bits <= 8) {
+            const uint32_t offset = LE32(head + 10), full = 1u << header.bits;
+            header.colours = static_cast<int>(offset >= 26 && offset < 26 + 3 * full ? (offset - 26) / 3 : full);
+        }
+    } else if (type == FT_BMP && got >= 50) {
         header.bits = static_cast<int>(LE16(head + 28));
         uint32_t used = LE32(head + 46);
         if (header.bits <= 8)
