@@ -181,3 +181,35 @@ TEST_F(GuiTest, FileDialogGivesTheChosenNameWithoutItsFolder)
     win32sub::SetScript("");
     DestroyWindow(owner->GetHandle());
 }
+
+TEST_F(GuiTest, DialogPaintsItsOwnWindowAndHearsItsEnd)
+{
+    CallLog ownerLog, log;
+    int deleted = 0;
+    auto *owner = new Recorder<GUIFRAME>(&ownerLog);
+    owner->Create("owner", 10, 10, 400, 300, nullptr);
+    owner->ShowWindow(SW_SHOW);
+    Pump();
+    Recorder<GUIDIALOG> dialog(&log, &deleted);
+    // Twice: the object outlives each of its windows.
+    for (int run = 0; run < 2; run++) {
+        log.clear();
+        dialog.paintWindows.clear();
+        win32sub::SetScript("close");
+        EXPECT_EQ(dialog.Execute(owner, "GUISETTINGS"), 0);
+        ClearRemovedList();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), "OnCreate");
+        // Painted while it was open, into its own window.
+        CallLog painted = Filter(log, "OnPaint");
+        ASSERT_FALSE(painted.empty());
+        EXPECT_EQ(log.size(), painted.size() + 3);
+        EXPECT_EQ(log[log.size() - 2], "OnClose");
+        EXPECT_EQ(log.back(), "OnDestroy");
+        for (HWND window : dialog.paintWindows)
+            EXPECT_EQ(window, dialog.GetHandle());
+        EXPECT_FALSE(IsWindow(dialog.GetHandle()));
+        EXPECT_EQ(deleted, 0) << "a dialog is not the registry's to delete";
+    }
+    DestroyWindow(owner->GetHandle());
+}

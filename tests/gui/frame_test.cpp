@@ -136,3 +136,110 @@ TEST_F(GuiTest, ChildAndFloatingWindowsGetTheirStyles)
     EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
         << "a frame's end posts the quit";
 }
+
+TEST_F(GuiTest, MultipleDocumentFramePaintsItsOwnWindowOnly)
+{
+    CallLog log;
+    auto *frame = new Recorder<GUIMDIFRAME>(&log);
+    frame->Create("documents", 10, 10, 400, 300, nullptr);
+    HWND handle = frame->GetHandle(), documents = frame->GetClient();
+    // A size message fits the document client window to the frame.
+    SetWindowPos(handle, nullptr, 0, 0, 420, 310, SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_GT(ClientRect(documents).right, 0);
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    frame->paintWindows.clear();
+
+    InvalidateRect(handle, nullptr, TRUE); // the document client window with it
+    RECT update;
+    ASSERT_TRUE(GetUpdateRect(documents, &update, FALSE));
+    UpdateWindow(handle);
+    EXPECT_EQ(frame->paintWindows, std::vector<HWND>{handle});
+    EXPECT_FALSE(GetUpdateRect(handle, &update, FALSE));
+    EXPECT_TRUE(GetUpdateRect(documents, &update, FALSE)) << "the frame leaves its client window alone";
+    // The client window paints itself; the frame hears nothing of it.
+    Pump();
+    EXPECT_FALSE(GetUpdateRect(documents, &update, FALSE));
+    EXPECT_EQ(frame->paintWindows.size(), 1u);
+    DestroyWindow(handle);
+}
+
+TEST_F(GuiTest, MultipleDocumentFrameHearsTheMouseOnlyFromAClientWindow)
+{
+    CallLog log;
+    auto *frame = new Recorder<GUIMDIFRAME>(&log);
+    frame->Create("documents", 20, 20, 300, 200, nullptr);
+    HWND handle = frame->GetHandle();
+    // Sized, so the document client window covers the frame's client area.
+    SetWindowPos(handle, nullptr, 0, 0, 310, 210, SWP_NOMOVE | SWP_NOZORDER);
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    log.clear();
+    // The platform's messages, to the frame and to its document client window, never arrive.
+    const int errors = win32sub::ScriptErrors();
+    RunScript("click 40 50\nclick 60 70 right\nmove 80 90");
+    EXPECT_EQ(win32sub::ScriptErrors(), errors);
+    for (UINT message = WM_MOUSEFIRST; message <= WM_MOUSELAST; message++)
+        SendMessageA(handle, message, MK_LBUTTON, MAKELPARAM(7, 9));
+    EXPECT_TRUE(frame->Calls("OnMouse").empty());
+
+    // Marked as coming from a client window, each of them does; the messages around them are
+    // no mouse messages.
+    const struct {
+        UINT message;
+        const char *call; // none: not OnMouse
+    } cases[] = {
+        {WM_MOUSEFIRST - 1, nullptr},
+        {WM_MOUSEMOVE, "OnMouse 512 1 7 9"},
+        {WM_LBUTTONDOWN, "OnMouse 513 1 7 9"},
+        {WM_RBUTTONUP, "OnMouse 517 1 7 9"},
+        {WM_MBUTTONDBLCLK, "OnMouse 521 1 7 9"},
+        {WM_MOUSELAST + 1, nullptr},
+    };
+    for (const auto &c : cases) {
+        log.clear();
+        frame->WndProc(handle, c.message, MK_LBUTTON, MAKELPARAM(7, 9), 1);
+        EXPECT_EQ(log, c.call ? CallLog{c.call} : CallLog{}) << "message " << c.message;
+    }
+    // The flag alone decides: a frame whose client window is not made yet takes them too.
+    Recorder<GUIMDIFRAME> unmade(&log);
+    log.clear();
+    unmade.WndProc(nullptr, WM_LBUTTONDOWN, 0, MAKELPARAM(3, 4), 1);
+    EXPECT_EQ(log, CallLog{"OnMouse 513 0 3 4"});
+    DestroyWindow(handle);
+}
+
+TEST_F(GuiTest, DocumentWindowsLeaveWhatTheyDoNotHandleToTheDocumentDefault)
+{
+    CallLog frameLog, firstLog, secondLog;
+    auto *frame = new Recorder<GUIMDIFRAME>(&frameLog);
+    frame->Create("documents", 10, 10, 400, 300, nullptr);
+    SetWindowPos(frame->GetHandle(), nullptr, 0, 0, 420, 310, SWP_NOMOVE | SWP_NOZORDER);
+    auto *first = new Recorder<GUIMDICHILD>(&firstLog);
+    auto *second = new Recorder<GUIMDICHILD>(&secondLog);
+    frame->AddChild(first, "first", 0, 0, 160, 120);
+    frame->AddChild(second, "second", 40, 40, 160, 120);
+    HWND documents = frame->GetClient(), one = first->GetHandle(), two = second->GetHandle();
+    auto active = [&] { return reinterpret_cast<HWND>(SendMessageA(documents, WM_MDIGETACTIVE, 0, 0)); };
+    ASSERT_EQ(active(), two);
+
+    // A document window's default makes it the active one; a plain window's would not.
+    for (UINT message : {WM_CHILDACTIVATE, WM_SETFOCUS, WM_LBUTTONDOWN}) {
+        SendMessageA(documents, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(two), 0);
+        ASSERT_EQ(active(), two);
+        SendMessageA(one, message, 0, 0);
+        EXPECT_EQ(active(), one) << "message " << message;
+    }
+
+    // A handled close keeps the document; otherwise the client window destroys it and the
+    // other document becomes the active one.
+    first->answers["OnClose"] = -1;
+    SendMessageA(one, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(one));
+    first->answers["OnClose"] = 0;
+    SendMessageA(one, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(one));
+    EXPECT_EQ(firstLog.back(), "OnDestroy");
+    EXPECT_EQ(active(), two);
+    DestroyWindow(frame->GetHandle());
+}
