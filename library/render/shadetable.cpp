@@ -2,8 +2,8 @@
 
 #include "system/files.h"
 
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace
 {
@@ -24,29 +24,16 @@ int32_t Get32(const unsigned char *at)
     return static_cast<int32_t>(at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24);
 }
 
-// 1 when the counts are not negative and the file, from its start, is long enough for the
-// head and all the rows they give. The stream is left at the first row.
-int FileHoldsTable(FILE *fp, int32_t numDark, int32_t numLight)
-{
-    if (numDark < 0 || numLight < 0)
-        return 0;
-    const int64_t needed = SHADETABLE::TABLE_OFFSET + (int64_t{numDark} + 1 + numLight) * 256;
-    if (FileSys.Seek(fp, 0, SEEK_END) != 0)
-        return 0;
-    const int64_t length = FileSys.GetPos(fp);
-    return length >= needed && FileSys.Seek(fp, SHADETABLE::TABLE_OFFSET, SEEK_SET) == 0;
-}
-
 } // namespace
 
 SHADETABLE::~SHADETABLE()
 {
-    delete[] table;
+    std::free(table);
 }
 
 int SHADETABLE::CreateTable(int numDark, int numLight)
 {
-    delete[] table;
+    std::free(table);
     table = nullptr;
     numDarkLevels = numDark;
     numLightLevels = numLight;
@@ -57,7 +44,9 @@ int SHADETABLE::CreateTable(int numDark, int numLight)
     int64_t bytes = (static_cast<int64_t>(numDark) + 1 + numLight) * 256;
     if (bytes > MAX_TABLE_BYTES)
         return 0;
-    table = new (std::nothrow) unsigned char[static_cast<size_t>(bytes)];
+    // Zeroed rows: a large table comes as zero pages that the system fills in only where the
+    // table is written or read, so a file's counts cost memory only for the rows used.
+    table = static_cast<unsigned char *>(std::calloc(static_cast<size_t>(bytes), 1));
     return table ? 1 : 0;
 }
 
@@ -92,21 +81,12 @@ int SHADETABLE::LoadTable(const char *name)
     }
     FileSys.Read(fp, head + ID_SIZE, 8);
     const int32_t numDark = Get32(head + ID_SIZE), numLight = Get32(head + ID_SIZE + 4);
-    // The counts must describe a table the file holds in full: a few header bytes cannot
-    // ask for gigabytes. A file that fails this keeps the old table, like a wrong text.
-    if (!FileHoldsTable(fp, numDark, numLight) || !CreateTable(numDark, numLight)) {
+    if (!CreateTable(numDark, numLight)) {
         FileSys.Close(fp);
         return 0;
     }
-    const int size = (numDarkLevels + 1 + numLightLevels) * 256;
-    const int32_t start = FileSys.GetPos(fp);
-    if (!FileSys.Read(fp, table, size)) {
-        // The stream stands just past the bytes that did arrive.
-        int32_t got = FileSys.GetPos(fp) - start;
-        if (start < 0 || got < 0 || got > size)
-            got = 0;
-        std::memset(table + got, 0, static_cast<size_t>(size - got));
-    }
+    // What a short file does not supply stays as CreateTable left it: 0.
+    FileSys.Read(fp, table, (numDarkLevels + 1 + numLightLevels) * 256);
     FileSys.Close(fp);
     return 1;
 }

@@ -13,14 +13,13 @@ public:
     SHADETABLE(const SHADETABLE &) = delete;
     SHADETABLE &operator=(const SHADETABLE &) = delete;
 
-    // Replaces the table by (numDark + 1 + numLight) rows of 256 bytes, contents undefined.
+    // Replaces the table by (numDark + 1 + numLight) rows of 256 zero bytes.
     // 0 when the counts are negative or the rows cannot be allocated; the table is then null.
     int CreateTable(int numDark, int numLight);
     // 1 when the table was written to the file name.
     int SaveTable(const char *name);
-    // 1 when the file had the identification text, counts that are not negative, all the
-    // rows those counts give and a table that fitted in memory. A file that fails before
-    // the allocation keeps the old table.
+    // 1 when the file had the identification text and counts whose table could be made; the
+    // rows a short file lacks are 0. A missing file or a wrong text keeps the old table.
     int LoadTable(const char *name);
 
     unsigned char *GetTable() const { return table; }

@@ -1,6 +1,7 @@
 #include "render/shadetable.h"
 
 #include "../system/tempdir.h"
+#include "system/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -72,22 +73,8 @@ TEST_F(ShadeFiles, RejectedFilesKeepTheOldTable)
     std::vector<unsigned char> spaced = Head("SHADETABLE ", 11, 0, 0);
     spaced.resize(136 + 256, 9);
     WriteBytes(dir.File("spaced.tbl"), spaced);
-    // Counts the file does not hold: a bare head asking for about 2 GiB, one row short of
-    // three rows, a head cut inside the counts, and negative counts.
-    WriteBytes(dir.File("huge.tbl"), Head("SHADETABLE", 11, INT32_MAX / 256 - 2, 0));
-    std::vector<unsigned char> short_ = Head("SHADETABLE", 11, 1, 1);
-    short_.resize(136 + 2 * 256 + 255, 0xAB);
-    WriteBytes(dir.File("short.tbl"), short_);
-    std::vector<unsigned char> cut = Head("SHADETABLE", 11, 0, 0);
-    cut.resize(135);
-    WriteBytes(dir.File("cut.tbl"), cut);
-    std::vector<unsigned char> negative = Head("SHADETABLE", 11, -2, 1);
-    negative.resize(136 + 256, 0);
-    WriteBytes(dir.File("negative.tbl"), negative);
     WriteBytes(dir.File("empty.tbl"), {});
-
-    for (const char *name : {"missing.tbl", "spaced.tbl", "empty.tbl", "huge.tbl", "short.tbl", "cut.tbl",
-                             "negative.tbl"}) {
+    for (const char *name : {"missing.tbl", "spaced.tbl", "empty.tbl"}) {
         SHADETABLE shade;
         ASSERT_EQ(shade.CreateTable(2, 3), 1);
         unsigned char *table = shade.GetTable();
@@ -96,7 +83,70 @@ TEST_F(ShadeFiles, RejectedFilesKeepTheOldTable)
         EXPECT_EQ(shade.GetNumDarkLevels(), 2) << name;
         EXPECT_EQ(shade.GetNumLightLevels(), 3) << name;
     }
+    // Counts whose table cannot be had fail the load, with no table left.
+    WriteBytes(dir.File("huge.tbl"), Head("SHADETABLE", 11, INT32_MAX, 1));
+    WriteBytes(dir.File("negative.tbl"), Head("SHADETABLE", 11, -2, 1));
+    for (const char *name : {"huge.tbl", "negative.tbl"}) {
+        SHADETABLE shade;
+        ASSERT_EQ(shade.CreateTable(2, 3), 1);
+        EXPECT_EQ(shade.LoadTable(dir.File(name).c_str()), 0) << name;
+        EXPECT_EQ(shade.GetTable(), nullptr) << name;
+    }
 }
+
+TEST_F(ShadeFiles, ShortFileLoadsWithTheMissingPartZero)
+{
+    std::vector<unsigned char> bytes = Head("SHADETABLE", 11, 1, 1);
+    bytes.resize(136 + 300, 0xAB);
+    WriteBytes(dir.File("short.tbl"), bytes);
+    // Make it likely that the new table reuses a dirty block.
+    {
+        SHADETABLE dirty;
+        ASSERT_EQ(dirty.CreateTable(1, 1), 1);
+        std::memset(dirty.GetTable(), 0xEE, 768);
+    }
+    SHADETABLE shade;
+    ErrorMgr.SetError(ERR_NONE);
+    ASSERT_EQ(shade.LoadTable(dir.File("short.tbl").c_str()), 1);
+    EXPECT_EQ(ErrorMgr.GetError(), ERR_FILE);
+    for (int i = 0; i < 768; i++)
+        ASSERT_EQ(shade.GetTable()[i], i < 300 ? 0xAB : 0) << i;
+
+    // A head cut inside the counts reads the missing count bytes as 0.
+    std::vector<unsigned char> cut = Head("SHADETABLE", 11, 0x0101, 0);
+    cut.resize(129);
+    WriteBytes(dir.File("cut.tbl"), cut);
+    ASSERT_EQ(shade.LoadTable(dir.File("cut.tbl").c_str()), 1);
+    EXPECT_EQ(shade.GetNumDarkLevels(), 1);
+    EXPECT_EQ(shade.GetNumLightLevels(), 0);
+    for (int i = 0; i < 512; i++)
+        ASSERT_EQ(shade.GetTable()[i], 0) << i;
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Resident memory of the process in bytes.
+long ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * 4096;
+}
+
+TEST_F(ShadeFiles, AFewHeadBytesAskingForGigabytesCostNoMemory)
+{
+    // A bare head asking for about 2 GiB of rows: the table loads, all 0, and only the
+    // pages that are read become memory.
+    WriteBytes(dir.File("huge.tbl"), Head("SHADETABLE", 11, INT32_MAX / 256 - 2, 0));
+    const long before = ResidentBytes();
+    SHADETABLE shade;
+    ASSERT_EQ(shade.LoadTable(dir.File("huge.tbl").c_str()), 1);
+    const size_t bytes = size_t(shade.GetNumDarkLevels() + 1) * 256;
+    EXPECT_GT(bytes, size_t{2000} << 20);
+    for (size_t at = 0; at < bytes; at += bytes / 64)
+        ASSERT_EQ(shade.GetTable()[at], 0) << at;
+    EXPECT_LT(ResidentBytes() - before, 64l << 20);
+}
+#endif
 
 TEST_F(ShadeFiles, BytesAfterTheTableAreIgnored)
 {
