@@ -410,7 +410,9 @@ __attribute__((always_inline)) inline Run RowRun(const Edges &e, int32_t clipLef
     return r;
 }
 
-// Writes the n >= 1 pixels of a run from dst on.
+// Writes the n >= 1 pixels of a run from dst on. The Gouraud texture stays with groups of
+// four, which measure faster for it than groups of eight on short runs and no slower on
+// long ones.
 template <Fill F>
 __attribute__((always_inline)) inline void DrawRun(unsigned char *dst, const Run &r, const Sources &s)
 {
@@ -428,7 +430,7 @@ __attribute__((always_inline)) inline void DrawRun(unsigned char *dst, const Run
             return;
         }
 #endif
-    } else if (SPAN_LOOPS_WIDE && n >= 8) {
+    } else if (SPAN_LOOPS_WIDE && F != Fill::TextureGouraud && n >= 8) {
 #if SPAN_LOOPS_WIDE
         TexturedRunWide<F>(dst, n, r.u, r.du, r.v, r.dv, r.i, r.di, s);
         return;
