@@ -131,10 +131,13 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
 
     // File/Open by its mnemonics, the model's path typed into the chooser. GTK takes the
     // keys in the order they come, so the location entry that Ctrl+L opens gets the path.
+    // It is typed relative to the chooser's folder, the program's working folder: completing
+    // a path through /tmp would have the chooser follow every file other tests make and
+    // remove there, and on a busy machine the path never arrives whole.
     EXPECT_TRUE(menu("o")) << "no menu";
     std::string chooser = shown("Open");
     ASSERT_FALSE(chooser.empty()) << "no file chooser";
-    sh("xdotool windowfocus --sync " + chooser + " key ctrl+l type --delay 5 " + Quote(work / "models/torus.asc"));
+    sh("xdotool windowfocus --sync " + chooser + " key ctrl+l type --delay 5 " + Quote("models/torus.asc"));
     screenshot("chooser.png");
     sh("xdotool key Return");
     // Should the location entry's completion have taken that Return, it is pressed again, as
