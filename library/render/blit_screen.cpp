@@ -115,16 +115,23 @@ void ClearBanked(int colour)
 {
     if (!ScreenWindow() || bankedWidth <= 0)
         return;
-    currentBank = 0;
-    SelectWindowBank(currentBank);
+    // The geometry and the bank are held in locals: the fill of a row may write anywhere as
+    // far as the compiler knows, and reloading the globals after every row is measurable.
+    const int width = bankedWidth;
+    const int height = bankedHeight;
+    const uint32_t pitch = static_cast<uint32_t>(bankedPitch);
+    const unsigned char fill = static_cast<unsigned char>(colour & 0xFF);
+    uint32_t bank = 0;
+    currentBank = bank;
+    SelectWindowBank(bank);
     unsigned char *window = ScreenWindow();
     uint32_t offset = 0;
-    const uint32_t pitch = static_cast<uint32_t>(bankedPitch);
-    for (int row = 0; row < bankedHeight; ++row) {
-        std::memset(window + offset, colour & 0xFF, RowInWindow(offset, bankedWidth));
+    for (int row = 0; row < height; ++row) {
+        std::memset(window + offset, fill, RowInWindow(offset, width));
         if (uint32_t carry = AdvanceWindowOffset(offset, pitch)) {
-            currentBank += carry;
-            SelectWindowBank(currentBank);
+            bank += carry;
+            currentBank = bank;
+            SelectWindowBank(bank);
             window = ScreenWindow();
         }
     }
