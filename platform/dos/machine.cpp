@@ -233,15 +233,19 @@ void Out(uint16_t port, uint8_t value)
 void Int386x(int number, const Regs &in, Regs &out, SegRegs &segs)
 {
     EnsureBooted();
+    if (number == 0x10) {
+        // Register by register: the caller has just stored them one at a time, and a copy of
+        // the whole block in wide moves would first wait for all those stores to land. Bank
+        // switches come this way several times a frame.
+        BiosRegs b{in.eax, in.ebx, in.ecx, in.edx, in.edi, SelectorLinear(segs.es, in.edi, 1), in.cflag != 0};
+        uint32_t esi = in.esi;
+        VideoBios(b);
+        out.eax = b.eax, out.ebx = b.ebx, out.ecx = b.ecx, out.edx = b.edx, out.esi = esi, out.edi = b.edi;
+        out.cflag = b.carry;
+        return;
+    }
     Regs r = in;
     switch (number) {
-    case 0x10: {
-        BiosRegs b{r.eax, r.ebx, r.ecx, r.edx, r.edi, SelectorLinear(segs.es, r.edi, 1), r.cflag != 0};
-        VideoBios(b);
-        r.eax = b.eax, r.ebx = b.ebx, r.ecx = b.ecx, r.edx = b.edx, r.edi = b.edi;
-        r.cflag = b.carry;
-        break;
-    }
     case 0x21:
         Dos(r, segs);
         break;
