@@ -147,6 +147,12 @@ int64_t SelectorLinear(uint16_t selector, uint32_t offset, uint32_t n)
     return int64_t(d->base) + offset;
 }
 
+int64_t BiosBuffer(const BiosRegs &r)
+{
+    // Called by a function before it changes EDI.
+    return r.selector >= 0 ? SelectorLinear(uint16_t(r.selector), r.edi, 1) : r.buffer;
+}
+
 void ResetDpmi()
 {
     Host &h = TheHost();

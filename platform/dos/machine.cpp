@@ -237,7 +237,7 @@ void Int386x(int number, const Regs &in, Regs &out, SegRegs &segs)
         // Register by register: the caller has just stored them one at a time, and a copy of
         // the whole block in wide moves would first wait for all those stores to land. Bank
         // switches come this way several times a frame.
-        BiosRegs b{in.eax, in.ebx, in.ecx, in.edx, in.edi, SelectorLinear(segs.es, in.edi, 1), in.cflag != 0};
+        BiosRegs b{in.eax, in.ebx, in.ecx, in.edx, in.edi, -1, in.cflag != 0, segs.es};
         uint32_t esi = in.esi;
         VideoBios(b);
         out.eax = b.eax, out.ebx = b.ebx, out.ecx = b.ecx, out.edx = b.edx, out.esi = esi, out.edi = b.edi;

@@ -30,7 +30,13 @@ struct BiosRegs { // what a video BIOS call sees, whichever mode it was called f
     uint32_t eax, ebx, ecx, edx, edi;
     int64_t buffer; // linear address of ES:DI (real mode) or ES:EDI (protected mode); -1: none
     bool carry;
+    // From protected mode: ES, whose descriptor gives the buffer's address only when a
+    // function takes a buffer (most calls, bank switches above all, take none); -1 when
+    // buffer is already the address.
+    int32_t selector = -1;
 };
+// The address of the caller's buffer (ES:DI or ES:EDI), or -1.
+int64_t BiosBuffer(const BiosRegs &r);
 void VideoBios(BiosRegs &r);
 // Sets a mode: geometry, bank 0, the default palette and, unless asked not to, cleared memory.
 void SetMode(int mode, int width, int height, bool clear);

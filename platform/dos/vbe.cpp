@@ -48,7 +48,8 @@ void Put32(uint8_t *p, uint32_t v)
 // The caller's buffer of n bytes at ES:DI, or null when it does not lie in the first megabyte.
 uint8_t *Buffer(const BiosRegs &r, uint32_t n)
 {
-    return r.buffer >= 0 && r.buffer + n <= MEMORY_SIZE ? Linear(uint32_t(r.buffer)) : nullptr;
+    int64_t at = BiosBuffer(r);
+    return at >= 0 && at + n <= MEMORY_SIZE ? Linear(uint32_t(at)) : nullptr;
 }
 
 void SetAx(BiosRegs &r, uint16_t ax)
