@@ -8,18 +8,15 @@
 #include <unistd.h>
 
 #include "engine/engine.h"
+#include "fuzz/inputfile.h"
 #include "graphics/image.h"
 #include "render/shadetable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string input = "/tmp/fuzz-asc-" + std::to_string(getpid()) + ".asc";
-    FILE *fp = std::fopen(input.c_str(), "wb");
-    if (!fp)
+    static const std::string input = inputfile::TempName("asc", "in.asc");
+    if (!inputfile::Write(input, data, size))
         return 0;
-    if (size)
-        std::fwrite(data, 1, size, fp);
-    std::fclose(fp);
 
     G3DENGINE engine;
     {

@@ -7,28 +7,17 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/inputfile.h"
 #include "graphics/grafix.h"
 #include "render/palette.h"
 
-namespace
-{
-
-std::string TempName(const char *what)
-{
-    return std::string("/tmp/fuzz-palette-") + std::to_string(getpid()) + "-" + what;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string input = TempName("in"), riff = TempName("riff"), jasc = TempName("jasc");
-    FILE *fp = std::fopen(input.c_str(), "wb");
-    if (!fp)
+    static const std::string input = inputfile::TempName("palette", "in"),
+                             riff = inputfile::TempName("palette", "riff"),
+                             jasc = inputfile::TempName("palette", "jasc");
+    if (!inputfile::Write(input, data, size))
         return 0;
-    if (size)
-        std::fwrite(data, 1, size, fp);
-    std::fclose(fp);
 
     RGBPALETTE palette, again;
     if (Grafix.LoadPalette(input.c_str(), &palette)) {

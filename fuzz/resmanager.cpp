@@ -8,17 +8,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/inputfile.h"
 #include "system/resmanager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string input = "/tmp/fuzz-resmanager-" + std::to_string(getpid());
-    FILE *fp = std::fopen(input.c_str(), "wb");
-    if (!fp)
+    static const std::string input = inputfile::TempName("resmanager", "in");
+    if (!inputfile::Write(input, data, size))
         return 0;
-    if (size)
-        std::fwrite(data, 1, size, fp);
-    std::fclose(fp);
 
     RESMANAGER res;
     const bool container = size >= RESHEADER::SIZE && std::memcmp(data, "RESOURCE", 8) == 0;

@@ -8,18 +8,15 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/inputfile.h"
 #include "render/shadetable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::string input = "/tmp/fuzz-shadetable-" + std::to_string(getpid()) + "-in",
-                             saved = "/tmp/fuzz-shadetable-" + std::to_string(getpid()) + "-out";
-    FILE *fp = std::fopen(input.c_str(), "wb");
-    if (!fp)
+    static const std::string input = inputfile::TempName("shadetable", "in"),
+                             saved = inputfile::TempName("shadetable", "out");
+    if (!inputfile::Write(input, data, size))
         return 0;
-    if (size)
-        std::fwrite(data, 1, size, fp);
-    std::fclose(fp);
 
     SHADETABLE table;
     if (table.LoadTable(input.c_str())) {
@@ -36,10 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (table.GetTable()[at] != 0)
                 std::abort();
         SHADETABLE again;
-        if (bytes <= (1 << 20) &&
-            (!table.SaveTable(saved.c_str()) || !again.LoadTable(saved.c_str()) ||
-             again.GetNumDarkLevels() != dark || again.GetNumLightLevels() != light ||
-             std::memcmp(table.GetTable(), again.GetTable(), size_t(bytes)) != 0))
+        if (bytes <= (1 << 20) && (!table.SaveTable(saved.c_str()) || !again.LoadTable(saved.c_str()) ||
+                                   again.GetNumDarkLevels() != dark || again.GetNumLightLevels() != light ||
+                                   std::memcmp(table.GetTable(), again.GetTable(), size_t(bytes)) != 0))
             std::abort();
     }
     std::remove(input.c_str());
