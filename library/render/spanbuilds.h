@@ -8,7 +8,8 @@ enum SpanBuild : int {
     SPAN_BUILD_PLAIN,   // the base instruction set
     SPAN_BUILD_SHUFFLE, // byte shuffles for the Gouraud loops
     SPAN_BUILD_WIDE,    // 256-bit vectors for the Gouraud and textured loops
-    SPAN_BUILD_MASKED,  // 512-bit byte permutes and masked stores for the Gouraud loops
+    SPAN_BUILD_MASKED,  // 512-bit byte permutes and masked stores for the Gouraud loops, and
+                        // the Gouraud texture loops in that instruction set
 };
 
 // The best build this processor and system run.

@@ -33,9 +33,9 @@ void GouraudSpansShuffled(unsigned char *row, int rowInc, int colour, int rows, 
 // the order Gouraud, texture, flat-shaded texture, Gouraud texture, each plain then clipped.
 extern const SpanFiller WideSpanFillers[8];
 
-// The Gouraud fillers built for 512-bit vectors with byte permutes and masked stores
-// (spans_masked.cpp), plain then clipped.
-extern const SpanFiller MaskedGouraudFillers[2];
+// The Gouraud and Gouraud texture fillers built for 512-bit vectors with byte permutes and
+// masked stores (spans_masked.cpp), each plain then clipped.
+extern const SpanFiller MaskedSpanFillers[4];
 
 namespace
 {
@@ -553,7 +553,9 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
             advance();
             row += rowInc;
         }
-    } else if constexpr (F == Fill::TextureGouraud) {
+    } else if constexpr (F == Fill::TextureGouraud && !SPAN_LOOPS_MASKED) {
+        // Row by row: outside the 512-bit build, working the Gouraud texture's runs out a
+        // row ahead measures slower than it.
         for (; rows > 0; rows--) {
             const Run run = RowRun<F, Clip>(e, clipLeft, clipRight);
             advance();

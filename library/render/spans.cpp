@@ -51,9 +51,8 @@ const SpanFiller WideFillers[10] = {
 };
 
 const SpanFiller MaskedFillers[10] = {
-    PlainFillers[0],    PlainFillers[1],    MaskedGouraudFillers[0], MaskedGouraudFillers[1],
-    WideSpanFillers[2], WideSpanFillers[3], WideSpanFillers[4],      WideSpanFillers[5],
-    WideSpanFillers[6], WideSpanFillers[7],
+    PlainFillers[0],    PlainFillers[1],    MaskedSpanFillers[0], MaskedSpanFillers[1], WideSpanFillers[2],
+    WideSpanFillers[3], WideSpanFillers[4], WideSpanFillers[5],   MaskedSpanFillers[2], MaskedSpanFillers[3],
 };
 #endif
 

@@ -1,7 +1,8 @@
 // The Gouraud fillers' loops compiled for processors with 512-bit vectors, byte permutes
 // and masked byte stores, where a row of up to 64 shade levels of one colour fits in one
-// register and a run's last pixels are stored without a copy of their own. spans.cpp calls
-// them only when the processor and the system support the instructions.
+// register and a run's last pixels are stored without a copy of their own; and the Gouraud
+// texture's, which in this build gain from working each row's run out a row ahead.
+// spans.cpp calls them only when the processor and the system support the instructions.
 
 #include <cstdint>
 #include <cstring>
@@ -27,14 +28,16 @@
 namespace
 {
 
-template <bool Clip> void Masked(unsigned char *row, int rowInc, int colour, int rows)
+template <Fill F, bool Clip> void Masked(unsigned char *row, int rowInc, int colour, int rows)
 {
-    FillSpans<Fill::Gouraud, Clip>(row, rowInc, colour, rows);
+    FillSpans<F, Clip>(row, rowInc, colour, rows);
 }
 
 } // namespace
 
-const SpanFiller MaskedGouraudFillers[2] = {Masked<false>, Masked<true>};
+const SpanFiller MaskedSpanFillers[4] = {Masked<Fill::Gouraud, false>, Masked<Fill::Gouraud, true>,
+                                         Masked<Fill::TextureGouraud, false>,
+                                         Masked<Fill::TextureGouraud, true>};
 
 #if defined(__clang__)
 #pragma clang attribute pop
