@@ -553,9 +553,9 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
             advance();
             row += rowInc;
         }
-    } else if constexpr (F == Fill::TextureGouraud && !SPAN_LOOPS_MASKED) {
-        // Row by row: outside the 512-bit build, working the Gouraud texture's runs out a
-        // row ahead measures slower than it.
+    } else if (F == Fill::TextureGouraud && (!SPAN_LOOPS_MASKED || rows < 16)) {
+        // Row by row: for the Gouraud texture, working the runs out a row ahead measures
+        // slower outside the 512-bit build, and in it on the few rows of small triangles.
         for (; rows > 0; rows--) {
             const Run run = RowRun<F, Clip>(e, clipLeft, clipRight);
             advance();
