@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // Keeps the reads of the pixels from being optimised away.
 volatile unsigned sink;

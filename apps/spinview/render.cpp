@@ -16,77 +16,80 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 // The C library's unbuffered console read of one key.
-int getch() {
-  std::fflush(stdout);
-  return pc::Getch();
+int getch()
+{
+    std::fflush(stdout);
+    return pc::Getch();
 }
 
-}  // namespace
+} // namespace
 
-int RunRenderPhase() {
-  VirtualScreen = new VSCREEN;
-  RGBPALETTE *palette = new RGBPALETTE;
-  SHADETABLE *shadeTable = new SHADETABLE;
-  Grafix.fillColor = 1;
-  G3DENGINE engine;
+int RunRenderPhase()
+{
+    VirtualScreen = new VSCREEN;
+    RGBPALETTE *palette = new RGBPALETTE;
+    SHADETABLE *shadeTable = new SHADETABLE;
+    Grafix.fillColor = 1;
+    G3DENGINE engine;
 
-  if (!engine.CreateDatabase(ObjectFileName, 0.0, 0.0, ObjectDistance)) {
+    if (!engine.CreateDatabase(ObjectFileName, 0.0, 0.0, ObjectDistance)) {
+        Grafix.ResetDisplay();
+        std::printf("Can not initialize with %s.\n", ObjectFileName);
+        delete VirtualScreen;
+        VirtualScreen = nullptr;
+        delete palette;
+        delete shadeTable;
+        std::fflush(stdout);
+        std::exit(-1);
+    }
+
+    std::printf("\nPress any key to continue and ESC to terminate...\n");
+    getch();
+
+    Grafix.SetDisplay(DisplayMode);
+    palette->SetGrayScale();
+    Grafix.SetPalette(1, palette);
+    // The bare name in the current directory first, then beside the model, then the
+    // installed data; a table that is nowhere leaves the shading unlit, as before.
+    char tablePath[512];
+    FindDataFile("SHADE.TBL", ObjectFileName, tablePath, sizeof tablePath);
+    shadeTable->LoadTable(tablePath);
+    VirtualScreen->Create(1, 8, Grafix.GetWidth(1), Grafix.GetHeight(1));
+
+    int64_t zoom = int64_t(ZoomFactor) * ZoomScale;
+    ZoomFactor = zoom > INT32_MAX ? INT32_MAX : zoom < INT32_MIN ? INT32_MIN : static_cast<int32_t>(zoom);
+    const int width = VirtualScreen->GetWidth(), height = VirtualScreen->GetHeight();
+    engine.SetViewData(width / 2, height / 2, ZoomFactor);
+    engine.SetCamera(0, 0, 0, 0, 0, 0);
+    engine.SetShadeTable(shadeTable);
+
+    Input.Init();
+    MYTIMER timer;
+    int frames = 0;
+    RotationSpeed = {0.0, 0.0, 0.0};
+    timer.StartTimer();
+    while (!Input.IsKeyDown(1)) {
+        frames++;
+        VirtualScreen->Clear(128);
+        engine.MoveObject(0, 0.0, 0.0, 0.0, RotationSpeed.X, RotationSpeed.Y, RotationSpeed.Z);
+        HandleInput(&engine);
+        engine.ShowView(VirtualScreen);
+        Grafix.DisplayVScreen(VirtualScreen, 0, 0, width, height, 0, 0);
+    }
+    timer.EndTimer();
+    Input.DeInit();
     Grafix.ResetDisplay();
-    std::printf("Can not initialize with %s.\n", ObjectFileName);
+
+    std::printf("It displayed %5.2f frames per second.\n", timer.GetFrameRate(frames));
+    getch();
+
     delete VirtualScreen;
     VirtualScreen = nullptr;
     delete palette;
     delete shadeTable;
-    std::fflush(stdout);
-    std::exit(-1);
-  }
-
-  std::printf("\nPress any key to continue and ESC to terminate...\n");
-  getch();
-
-  Grafix.SetDisplay(DisplayMode);
-  palette->SetGrayScale();
-  Grafix.SetPalette(1, palette);
-  // The bare name in the current directory first, then beside the model, then the
-  // installed data; a table that is nowhere leaves the shading unlit, as before.
-  char tablePath[512];
-  FindDataFile("SHADE.TBL", ObjectFileName, tablePath, sizeof tablePath);
-  shadeTable->LoadTable(tablePath);
-  VirtualScreen->Create(1, 8, Grafix.GetWidth(1), Grafix.GetHeight(1));
-
-  int64_t zoom = int64_t(ZoomFactor) * ZoomScale;
-  ZoomFactor = zoom > INT32_MAX ? INT32_MAX : zoom < INT32_MIN ? INT32_MIN : static_cast<int32_t>(zoom);
-  const int width = VirtualScreen->GetWidth(), height = VirtualScreen->GetHeight();
-  engine.SetViewData(width / 2, height / 2, ZoomFactor);
-  engine.SetCamera(0, 0, 0, 0, 0, 0);
-  engine.SetShadeTable(shadeTable);
-
-  Input.Init();
-  MYTIMER timer;
-  int frames = 0;
-  RotationSpeed = {0.0, 0.0, 0.0};
-  timer.StartTimer();
-  while (!Input.IsKeyDown(1)) {
-    frames++;
-    VirtualScreen->Clear(128);
-    engine.MoveObject(0, 0.0, 0.0, 0.0, RotationSpeed.X, RotationSpeed.Y, RotationSpeed.Z);
-    HandleInput(&engine);
-    engine.ShowView(VirtualScreen);
-    Grafix.DisplayVScreen(VirtualScreen, 0, 0, width, height, 0, 0);
-  }
-  timer.EndTimer();
-  Input.DeInit();
-  Grafix.ResetDisplay();
-
-  std::printf("It displayed %5.2f frames per second.\n", timer.GetFrameRate(frames));
-  getch();
-
-  delete VirtualScreen;
-  VirtualScreen = nullptr;
-  delete palette;
-  delete shadeTable;
-  return 0;
+    return 0;
 }

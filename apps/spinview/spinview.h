@@ -8,12 +8,12 @@ class VSCREEN;
 
 inline constexpr int OBJECT_NAME_SIZE = 128;
 
-extern int32_t ZoomFactor;       // projection zoom, "/z"
-extern double ObjectDistance;    // z of the model in the world, "/d"
-extern int32_t DisplayMode;      // 1 = 320x200, 2 = 640x400 ("/vSVGA")
-extern int32_t ZoomScale;        // applied to ZoomFactor once the display is set
-extern int32_t HelpRequested;    // "/h"
-extern char ObjectFileName[OBJECT_NAME_SIZE];  // the last non-option argument
+extern int32_t ZoomFactor;                    // projection zoom, "/z"
+extern double ObjectDistance;                 // z of the model in the world, "/d"
+extern int32_t DisplayMode;                   // 1 = 320x200, 2 = 640x400 ("/vSVGA")
+extern int32_t ZoomScale;                     // applied to ZoomFactor once the display is set
+extern int32_t HelpRequested;                 // "/h"
+extern char ObjectFileName[OBJECT_NAME_SIZE]; // the last non-option argument
 
 // Walks the stored arguments: options to ProcessParameters, anything else is the file name.
 void ProcessArgs();
@@ -24,7 +24,7 @@ void ShowHelp();
 
 // Degrees per frame the model turns about each axis.
 struct ROTATIONSPEED {
-  double X, Y, Z;
+    double X, Y, Z;
 };
 extern ROTATIONSPEED RotationSpeed;
 // The off-screen frame the engine draws into.

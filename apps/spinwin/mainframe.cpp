@@ -20,9 +20,10 @@ namespace
 // X, Y and Z), each showing its image of the bitmap TOOL3D.
 constexpr int BUTTON_COUNT = 14;
 constexpr TOOLBUTTON BUTTONS[BUTTON_COUNT] = {
-    {6, 3, CMD_FORWARD, 0},   {33, 3, CMD_BACKWARD, 0},  {70, 3, CMD_GOURAUD, 0},   {97, 3, CMD_FLAT, 0},
-    {124, 3, CMD_NO_SHADING, 0}, {161, 3, CMD_TEXTURE, 0}, {188, 3, CMD_SOLID, 0},   {215, 3, CMD_WIREFRAME, 0},
-    {252, 3, CMD_X_FASTER, 0}, {279, 3, CMD_X_SLOWER, 0}, {311, 3, CMD_Y_FASTER, 0}, {338, 3, CMD_Y_SLOWER, 0},
+    {6, 3, CMD_FORWARD, 0},    {33, 3, CMD_BACKWARD, 0},    {70, 3, CMD_GOURAUD, 0},
+    {97, 3, CMD_FLAT, 0},      {124, 3, CMD_NO_SHADING, 0}, {161, 3, CMD_TEXTURE, 0},
+    {188, 3, CMD_SOLID, 0},    {215, 3, CMD_WIREFRAME, 0},  {252, 3, CMD_X_FASTER, 0},
+    {279, 3, CMD_X_SLOWER, 0}, {311, 3, CMD_Y_FASTER, 0},   {338, 3, CMD_Y_SLOWER, 0},
     {370, 3, CMD_Z_FASTER, 0}, {397, 3, CMD_Z_SLOWER, 0}};
 
 constexpr int BUTTON_WIDTH = 22;

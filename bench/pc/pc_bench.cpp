@@ -10,7 +10,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void SetMode(uint32_t ax, uint32_t bx = 0)
 {
@@ -73,7 +74,7 @@ void KeyboardByte(benchmark::State &state)
 }
 BENCHMARK(KeyboardByte);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

@@ -54,7 +54,8 @@ MAINFRAME *MakeFrame(const std::string &model, const Size &size, int shade, int 
     frame->Create("3D Demo for Windows", CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr);
     RECT r{0, 0, size.width, size.height};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, TRUE);
-    SetWindowPos(frame->GetHandle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(frame->GetHandle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
     frame->ShowWindow(SW_SHOW);
     Pump();
     if (!frame->LoadModel((model + ".asc").c_str()) || frame->GetVirtualScreen()->GetWidth() != size.width ||
@@ -66,7 +67,8 @@ MAINFRAME *MakeFrame(const std::string &model, const Size &size, int shade, int 
     frame->GetEngine()->SetViewData(size.width / 2, size.height / 2, size.zoom);
     frame->OnCommand(SHADE_COMMANDS[shade]);
     frame->OnCommand(SURFACE_COMMANDS[surface]);
-    for (uint32_t command : {CMD_X_FASTER, CMD_X_FASTER, CMD_Y_FASTER, CMD_Y_FASTER, CMD_Y_FASTER, CMD_Z_FASTER})
+    for (uint32_t command :
+         {CMD_X_FASTER, CMD_X_FASTER, CMD_Y_FASTER, CMD_Y_FASTER, CMD_Y_FASTER, CMD_Z_FASTER})
         frame->OnCommand(command);
     return frame;
 }
@@ -116,9 +118,11 @@ void EngineOnly(benchmark::State &state, std::string model, Size size, int shade
     Finish(state, frame, drawn);
 }
 
-std::string Name(const std::string &who, const std::string &model, const Size &size, const std::string &method)
+std::string Name(const std::string &who, const std::string &model, const Size &size,
+                 const std::string &method)
 {
-    return who + "/" + model + "/" + std::to_string(size.width) + "x" + std::to_string(size.height) + "/" + method;
+    return who + "/" + model + "/" + std::to_string(size.width) + "x" + std::to_string(size.height) + "/" +
+           method;
 }
 
 // Processor time per frame of each benchmark, for the table at the end: the median of
@@ -160,11 +164,12 @@ int main(int argc, char **argv)
             for (int surface = 0; surface < 3; surface++)
                 for (int shade = 0; shade < 3; shade++)
                     benchmark::RegisterBenchmark(
-                        Name("Spinwin", model, size, std::string(SURFACES[surface]) + "-" + SHADES[shade]).c_str(),
+                        Name("Spinwin", model, size, std::string(SURFACES[surface]) + "-" + SHADES[shade])
+                            .c_str(),
                         Spinwin, std::string(model), size, shade, surface)
                         ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(Name("EngineOnly", model, size, "texture-gouraud").c_str(), EngineOnly,
-                                         std::string(model), size, 2, 2)
+            benchmark::RegisterBenchmark(Name("EngineOnly", model, size, "texture-gouraud").c_str(),
+                                         EngineOnly, std::string(model), size, 2, 2)
                 ->Unit(benchmark::kMillisecond);
         }
     benchmark::Initialize(&argc, argv);

@@ -101,10 +101,9 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object)
             __m256d nx = _mm256_sub_pd(_mm256_mul_pd(dy1, dz2), _mm256_mul_pd(dz1, dy2));
             __m256d ny = Negate(_mm256_sub_pd(_mm256_mul_pd(dx1, dz2), _mm256_mul_pd(dz1, dx2)));
             __m256d nz = _mm256_sub_pd(_mm256_mul_pd(dx1, dy2), _mm256_mul_pd(dy1, dx2));
-            __m256d flip = _mm256_setr_pd((t[0].flags & MESH_FLIPNORMAL) ? -0.0 : 0.0,
-                                          (t[1].flags & MESH_FLIPNORMAL) ? -0.0 : 0.0,
-                                          (t[2].flags & MESH_FLIPNORMAL) ? -0.0 : 0.0,
-                                          (t[3].flags & MESH_FLIPNORMAL) ? -0.0 : 0.0);
+            __m256d flip = _mm256_setr_pd(
+                (t[0].flags & MESH_FLIPNORMAL) ? -0.0 : 0.0, (t[1].flags & MESH_FLIPNORMAL) ? -0.0 : 0.0,
+                (t[2].flags & MESH_FLIPNORMAL) ? -0.0 : 0.0, (t[3].flags & MESH_FLIPNORMAL) ? -0.0 : 0.0);
             nx = _mm256_xor_pd(nx, flip);
             ny = _mm256_xor_pd(ny, flip);
             nz = _mm256_xor_pd(nz, flip);
@@ -161,14 +160,17 @@ struct WideMatrix {
     __m256d r0, r1, r2, r3;
 
     WIDE explicit WideMatrix(const MATRIX m)
-        : r0(_mm256_setr_pd(m[0][0], m[0][1], m[0][2], 0.0)), r1(_mm256_setr_pd(m[1][0], m[1][1], m[1][2], 0.0)),
-          r2(_mm256_setr_pd(m[2][0], m[2][1], m[2][2], 0.0)), r3(_mm256_setr_pd(m[3][0], m[3][1], m[3][2], 0.0))
+        : r0(_mm256_setr_pd(m[0][0], m[0][1], m[0][2], 0.0)),
+          r1(_mm256_setr_pd(m[1][0], m[1][1], m[1][2], 0.0)),
+          r2(_mm256_setr_pd(m[2][0], m[2][1], m[2][2], 0.0)),
+          r3(_mm256_setr_pd(m[3][0], m[3][1], m[3][2], 0.0))
     {
     }
 
     WIDE __m256d Apply(const POINT3D &p) const
     {
-        __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(p.x), r0), _mm256_mul_pd(_mm256_set1_pd(p.y), r1));
+        __m256d s =
+            _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(p.x), r0), _mm256_mul_pd(_mm256_set1_pd(p.y), r1));
         return _mm256_add_pd(_mm256_add_pd(s, _mm256_mul_pd(_mm256_set1_pd(p.z), r2)), r3);
     }
 };
@@ -268,7 +270,8 @@ WIDE void ComputePointIntensityWide(G3DOBJECT *object, const POINT3D &light)
         x = Select(counted, _mm256_div_pd(x, count), x);
         y = Select(counted, _mm256_div_pd(y, count), y);
         z = Select(counted, _mm256_div_pd(z, count), z);
-        __m256d d = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, lx), _mm256_mul_pd(y, ly)), _mm256_mul_pd(z, lz));
+        __m256d d =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, lx), _mm256_mul_pd(y, ly)), _mm256_mul_pd(z, lz));
         // LightValue: nothing unless above 0, at most the top level, else truncated.
         __m256d v = _mm256_mul_pd(scale, d);
         __m256d r = Select(_mm256_cmp_pd(v, top, _CMP_GE_OQ), top, v);

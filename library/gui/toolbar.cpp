@@ -262,8 +262,8 @@ void GUITOOLBAR::Release()
     // before the command is sent, so that it is sent once.
     pressed = -1;
     if (parent)
-        SendMessageA(parent->GetHandle(), WM_COMMAND, static_cast<WPARAM>(static_cast<uint32_t>(buttons[b].command)),
-                     0);
+        SendMessageA(parent->GetHandle(), WM_COMMAND,
+                     static_cast<WPARAM>(static_cast<uint32_t>(buttons[b].command)), 0);
 }
 
 int GUITOOLBAR::WndProc(HWND window, UINT message, WPARAM first, LPARAM second, int)

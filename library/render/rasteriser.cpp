@@ -222,8 +222,7 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
         SetSpanShadeRow(table + flatRow * 256);
 
     const SpanFiller filler = ActiveSpanFillers()[method * 2 + (clip ? 1 : 0)];
-    Trapezoids trap{screen, vp,    filler, textured, shaded, texels,
-                    table,  colour};
+    Trapezoids trap{screen, vp, filler, textured, shaded, texels, table, colour};
     if (frameRows.screen == screen)
         trap.rows = &frameRows;
     Setup edges{v, textured, shaded};

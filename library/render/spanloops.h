@@ -112,8 +112,9 @@ inline void FillColour(unsigned char *dst, int32_t n, int colour)
 
 // The plain loops: one table look-up per pixel and additions of the fixed-point steps.
 template <Fill F>
-__attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u, uint32_t du, uint32_t v, uint32_t dv,
-                            uint32_t i, uint32_t di, const Sources &s)
+__attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u,
+                                                           uint32_t du, uint32_t v, uint32_t dv, uint32_t i,
+                                                           uint32_t di, const Sources &s)
 {
     unsigned char *const end = dst + n;
     const unsigned char *const texels = s.texels;
@@ -144,7 +145,8 @@ inline __m128i Lanes(uint32_t start, uint32_t step)
     // One move into the vector unit: start and step side by side, then spread.
     const __m128i pair = _mm_cvtsi64_si128(static_cast<long long>((uint64_t(step) << 32) | start));
     const __m128i d = _mm_shuffle_epi32(pair, 0x55), zero = _mm_setzero_si128();
-    const __m128i steps = _mm_add_epi32(_mm_unpacklo_epi32(zero, d), _mm_unpacklo_epi64(zero, _mm_add_epi32(d, d)));
+    const __m128i steps =
+        _mm_add_epi32(_mm_unpacklo_epi32(zero, d), _mm_unpacklo_epi64(zero, _mm_add_epi32(d, d)));
     return _mm_add_epi32(_mm_shuffle_epi32(pair, 0x00), steps);
 }
 
@@ -156,9 +158,9 @@ inline __m128i Splat(uint32_t value)
 // Four pixels of a textured run from the lanes of their values, stored one by one: the
 // stores cost less than putting the bytes together.
 template <Fill F>
-__attribute__((always_inline)) inline void TexturedFour(unsigned char *dst, __m128i U, __m128i V, __m128i I,
-                                                        const unsigned char *texels, const unsigned char *shade,
-                                                        const unsigned char *shadeRow)
+__attribute__((always_inline)) inline void
+TexturedFour(unsigned char *dst, __m128i U, __m128i V, __m128i I, const unsigned char *texels,
+             const unsigned char *shade, const unsigned char *shadeRow)
 {
     const __m128i offset = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(V, 8), Splat(0xFFFF00u)),
                                         _mm_and_si128(_mm_srli_epi32(U, 8), Splat(0xFFu)));
@@ -191,9 +193,9 @@ __attribute__((always_inline)) inline void TexturedFour(unsigned char *dst, __m1
 // not end on a group of four ends with the group of its last four pixels, rewriting some
 // with the same values.
 template <Fill F>
-__attribute__((always_inline)) inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u, uint32_t du,
-                                                           uint32_t v, uint32_t dv, uint32_t i, uint32_t di,
-                                                           const Sources &s)
+__attribute__((always_inline)) inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u,
+                                                           uint32_t du, uint32_t v, uint32_t dv, uint32_t i,
+                                                           uint32_t di, const Sources &s)
 {
     // Locals, since the byte stores below could otherwise alias the sources' fields.
     const unsigned char *const texels = s.texels;
@@ -226,12 +228,12 @@ inline __m256i Lanes8(uint32_t start, uint32_t step)
 
 // Eight pixels of a textured run from the lanes of their values: two groups of four.
 template <Fill F>
-__attribute__((always_inline)) inline void TexturedEight(unsigned char *dst, __m256i U, __m256i V, __m256i I,
-                                                         const unsigned char *texels, const unsigned char *shade,
-                                                         const unsigned char *shadeRow)
+__attribute__((always_inline)) inline void
+TexturedEight(unsigned char *dst, __m256i U, __m256i V, __m256i I, const unsigned char *texels,
+              const unsigned char *shade, const unsigned char *shadeRow)
 {
-    TexturedFour<F>(dst, _mm256_castsi256_si128(U), _mm256_castsi256_si128(V), _mm256_castsi256_si128(I), texels,
-                    shade, shadeRow);
+    TexturedFour<F>(dst, _mm256_castsi256_si128(U), _mm256_castsi256_si128(V), _mm256_castsi256_si128(I),
+                    texels, shade, shadeRow);
     TexturedFour<F>(dst + 4, _mm256_extracti128_si256(U, 1), _mm256_extracti128_si256(V, 1),
                     _mm256_extracti128_si256(I, 1), texels, shade, shadeRow);
 }
@@ -239,14 +241,15 @@ __attribute__((always_inline)) inline void TexturedEight(unsigned char *dst, __m
 // Textured runs of at least eight pixels, eight at a time, ending with the group of the
 // last eight pixels as the runs of four do.
 template <Fill F>
-__attribute__((always_inline)) inline void TexturedRunWide(unsigned char *dst, int32_t n, uint32_t u, uint32_t du,
-                                                           uint32_t v, uint32_t dv, uint32_t i, uint32_t di,
-                                                           const Sources &s)
+__attribute__((always_inline)) inline void TexturedRunWide(unsigned char *dst, int32_t n, uint32_t u,
+                                                           uint32_t du, uint32_t v, uint32_t dv, uint32_t i,
+                                                           uint32_t di, const Sources &s)
 {
     const unsigned char *const texels = s.texels;
     const unsigned char *const shade = s.shade;
     const unsigned char *const shadeRow = s.shadeRow;
-    const __m256i U8 = _mm256_set1_epi32(static_cast<int>(du << 3)), V8 = _mm256_set1_epi32(static_cast<int>(dv << 3)),
+    const __m256i U8 = _mm256_set1_epi32(static_cast<int>(du << 3)),
+                  V8 = _mm256_set1_epi32(static_cast<int>(dv << 3)),
                   I8 = _mm256_set1_epi32(static_cast<int>(di << 3));
     __m256i U = Lanes8(u, du), V = Lanes8(v, dv), I = Lanes8(i, di);
     unsigned char *const last = dst + n - 8;
@@ -260,7 +263,8 @@ __attribute__((always_inline)) inline void TexturedRunWide(unsigned char *dst, i
     const uint32_t back = static_cast<uint32_t>(dst - last);
     TexturedEight<F>(last, _mm256_sub_epi32(U, _mm256_set1_epi32(static_cast<int>(du * back))),
                      _mm256_sub_epi32(V, _mm256_set1_epi32(static_cast<int>(dv * back))),
-                     _mm256_sub_epi32(I, _mm256_set1_epi32(static_cast<int>(di * back))), texels, shade, shadeRow);
+                     _mm256_sub_epi32(I, _mm256_set1_epi32(static_cast<int>(di * back))), texels, shade,
+                     shadeRow);
 }
 
 #endif
@@ -350,17 +354,19 @@ __attribute__((always_inline)) inline void GouraudRunMasked(unsigned char *dst, 
                                                             uint32_t di, const Sources &s)
 {
     const __m512i lut = _mm512_load_si512(s.lut);
-    const __m512i tops = _mm512_set_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 63, 59, 55,
-                                         51, 47, 43, 39, 35, 31, 27, 23, 19, 15, 11, 7, 3);
+    const __m512i tops = _mm512_set_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 0, 63, 59, 55, 51, 47, 43, 39, 35, 31, 27, 23, 19, 15, 11, 7, 3);
     const __m512i sixteen = _mm512_set1_epi32(static_cast<int>(di << 4));
     __m512i I = Lanes16(i - s.lutBase, di);
     for (; n > 16; n -= 16, dst += 16) {
-        const __m512i pixels = _mm512_maskz_permutexvar_epi8(~0ull, _mm512_maskz_permutexvar_epi8(~0ull, tops, I), lut);
+        const __m512i pixels =
+            _mm512_maskz_permutexvar_epi8(~0ull, _mm512_maskz_permutexvar_epi8(~0ull, tops, I), lut);
         _mm512_mask_storeu_epi8(dst, 0xFFFF, pixels);
         I = _mm512_add_epi32(I, sixteen);
     }
-    const __m512i pixels = _mm512_maskz_permutexvar_epi8(~0ull, _mm512_maskz_permutexvar_epi8(~0ull, tops, I), lut);
+    const __m512i pixels =
+        _mm512_maskz_permutexvar_epi8(~0ull, _mm512_maskz_permutexvar_epi8(~0ull, tops, I), lut);
     _mm512_mask_storeu_epi8(dst, _bzhi_u32(0xFFFFu, static_cast<uint32_t>(n)), pixels);
 }
 

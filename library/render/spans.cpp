@@ -1,8 +1,8 @@
 // The span fillers: the inner loops of the triangle rasteriser. Each fills the rows of one
 // trapezoid from SpanParams; the fill method is fixed per filler, so no pixel loop tests it.
 
-#include "render/spanloops.h"
 #include "render/spanbuilds.h"
+#include "render/spanloops.h"
 
 SpanParamBlock SpanParams;
 
@@ -20,28 +20,26 @@ constinit const std::array<uint64_t, RECIPROCAL_LIMIT + 1> SpanReciprocals = Mak
 namespace
 {
 
-template <Fill F, bool Clip>
-void Plain(unsigned char *row, int rowInc, int colour, int rows)
+template <Fill F, bool Clip> void Plain(unsigned char *row, int rowInc, int colour, int rows)
 {
     FillSpans<F, Clip>(row, rowInc, colour, rows);
 }
 
 constexpr SpanFiller PlainFillers[10] = {
-    Plain<Fill::Flat, false>,        Plain<Fill::Flat, true>,          Plain<Fill::Gouraud, false>,
-    Plain<Fill::Gouraud, true>,      Plain<Fill::Texture, false>,      Plain<Fill::Texture, true>,
-    Plain<Fill::TextureFlat, false>, Plain<Fill::TextureFlat, true>,   Plain<Fill::TextureGouraud, false>,
+    Plain<Fill::Flat, false>,          Plain<Fill::Flat, true>,        Plain<Fill::Gouraud, false>,
+    Plain<Fill::Gouraud, true>,        Plain<Fill::Texture, false>,    Plain<Fill::Texture, true>,
+    Plain<Fill::TextureFlat, false>,   Plain<Fill::TextureFlat, true>, Plain<Fill::TextureGouraud, false>,
     Plain<Fill::TextureGouraud, true>,
 };
 
 #if SPANS_SSE2
-template <bool Clip>
-void Shuffled(unsigned char *row, int rowInc, int colour, int rows)
+template <bool Clip> void Shuffled(unsigned char *row, int rowInc, int colour, int rows)
 {
     GouraudSpansShuffled(row, rowInc, colour, rows, Clip);
 }
 
 const SpanFiller ShuffleFillers[10] = {
-    PlainFillers[0], PlainFillers[1], Shuffled<false>, Shuffled<true>, PlainFillers[4],
+    PlainFillers[0], PlainFillers[1], Shuffled<false>, Shuffled<true>,  PlainFillers[4],
     PlainFillers[5], PlainFillers[6], PlainFillers[7], PlainFillers[8], PlainFillers[9],
 };
 
@@ -62,10 +60,10 @@ int ProcessorSpanBuild()
 {
 #if SPANS_SSE2
     static const int build = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-                                     __builtin_cpu_supports("bmi2")
+                                     __builtin_cpu_supports("avx512vl") &&
+                                     __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2")
                                  ? SPAN_BUILD_MASKED
-                             : __builtin_cpu_supports("avx2") ? SPAN_BUILD_WIDE
+                             : __builtin_cpu_supports("avx2")  ? SPAN_BUILD_WIDE
                              : __builtin_cpu_supports("ssse3") ? SPAN_BUILD_SHUFFLE
                                                                : SPAN_BUILD_PLAIN;
     return build;

@@ -25,8 +25,7 @@
 namespace
 {
 
-template <Fill F, bool Clip>
-void Wide(unsigned char *row, int rowInc, int colour, int rows)
+template <Fill F, bool Clip> void Wide(unsigned char *row, int rowInc, int colour, int rows)
 {
     FillSpans<F, Clip>(row, rowInc, colour, rows);
 }
@@ -34,8 +33,8 @@ void Wide(unsigned char *row, int rowInc, int colour, int rows)
 } // namespace
 
 const SpanFiller WideSpanFillers[8] = {
-    Wide<Fill::Gouraud, false>,     Wide<Fill::Gouraud, true>,        Wide<Fill::Texture, false>,
-    Wide<Fill::Texture, true>,      Wide<Fill::TextureFlat, false>,   Wide<Fill::TextureFlat, true>,
+    Wide<Fill::Gouraud, false>,        Wide<Fill::Gouraud, true>,        Wide<Fill::Texture, false>,
+    Wide<Fill::Texture, true>,         Wide<Fill::TextureFlat, false>,   Wide<Fill::TextureFlat, true>,
     Wide<Fill::TextureGouraud, false>, Wide<Fill::TextureGouraud, true>,
 };
 

@@ -7,22 +7,23 @@
 #include <cstdint>
 
 enum : int32_t {
-  ERR_NONE = 0,
-  ERR_NO_MEMORY = 2,
-  ERR_INVALID = 4,
-  ERR_FILE = 5,
+    ERR_NONE = 0,
+    ERR_NO_MEMORY = 2,
+    ERR_INVALID = 4,
+    ERR_FILE = 5,
 };
 
-class ERRORMANAGER : public SYSTEMMANAGER {
+class ERRORMANAGER : public SYSTEMMANAGER
+{
 public:
-  constexpr ERRORMANAGER() {}
-  ~ERRORMANAGER() override {}
+    constexpr ERRORMANAGER() {}
+    ~ERRORMANAGER() override {}
 
-  void SetError(int code) { error = code; }
-  int GetError() const { return error; }
+    void SetError(int code) { error = code; }
+    int GetError() const { return error; }
 
 private:
-  int32_t error = ERR_NONE;
+    int32_t error = ERR_NONE;
 };
 
 // The one instance, usable from any static constructor of the program.

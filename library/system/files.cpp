@@ -6,67 +6,89 @@
 
 constinit FILESYSTEM FileSys;
 
-void FILESYSTEM::MakeMode(int flags, char mode[16]) {
-  std::memset(mode, 0, 16);
-  int n = 0;
-  if (flags & FS_APPEND) {
-    mode[n++] = 'a';
-    if (flags & FS_UPDATE) mode[n++] = '+';
-  } else if (flags & FS_WRITE) {
-    mode[n++] = 'w';
-    if (flags & FS_UPDATE) mode[n++] = '+';
-  } else if (flags & FS_UPDATE) {
-    mode[n++] = 'r';
-    mode[n++] = '+';
-  } else {
-    mode[n++] = 'r';
-  }
-  if (flags & FS_TEXT) mode[n++] = 't';
-  if (flags & FS_BINARY) mode[n++] = 'b';
+void FILESYSTEM::MakeMode(int flags, char mode[16])
+{
+    std::memset(mode, 0, 16);
+    int n = 0;
+    if (flags & FS_APPEND) {
+        mode[n++] = 'a';
+        if (flags & FS_UPDATE)
+            mode[n++] = '+';
+    } else if (flags & FS_WRITE) {
+        mode[n++] = 'w';
+        if (flags & FS_UPDATE)
+            mode[n++] = '+';
+    } else if (flags & FS_UPDATE) {
+        mode[n++] = 'r';
+        mode[n++] = '+';
+    } else {
+        mode[n++] = 'r';
+    }
+    if (flags & FS_TEXT)
+        mode[n++] = 't';
+    if (flags & FS_BINARY)
+        mode[n++] = 'b';
 }
 
-FILE *FILESYSTEM::Open(const char *name, int flags) {
-  if (!name) return nullptr;
-  char mode[16];
-  MakeMode(flags, mode);
-  // The C library here knows no text flag; translation is the identity anyway.
-  char *t = std::strchr(mode, 't');
-  if (t) std::memmove(t, t + 1, std::strlen(t));
-  return std::fopen(name, mode);
+FILE *FILESYSTEM::Open(const char *name, int flags)
+{
+    if (!name)
+        return nullptr;
+    char mode[16];
+    MakeMode(flags, mode);
+    // The C library here knows no text flag; translation is the identity anyway.
+    char *t = std::strchr(mode, 't');
+    if (t)
+        std::memmove(t, t + 1, std::strlen(t));
+    return std::fopen(name, mode);
 }
 
-void FILESYSTEM::Close(FILE *fp) {
-  if (fp) std::fclose(fp);
+void FILESYSTEM::Close(FILE *fp)
+{
+    if (fp)
+        std::fclose(fp);
 }
 
-int FILESYSTEM::Seek(FILE *fp, long offset, int whence) {
-  if (!fp) return -1;
-  return std::fseek(fp, offset, whence);
+int FILESYSTEM::Seek(FILE *fp, long offset, int whence)
+{
+    if (!fp)
+        return -1;
+    return std::fseek(fp, offset, whence);
 }
 
-int FILESYSTEM::Read(FILE *fp, void *buf, int size) {
-  // A size of 0 asks for one empty element, which the stream reports as none read.
-  if (fp && buf && size > 0 && std::fread(buf, static_cast<size_t>(size), 1, fp) == 1) return 1;
-  ErrorMgr.SetError(ERR_FILE);
-  return 0;
+int FILESYSTEM::Read(FILE *fp, void *buf, int size)
+{
+    // A size of 0 asks for one empty element, which the stream reports as none read.
+    if (fp && buf && size > 0 && std::fread(buf, static_cast<size_t>(size), 1, fp) == 1)
+        return 1;
+    ErrorMgr.SetError(ERR_FILE);
+    return 0;
 }
 
-int FILESYSTEM::Write(FILE *fp, const void *buf, int size) {
-  if (fp && buf && size > 0 && std::fwrite(buf, static_cast<size_t>(size), 1, fp) == 1) return 1;
-  ErrorMgr.SetError(ERR_FILE);
-  return 0;
+int FILESYSTEM::Write(FILE *fp, const void *buf, int size)
+{
+    if (fp && buf && size > 0 && std::fwrite(buf, static_cast<size_t>(size), 1, fp) == 1)
+        return 1;
+    ErrorMgr.SetError(ERR_FILE);
+    return 0;
 }
 
-int FILESYSTEM::GetCh(FILE *fp) {
-  if (!fp) return EOF;
-  return std::fgetc(fp);
+int FILESYSTEM::GetCh(FILE *fp)
+{
+    if (!fp)
+        return EOF;
+    return std::fgetc(fp);
 }
 
-void FILESYSTEM::PutCh(FILE *fp, short ch) {
-  if (fp) std::fputc(static_cast<unsigned char>(ch & 0xFF), fp);
+void FILESYSTEM::PutCh(FILE *fp, short ch)
+{
+    if (fp)
+        std::fputc(static_cast<unsigned char>(ch & 0xFF), fp);
 }
 
-int32_t FILESYSTEM::GetPos(FILE *fp) {
-  if (!fp) return -1;
-  return static_cast<int32_t>(std::ftell(fp));
+int32_t FILESYSTEM::GetPos(FILE *fp)
+{
+    if (!fp)
+        return -1;
+    return static_cast<int32_t>(std::ftell(fp));
 }

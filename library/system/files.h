@@ -9,38 +9,39 @@
 #include <cstdio>
 
 enum : int {
-  FS_WRITE = 0x001,   // create or truncate, then write
-  FS_UPDATE = 0x002,  // existing file, read and write
-  FS_APPEND = 0x010,
-  FS_TEXT = 0x100,
-  FS_BINARY = 0x200,  // no access bit at all: read
+    FS_WRITE = 0x001,  // create or truncate, then write
+    FS_UPDATE = 0x002, // existing file, read and write
+    FS_APPEND = 0x010,
+    FS_TEXT = 0x100,
+    FS_BINARY = 0x200, // no access bit at all: read
 };
 
-class FILESYSTEM : public DCIClass {
+class FILESYSTEM : public DCIClass
+{
 public:
-  constexpr FILESYSTEM() {}
-  ~FILESYSTEM() override {}
+    constexpr FILESYSTEM() {}
+    ~FILESYSTEM() override {}
 
-  int Init() override { return 1; }
-  void DeInit() override {}
+    int Init() override { return 1; }
+    void DeInit() override {}
 
-  // The mode string Open uses for a flag mask, written into mode (16 characters).
-  static void MakeMode(int flags, char mode[16]);
+    // The mode string Open uses for a flag mask, written into mode (16 characters).
+    static void MakeMode(int flags, char mode[16]);
 
-  // Null when the file cannot be opened; records nothing.
-  FILE *Open(const char *name, int flags);
-  void Close(FILE *fp);
-  // The standard seek result: 0 on success, non-zero on failure.
-  int Seek(FILE *fp, long offset, int whence);
-  // 1 when exactly size bytes moved; otherwise ERR_FILE is recorded and 0 returned.
-  int Read(FILE *fp, void *buf, int size);
-  int Write(FILE *fp, const void *buf, int size);
-  // The next byte 0 to 255, or -1 at end of file or on error.
-  int GetCh(FILE *fp);
-  // Writes the low byte.
-  void PutCh(FILE *fp, short ch);
-  // The current position as a byte offset, -1 on error.
-  int32_t GetPos(FILE *fp);
+    // Null when the file cannot be opened; records nothing.
+    FILE *Open(const char *name, int flags);
+    void Close(FILE *fp);
+    // The standard seek result: 0 on success, non-zero on failure.
+    int Seek(FILE *fp, long offset, int whence);
+    // 1 when exactly size bytes moved; otherwise ERR_FILE is recorded and 0 returned.
+    int Read(FILE *fp, void *buf, int size);
+    int Write(FILE *fp, const void *buf, int size);
+    // The next byte 0 to 255, or -1 at end of file or on error.
+    int GetCh(FILE *fp);
+    // Writes the low byte.
+    void PutCh(FILE *fp, short ch);
+    // The current position as a byte offset, -1 on error.
+    int32_t GetPos(FILE *fp);
 };
 
 extern constinit FILESYSTEM FileSys;

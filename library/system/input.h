@@ -11,59 +11,60 @@
 
 // An interrupt vector: the handler's offset and code selector.
 struct INTVECTOR {
-  uint32_t offset;
-  uint16_t selector;
+    uint32_t offset;
+    uint16_t selector;
 };
 
-class INPUT : public DCIClass {
+class INPUT : public DCIClass
+{
 public:
-  static constexpr int KEY_COUNT = 128;
-  static constexpr int ARG_TEXT_SIZE = 256;
-  static constexpr int ARG_BUFFER_SIZE = 128;  // what GetArg(index, buffer) assumes
+    static constexpr int KEY_COUNT = 128;
+    static constexpr int ARG_TEXT_SIZE = 256;
+    static constexpr int ARG_BUFFER_SIZE = 128; // what GetArg(index, buffer) assumes
 
-  constexpr INPUT() {}
-  // Never leaves the handler installed.
-  ~INPUT() override;
+    constexpr INPUT() {}
+    // Never leaves the handler installed.
+    ~INPUT() override;
 
-  // Installs the keyboard handler (once); returns 1.
-  int Init() override;
-  // Removes the handler when it is installed.
-  void DeInit() override;
+    // Installs the keyboard handler (once); returns 1.
+    int Init() override;
+    // Removes the handler when it is installed.
+    void DeInit() override;
 
-  void InstallKBDHandler();
-  void UnInstallKBDHandler();
-  // The keyboard interrupt (IRQ 1) handler.
-  static void MyKBDHandler();
-  // Enters one byte read from the keyboard into the key table: a make code sets its entry,
-  // a byte above 0x7F (a break code or a prefix) clears the entry of its low seven bits.
-  static void RecordScanCode(uint8_t code);
+    void InstallKBDHandler();
+    void UnInstallKBDHandler();
+    // The keyboard interrupt (IRQ 1) handler.
+    static void MyKBDHandler();
+    // Enters one byte read from the keyboard into the key table: a make code sets its entry,
+    // a byte above 0x7F (a break code or a prefix) clears the entry of its low seven bits.
+    static void RecordScanCode(uint8_t code);
 
-  // 1 while the key is down, else 0; 0 for a scan code outside 0 to 127. The Windows
-  // flavour takes a virtual-key code instead.
-  int IsKeyDown(int scanCode) const;
+    // 1 while the key is down, else 0; 0 for a scan code outside 0 to 127. The Windows
+    // flavour takes a virtual-key code instead.
+    int IsKeyDown(int scanCode) const;
 
-  // Stores argv[1..argc-1], each followed by one blank, replacing what was stored.
-  static void ProcessArgs(int argc, char **argv);
-  // Stores the blank-separated arguments of one command-line text.
-  static void PrepareArg(const char *commandLine);
-  static int GetNumArgs();
-  // Copies argument index (from 0) into buffer as a terminated string, cut to fit size
-  // bytes; an empty string for an index outside the stored arguments.
-  static void GetArg(int index, char *buffer, int size);
-  // The same into a buffer of ARG_BUFFER_SIZE bytes.
-  static void GetArg(int index, char *buffer) { GetArg(index, buffer, ARG_BUFFER_SIZE); }
-  // Initialises the window registry of the GUI framework (Windows flavour).
-  static void InitApp();
+    // Stores argv[1..argc-1], each followed by one blank, replacing what was stored.
+    static void ProcessArgs(int argc, char **argv);
+    // Stores the blank-separated arguments of one command-line text.
+    static void PrepareArg(const char *commandLine);
+    static int GetNumArgs();
+    // Copies argument index (from 0) into buffer as a terminated string, cut to fit size
+    // bytes; an empty string for an index outside the stored arguments.
+    static void GetArg(int index, char *buffer, int size);
+    // The same into a buffer of ARG_BUFFER_SIZE bytes.
+    static void GetArg(int index, char *buffer) { GetArg(index, buffer, ARG_BUFFER_SIZE); }
+    // Initialises the window registry of the GUI framework (Windows flavour).
+    static void InitApp();
 
-  int32_t installed = 0;
+    int32_t installed = 0;
 
-  // Written by the keyboard interrupt, which runs asynchronously to the program.
-  static std::atomic<uint8_t> KeyTable[KEY_COUNT];
-  static std::atomic<int32_t> LastScanCode;
-  static INTVECTOR OldKeyboardVector;
-  // Always terminated: at most ARG_TEXT_SIZE - 1 characters are stored; the rest is cut.
-  static char ArgText[ARG_TEXT_SIZE];
-  static int32_t ArgCount;
+    // Written by the keyboard interrupt, which runs asynchronously to the program.
+    static std::atomic<uint8_t> KeyTable[KEY_COUNT];
+    static std::atomic<int32_t> LastScanCode;
+    static INTVECTOR OldKeyboardVector;
+    // Always terminated: at most ARG_TEXT_SIZE - 1 characters are stored; the rest is cut.
+    static char ArgText[ARG_TEXT_SIZE];
+    static int32_t ArgCount;
 };
 
 extern constinit INPUT Input;

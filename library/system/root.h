@@ -5,37 +5,42 @@
 
 #include <cstdio>
 
-class MYOBJECT {
+class MYOBJECT
+{
 public:
-  constexpr MYOBJECT() {}
-  virtual ~MYOBJECT() {}
+    constexpr MYOBJECT() {}
+    virtual ~MYOBJECT() {}
 };
 
 // A service object: usable between a successful Init (nonzero) and DeInit.
-class DCIClass : public MYOBJECT {
+class DCIClass : public MYOBJECT
+{
 public:
-  constexpr DCIClass() {}
-  virtual int Init() = 0;
-  virtual void DeInit() = 0;
+    constexpr DCIClass() {}
+    virtual int Init() = 0;
+    virtual void DeInit() = 0;
 };
 
 // Marks the device drivers that GRAFIX and SOUND create and delete.
-class DRIVER : public MYOBJECT {
+class DRIVER : public MYOBJECT
+{
 public:
-  constexpr DRIVER() {}
+    constexpr DRIVER() {}
 };
 
 // Marks the library's manager objects.
-class SYSTEMMANAGER : public MYOBJECT {
+class SYSTEMMANAGER : public MYOBJECT
+{
 public:
-  constexpr SYSTEMMANAGER() {}
+    constexpr SYSTEMMANAGER() {}
 };
 
 // An object that can be stored in a tagged container file: written to and read from the
 // container's stream, 1 on success and 0 on failure.
-class RESOURCE : public MYOBJECT {
+class RESOURCE : public MYOBJECT
+{
 public:
-  constexpr RESOURCE() {}
-  virtual int WriteData(FILE *target) = 0;
-  virtual int ReadData(FILE *source) = 0;
+    constexpr RESOURCE() {}
+    virtual int WriteData(FILE *target) = 0;
+    virtual int ReadData(FILE *source) = 0;
 };

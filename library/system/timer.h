@@ -7,11 +7,11 @@
 #include <cstdint>
 
 struct DATETIME {
-  uint16_t year;   // four digits
-  uint8_t month;   // 1 to 12
-  uint8_t day;     // 1 to 31
-  uint8_t hour;    // 0 to 23
-  uint8_t minute;  // 0 to 59
+    uint16_t year;  // four digits
+    uint8_t month;  // 1 to 12
+    uint8_t day;    // 1 to 31
+    uint8_t hour;   // 0 to 23
+    uint8_t minute; // 0 to 59
 };
 
 // The platform's clock: hundredths of a second of wall time since the program started.
@@ -19,21 +19,22 @@ int32_t ReadClock();
 // The platform's current local date and time, seconds dropped.
 void ReadDateTime(DATETIME *out);
 
-class MYTIMER : public DCIClass {
+class MYTIMER : public DCIClass
+{
 public:
-  MYTIMER() {}
-  ~MYTIMER() override {}
+    MYTIMER() {}
+    ~MYTIMER() override {}
 
-  int Init() override { return 1; }
-  void DeInit() override {}
+    int Init() override { return 1; }
+    void DeInit() override {}
 
-  void StartTimer();
-  void EndTimer();
-  // Frames per second between the two readings; 0.0 when no tick passed between them.
-  double GetFrameRate(int frames) const;
-  // Does nothing when out is null.
-  void GetDateTime(DATETIME *out) const;
+    void StartTimer();
+    void EndTimer();
+    // Frames per second between the two readings; 0.0 when no tick passed between them.
+    double GetFrameRate(int frames) const;
+    // Does nothing when out is null.
+    void GetDateTime(DATETIME *out) const;
 
-  int32_t startTime = 0;
-  int32_t endTime = 0;
+    int32_t startTime = 0;
+    int32_t endTime = 0;
 };

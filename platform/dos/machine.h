@@ -106,10 +106,10 @@ Display *CurrentDisplay();
 // Environment settings, read once.
 struct Settings {
     bool sdl = false;
-    int scale = 0;        // 0: choose
-    int maxFrames = 0;    // 0: no limit
-    std::string keys;     // the key script
-    std::string snapshot; // PNG file
+    int scale = 0;             // 0: choose
+    int maxFrames = 0;         // 0: no limit
+    std::string keys;          // the key script
+    std::string snapshot;      // PNG file
     bool clockStopped = false; // the C library clock stands still
 };
 const Settings &Config();

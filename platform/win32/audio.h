@@ -8,20 +8,21 @@
 #include <string>
 #include <vector>
 
-namespace w32audio {
+namespace w32audio
+{
 
 constexpr int kRate = 44100;
 
 struct MidiEvent {
-  uint64_t frame;  // time from the start, in output frames
-  uint8_t status, a, b;
+    uint64_t frame; // time from the start, in output frames
+    uint8_t status, a, b;
 };
 
 struct Sound {
-  bool midi = false;
-  std::vector<int16_t> pcm;       // wave: interleaved stereo frames at kRate
-  std::vector<MidiEvent> events;  // midi: sorted by frame
-  uint64_t frames = 0;            // length
+    bool midi = false;
+    std::vector<int16_t> pcm;      // wave: interleaved stereo frames at kRate
+    std::vector<MidiEvent> events; // midi: sorted by frame
+    uint64_t frames = 0;           // length
 };
 
 // Decoders; on failure they return null and set *error to an MCI error code.
@@ -35,9 +36,9 @@ bool SynthReady();
 
 // Playback. A finished voice calls back (on the audio thread, with no lock held).
 struct Finished {
-  unsigned device;
-  uintptr_t notify;  // window to tell, 0 for none
-  bool ended;        // reached its end (not stopped)
+    unsigned device;
+    uintptr_t notify; // window to tell, 0 for none
+    bool ended;       // reached its end (not stopped)
 };
 // Starts the sound at frame `from` up to frame `to`; replaces what the device played.
 void Play(unsigned device, std::shared_ptr<Sound> s, uint64_t from, uint64_t to, uintptr_t notify);
@@ -53,4 +54,4 @@ void WaitIdle(int maxMs);
 uint64_t CapturedFrames();
 void ShutdownAudio();
 
-}  // namespace w32audio
+} // namespace w32audio

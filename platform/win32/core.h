@@ -17,7 +17,8 @@
 
 #include "platform/win32/win32.h"
 
-namespace w32 {
+namespace w32
+{
 
 // ---------------------------------------------------------------------------------------------
 // Handles
@@ -25,12 +26,12 @@ namespace w32 {
 enum class Kind : uint8_t { Free, Window, Menu, DC, Pen, Brush, Bitmap, Palette, Font, Cursor, Accel };
 
 struct Object {
-  Kind kind = Kind::Free;
-  uintptr_t handle = 0;
-  bool stock = false;    // never freed
-  bool deleted = false;  // DeleteObject while selected: goes when no DC holds it
-  int selected = 0;      // number of DCs that hold it
-  virtual ~Object() = default;
+    Kind kind = Kind::Free;
+    uintptr_t handle = 0;
+    bool stock = false;   // never freed
+    bool deleted = false; // DeleteObject while selected: goes when no DC holds it
+    int selected = 0;     // number of DCs that hold it
+    virtual ~Object() = default;
 };
 
 // Enters obj in the table and gives it its handle (obj is then owned by the table).
@@ -43,29 +44,29 @@ bool HandleAlive(uintptr_t handle, Kind kind);
 void RemoveHandle(uintptr_t handle);
 bool OnGuiThread();
 
-template <class T>
-T *Get(const void *h, Kind k) {
-  return static_cast<T *>(Lookup(reinterpret_cast<uintptr_t>(h), k));
+template <class T> T *Get(const void *h, Kind k)
+{
+    return static_cast<T *>(Lookup(reinterpret_cast<uintptr_t>(h), k));
 }
-template <class H>
-H ToHandle(const Object *o) {
-  return o ? reinterpret_cast<H>(o->handle) : nullptr;
+template <class H> H ToHandle(const Object *o)
+{
+    return o ? reinterpret_cast<H>(o->handle) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Regions: sets of disjoint rectangles
 
 struct Region {
-  std::vector<RECT> rects;
-  bool Empty() const { return rects.empty(); }
-  void Clear() { rects.clear(); }
-  void Add(const RECT &r);
-  void Subtract(const RECT &r);
-  void Intersect(const RECT &r);
-  void IntersectRegion(const Region &other);
-  void Offset(int dx, int dy);
-  RECT Bounds() const;
-  bool Contains(int x, int y) const;
+    std::vector<RECT> rects;
+    bool Empty() const { return rects.empty(); }
+    void Clear() { rects.clear(); }
+    void Add(const RECT &r);
+    void Subtract(const RECT &r);
+    void Intersect(const RECT &r);
+    void IntersectRegion(const Region &other);
+    void Offset(int dx, int dy);
+    RECT Bounds() const;
+    bool Contains(int x, int y) const;
 };
 bool RectEmpty(const RECT &r);
 RECT RectIntersect(const RECT &a, const RECT &b);
@@ -75,90 +76,95 @@ RECT MakeRect(int l, int t, int r, int b);
 // Surfaces: pixel stores of windows and bitmaps
 
 struct Surface {
-  int width = 0, height = 0;
-  int bpp = 32;                // 1, 4, 8, 16, 24 or 32
-  int stride = 0;              // bytes per row, positive
-  bool bottomUp = false;       // rows stored bottom to top
-  std::vector<uint8_t> owned;  // the pixels unless they live elsewhere
-  uint8_t *bits = nullptr;
-  std::vector<uint32_t> table;      // colour table as 0x00RRGGBB (bpp <= 8)
-  std::vector<uint16_t> palIndices;  // non-empty: the table is palette indices
-  uint8_t *Row(int y) const { return bits + (size_t)(bottomUp ? height - 1 - y : y) * stride; }
-  void Allocate(int w, int h, int bits, bool bottomUpRows);
+    int width = 0, height = 0;
+    int bpp = 32;               // 1, 4, 8, 16, 24 or 32
+    int stride = 0;             // bytes per row, positive
+    bool bottomUp = false;      // rows stored bottom to top
+    std::vector<uint8_t> owned; // the pixels unless they live elsewhere
+    uint8_t *bits = nullptr;
+    std::vector<uint32_t> table;      // colour table as 0x00RRGGBB (bpp <= 8)
+    std::vector<uint16_t> palIndices; // non-empty: the table is palette indices
+    uint8_t *Row(int y) const { return bits + (size_t)(bottomUp ? height - 1 - y : y) * stride; }
+    void Allocate(int w, int h, int bits, bool bottomUpRows);
 };
 // Colour of a pixel as 0x00RRGGBB; palette-index tables resolve through pal (may be null).
 struct Palette;
 uint32_t SurfaceGet(const Surface &s, int x, int y, const Palette *pal);
 void SurfacePut(Surface &s, int x, int y, uint32_t rgb);
-inline uint32_t ColorRefToRgb(COLORREF c) {
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+inline uint32_t ColorRefToRgb(COLORREF c)
+{
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
-inline COLORREF RgbToColorRef(uint32_t rgb) {
-  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+inline COLORREF RgbToColorRef(uint32_t rgb)
+{
+    return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
 }
 
 // ---------------------------------------------------------------------------------------------
 // GDI objects
 
 struct Pen : Object {
-  int style = PS_SOLID;
-  int width = 1;
-  COLORREF color = 0;
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
 };
 struct Brush : Object {
-  UINT style = BS_SOLID;
-  COLORREF color = 0;
-  int hatch = 0;
+    UINT style = BS_SOLID;
+    COLORREF color = 0;
+    int hatch = 0;
 };
-struct Font : Object {};
+struct Font : Object {
+};
 struct Palette : Object {
-  std::vector<PALETTEENTRY> entries;
+    std::vector<PALETTEENTRY> entries;
 };
 struct Bitmap : Object {
-  Surface surface;
-  uintptr_t selectedDC = 0;  // the memory DC that holds it
-  bool dibSection = false;
+    Surface surface;
+    uintptr_t selectedDC = 0; // the memory DC that holds it
+    bool dibSection = false;
 };
 
 struct DCState {
-  Pen *pen = nullptr;
-  Brush *brush = nullptr;
-  Font *font = nullptr;
-  Palette *palette = nullptr;
-  Bitmap *bitmap = nullptr;
-  COLORREF textColor = 0, bkColor = 0xFFFFFF;
-  int bkMode = OPAQUE;
-  UINT textAlign = 0;
-  POINT pos{0, 0};
-  int stretchMode = BLACKONWHITE;
+    Pen *pen = nullptr;
+    Brush *brush = nullptr;
+    Font *font = nullptr;
+    Palette *palette = nullptr;
+    Bitmap *bitmap = nullptr;
+    COLORREF textColor = 0, bkColor = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    UINT textAlign = 0;
+    POINT pos{0, 0};
+    int stretchMode = BLACKONWHITE;
 };
 
 struct Window;
 struct DC : Object {
-  enum Type { WindowDC, MemoryDC, DesktopDC } type = WindowDC;
-  uintptr_t hwnd = 0;
-  bool own = false;      // the CS_OWNDC context of its window
-  bool painting = false;  // between BeginPaint and EndPaint
-  Region paintClip;      // surface coordinates, while painting
-  DCState st;
-  std::vector<DCState> saved;
+    enum Type { WindowDC, MemoryDC, DesktopDC } type = WindowDC;
+    uintptr_t hwnd = 0;
+    bool own = false;      // the CS_OWNDC context of its window
+    bool painting = false; // between BeginPaint and EndPaint
+    Region paintClip;      // surface coordinates, while painting
+    DCState st;
+    std::vector<DCState> saved;
 };
 
 // Where a DC draws: the surface, the client origin on it and the clip in surface coordinates.
 struct Target {
-  Surface *surface = nullptr;
-  int ox = 0, oy = 0;
-  Region clip;
-  Palette *palette = nullptr;
+    Surface *surface = nullptr;
+    int ox = 0, oy = 0;
+    Region clip;
+    Palette *palette = nullptr;
 };
 bool GetTarget(DC *dc, Target &t);
 // Selections hold their objects: an object deleted while selected goes with its last DC.
-template <class T>
-void Select(T *&slot, T *obj) {
-  if (obj) obj->selected++;
-  T *old = slot;
-  slot = obj;
-  if (old && --old->selected == 0 && old->deleted) delete old;
+template <class T> void Select(T *&slot, T *obj)
+{
+    if (obj)
+        obj->selected++;
+    T *old = slot;
+    slot = obj;
+    if (old && --old->selected == 0 && old->deleted)
+        delete old;
 }
 void AddRefs(DCState &st);
 void DropRefs(DCState &st);
@@ -167,93 +173,93 @@ void FreeDC(DC *dc);
 Palette *DefaultPalette();
 uint32_t ResolveColor(const DC *dc, COLORREF c);
 void DrawTextRun(Target &t, int x, int y, const char *text, int len, uint32_t fg, uint32_t bg, bool opaque);
-void FillSurfaceRect(Target &t, const RECT &r, uint32_t rgb);  // r in client coordinates
+void FillSurfaceRect(Target &t, const RECT &r, uint32_t rgb); // r in client coordinates
 extern uint32_t g_systemPalette[256];
 
 // The built-in font
 constexpr int kFontWidth = 6, kFontHeight = 10, kFontAscent = 8;
-const uint8_t *Glyph(unsigned char c);  // kFontHeight rows, bit 4 = leftmost of 5 columns
+const uint8_t *Glyph(unsigned char c); // kFontHeight rows, bit 4 = leftmost of 5 columns
 
 // ---------------------------------------------------------------------------------------------
 // Window classes and windows
 
 struct WndClass {
-  std::string name;  // as registered
-  UINT style = 0;
-  WNDPROC proc = nullptr;
-  int clsExtra = 0, wndExtra = 0;
-  HINSTANCE instance = nullptr;
-  HICON icon = nullptr;
-  HCURSOR cursor = nullptr;
-  HBRUSH background = nullptr;
-  std::string menuName;
-  std::vector<uint8_t> extra;
-  bool system = false;
+    std::string name; // as registered
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    int clsExtra = 0, wndExtra = 0;
+    HINSTANCE instance = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    HBRUSH background = nullptr;
+    std::string menuName;
+    std::vector<uint8_t> extra;
+    bool system = false;
 };
 WndClass *FindClass(const char *name);
 
 struct ScrollBar {
-  int min = 0, max = 100, pos = 0;
+    int min = 0, max = 100, pos = 0;
 };
 
 struct Menu;
 struct Window : Object {
-  WndClass *cls = nullptr;
-  WNDPROC proc = nullptr;
-  DWORD style = 0, exStyle = 0;
-  std::string text;
-  Window *parent = nullptr;  // child windows only
-  Window *owner = nullptr;   // owned top-level windows
-  std::vector<Window *> children;  // z-order, topmost first
-  RECT rect{0, 0, 0, 0};  // window rectangle in the parent's client coordinates (screen for top-level)
-  uintptr_t menu = 0;     // top-level: its menu bar
-  UINT_PTR id = 0;        // child: its identifier
-  HINSTANCE instance = nullptr;
-  std::vector<uint8_t> extra;
-  LONG_PTR userData = 0;
-  Region update;          // client coordinates
-  bool erase = false;
-  bool created = false;   // WM_CREATE answered
-  bool destroying = false;
-  bool everShown = false;
-  Surface surface;        // top-level windows: the client area as shown
-  uintptr_t ownDC = 0;
-  ScrollBar scroll[2];
-  void *backend = nullptr;  // the back end's own data of a top-level window
-  // Dialogs
-  DLGPROC dlgProc = nullptr;
-  bool dialogEnded = false;
-  INT_PTR dialogResult = 0;
-  LRESULT msgResult = 0;
-  // Controls
-  int check = 0;
-  bool pressed = false;
-  // MDI client
-  UINT mdiFirstChild = 0;
-  uintptr_t mdiActive = 0;
-  bool ncDirty = true;
-  bool needSize = false;  // top-level: the first show reports the size again
-  // Double clicks
-  DWORD lastClickTime = 0;
-  UINT lastClickMsg = 0;
-  POINT lastClickPos{0, 0};
-  bool IsChild() const { return (style & WS_CHILD) != 0 && parent; }
-  HWND Handle() const { return reinterpret_cast<HWND>(handle); }
+    WndClass *cls = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0, exStyle = 0;
+    std::string text;
+    Window *parent = nullptr;       // child windows only
+    Window *owner = nullptr;        // owned top-level windows
+    std::vector<Window *> children; // z-order, topmost first
+    RECT rect{0, 0, 0, 0}; // window rectangle in the parent's client coordinates (screen for top-level)
+    uintptr_t menu = 0;    // top-level: its menu bar
+    UINT_PTR id = 0;       // child: its identifier
+    HINSTANCE instance = nullptr;
+    std::vector<uint8_t> extra;
+    LONG_PTR userData = 0;
+    Region update; // client coordinates
+    bool erase = false;
+    bool created = false; // WM_CREATE answered
+    bool destroying = false;
+    bool everShown = false;
+    Surface surface; // top-level windows: the client area as shown
+    uintptr_t ownDC = 0;
+    ScrollBar scroll[2];
+    void *backend = nullptr; // the back end's own data of a top-level window
+    // Dialogs
+    DLGPROC dlgProc = nullptr;
+    bool dialogEnded = false;
+    INT_PTR dialogResult = 0;
+    LRESULT msgResult = 0;
+    // Controls
+    int check = 0;
+    bool pressed = false;
+    // MDI client
+    UINT mdiFirstChild = 0;
+    uintptr_t mdiActive = 0;
+    bool ncDirty = true;
+    bool needSize = false; // top-level: the first show reports the size again
+    // Double clicks
+    DWORD lastClickTime = 0;
+    UINT lastClickMsg = 0;
+    POINT lastClickPos{0, 0};
+    bool IsChild() const { return (style & WS_CHILD) != 0 && parent; }
+    HWND Handle() const { return reinterpret_cast<HWND>(handle); }
 };
 
-Window *GetWindowObj(HWND hwnd);  // sets ERROR_INVALID_WINDOW_HANDLE on failure
+Window *GetWindowObj(HWND hwnd); // sets ERROR_INVALID_WINDOW_HANDLE on failure
 Window *TopLevelOf(Window *w);
-std::vector<Window *> &TopLevels();  // creation order
+std::vector<Window *> &TopLevels(); // creation order
 bool ReallyVisible(const Window *w);
 // Internal WINDOWPOS flags: the client area kept its size, its origin.
 constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
 constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
-RECT ClientRectOf(const Window *w);             // client area in window coordinates (0,0 = window corner)
-POINT ClientOriginOnSurface(const Window *w);   // client (0,0) in its top-level's surface
-RECT NonClientMetrics(const Window *w);         // border widths left, top, right, bottom
-void VisibleRegion(const Window *w, Region &out);  // surface coordinates
+RECT ClientRectOf(const Window *w);               // client area in window coordinates (0,0 = window corner)
+POINT ClientOriginOnSurface(const Window *w);     // client (0,0) in its top-level's surface
+RECT NonClientMetrics(const Window *w);           // border widths left, top, right, bottom
+void VisibleRegion(const Window *w, Region &out); // surface coordinates
 void InvalidateWindow(Window *w, const RECT *clientRect, bool erase, bool withChildren);
-void ChangeGeometry();  // drops cached clip regions
+void ChangeGeometry(); // drops cached clip regions
 void DrawNonClient(Window *w);
 Window *WindowAtPoint(Window *top, int x, int y, bool *inClient, POINT *clientPt);
 void ResizeSurface(Window *top);
@@ -276,73 +282,74 @@ bool DialogKey(Window *dialog, const MSG &msg);
 
 // Menus
 struct MenuItem {
-  UINT flags = 0;
-  UINT_PTR id = 0;
-  std::string text;
-  uintptr_t popup = 0;
+    UINT flags = 0;
+    UINT_PTR id = 0;
+    std::string text;
+    uintptr_t popup = 0;
 };
 struct Menu : Object {
-  bool popup = false;
-  std::vector<MenuItem> items;
+    bool popup = false;
+    std::vector<MenuItem> items;
 };
 // Finds a menu item by a path of item texts ("File/Open"); returns its command identifier.
 bool FindMenuPath(uintptr_t menu, const std::string &path, UINT_PTR *id, std::string *why);
-std::string MenuLabel(const std::string &text);  // '&' and accelerator text removed, trimmed
+std::string MenuLabel(const std::string &text); // '&' and accelerator text removed, trimmed
 
 // ---------------------------------------------------------------------------------------------
 // Message queue
 
 struct Input {
-  uintptr_t hwnd = 0;  // top-level window the event came to
-  UINT kind = 0;       // WM_ mouse or key message, WM_CHAR is never queued here
-  int x = 0, y = 0;    // client coordinates of the top-level window
-  int vk = 0;
-  bool down = false;
+    uintptr_t hwnd = 0; // top-level window the event came to
+    UINT kind = 0;      // WM_ mouse or key message, WM_CHAR is never queued here
+    int x = 0, y = 0;   // client coordinates of the top-level window
+    int vk = 0;
+    bool down = false;
 };
-void PostInput(const Input &in);  // GUI thread
+void PostInput(const Input &in); // GUI thread
 void PostToWindow(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 void SetKeyDown(int vk, bool down);
 bool KeyDown(int vk);
 DWORD Now();
-bool QueueIdle();  // nothing posted, no input, no paint, no timer due
+bool QueueIdle(); // nothing posted, no input, no paint, no timer due
 void RunModalLoop(Window *dialog, bool *done);
 
 // ---------------------------------------------------------------------------------------------
 // Back ends
 
-class Backend {
- public:
-  virtual ~Backend() = default;
-  virtual const char *Name() const = 0;
-  virtual DWORD Now() = 0;
-  // Nothing is waiting in the queue. Lets the outside world act, waiting at most until
-  // the next timer (when there is one). Returns false when the run has nothing more to give.
-  virtual bool Idle(bool haveTimer, DWORD nextTimer) = 0;
-  // A timer is due: hands over what the outside world has delivered already (input, window
-  // changes, drawing), without waiting. True when that may have queued something.
-  virtual bool Poll() { return false; }
-  virtual void Wake() = 0;  // any thread: a message was posted
-  virtual void Sleep(DWORD ms) = 0;
-  virtual void TopLevelCreated(Window *) {}
-  virtual void TopLevelDestroyed(Window *) {}
-  virtual void TopLevelChanged(Window *) {}  // shown, hidden, moved, resized, retitled
-  virtual void MenuChanged(Window *) {}
-  virtual void SurfaceChanged(Window *) {}
-  virtual bool FileDialog(OPENFILENAMEA *ofn, bool save, std::string &chosen, int &filterIndex) = 0;
-  virtual int MessageBox(Window *owner, const std::string &text, const std::string &caption, UINT type) = 0;
-  virtual void Shutdown() {}
+class Backend
+{
+public:
+    virtual ~Backend() = default;
+    virtual const char *Name() const = 0;
+    virtual DWORD Now() = 0;
+    // Nothing is waiting in the queue. Lets the outside world act, waiting at most until
+    // the next timer (when there is one). Returns false when the run has nothing more to give.
+    virtual bool Idle(bool haveTimer, DWORD nextTimer) = 0;
+    // A timer is due: hands over what the outside world has delivered already (input, window
+    // changes, drawing), without waiting. True when that may have queued something.
+    virtual bool Poll() { return false; }
+    virtual void Wake() = 0; // any thread: a message was posted
+    virtual void Sleep(DWORD ms) = 0;
+    virtual void TopLevelCreated(Window *) {}
+    virtual void TopLevelDestroyed(Window *) {}
+    virtual void TopLevelChanged(Window *) {} // shown, hidden, moved, resized, retitled
+    virtual void MenuChanged(Window *) {}
+    virtual void SurfaceChanged(Window *) {}
+    virtual bool FileDialog(OPENFILENAMEA *ofn, bool save, std::string &chosen, int &filterIndex) = 0;
+    virtual int MessageBox(Window *owner, const std::string &text, const std::string &caption, UINT type) = 0;
+    virtual void Shutdown() {}
 };
 Backend &Host();
-Backend *HostIfReady();  // null before the first window call chose one
+Backend *HostIfReady(); // null before the first window call chose one
 Backend *MakeHeadless();
-Backend *MakeGtk();  // null when no display can be opened
+Backend *MakeGtk(); // null when no display can be opened
 
 // Resources
 struct Resource {
-  int type;
-  std::string name;
-  const unsigned char *data;
-  size_t size;
+    int type;
+    std::string name;
+    const unsigned char *data;
+    size_t size;
 };
 const Resource *FindResource(int type, LPCSTR name);
 
@@ -359,4 +366,4 @@ bool SnapshotWindow(Window *top, const char *path);
 long EnvNumber(const char *name, long fallback);
 void Trace(const char *fmt, ...);
 
-}  // namespace w32
+} // namespace w32

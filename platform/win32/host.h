@@ -10,7 +10,8 @@
 
 #include "platform/win32/win32.h"
 
-namespace win32sub {
+namespace win32sub
+{
 
 // "gtk" or "headless": chosen once, from WIN_VIDEO and the presence of a display.
 const char *BackendName();
@@ -41,4 +42,4 @@ void Shutdown();
 // same as a count of stereo frames mixed while something played.
 uint64_t CapturedFrames();
 
-}  // namespace win32sub
+} // namespace win32sub

@@ -13,8 +13,9 @@
 
 #include <cstdint>
 
-namespace w32res {
+namespace w32res
+{
 constexpr uint8_t kMenuVersion = 1;
 constexpr uint16_t kMenuEnd = 0x0080;
 constexpr uint16_t kMenuEmpty = 0x8000;
-}  // namespace w32res
+} // namespace w32res

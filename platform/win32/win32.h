@@ -60,9 +60,9 @@ typedef BOOL *LPBOOL;
 #define FALSE 0
 #endif
 
-#define W32_HANDLE(name) \
-  struct name##__;       \
-  typedef name##__ *name
+#define W32_HANDLE(name)                                                                                     \
+    struct name##__;                                                                                         \
+    typedef name##__ *name
 W32_HANDLE(HWND);
 W32_HANDLE(HDC);
 W32_HANDLE(HMENU);
@@ -81,11 +81,13 @@ typedef void *HGDIOBJ;
 typedef HICON HCURSOR;
 typedef HINSTANCE HMODULE;
 
-#define MAKEWORD(lo, hi) ((WORD)(((BYTE)((DWORD_PTR)(lo) & 0xff)) | ((WORD)((BYTE)((DWORD_PTR)(hi) & 0xff))) << 8))
-#define MAKELONG(lo, hi) ((LONG)(((WORD)((DWORD_PTR)(lo) & 0xffff)) | ((DWORD)((WORD)((DWORD_PTR)(hi) & 0xffff))) << 16))
-#define LOWORD(l) ((WORD)((DWORD_PTR)(l) & 0xffff))
+#define MAKEWORD(lo, hi)                                                                                     \
+    ((WORD)(((BYTE)((DWORD_PTR)(lo)&0xff)) | ((WORD)((BYTE)((DWORD_PTR)(hi)&0xff))) << 8))
+#define MAKELONG(lo, hi)                                                                                     \
+    ((LONG)(((WORD)((DWORD_PTR)(lo)&0xffff)) | ((DWORD)((WORD)((DWORD_PTR)(hi)&0xffff))) << 16))
+#define LOWORD(l) ((WORD)((DWORD_PTR)(l)&0xffff))
 #define HIWORD(l) ((WORD)(((DWORD_PTR)(l) >> 16) & 0xffff))
-#define LOBYTE(w) ((BYTE)((DWORD_PTR)(w) & 0xff))
+#define LOBYTE(w) ((BYTE)((DWORD_PTR)(w)&0xff))
 #define HIBYTE(w) ((BYTE)(((DWORD_PTR)(w) >> 8) & 0xff))
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
@@ -104,15 +106,15 @@ typedef HINSTANCE HMODULE;
 #define CLR_INVALID 0xFFFFFFFF
 
 struct POINT {
-  LONG x, y;
+    LONG x, y;
 };
 typedef POINT *LPPOINT;
 struct SIZE {
-  LONG cx, cy;
+    LONG cx, cy;
 };
 typedef SIZE *LPSIZE;
 struct RECT {
-  LONG left, top, right, bottom;
+    LONG left, top, right, bottom;
 };
 typedef RECT *LPRECT;
 typedef const RECT *LPCRECT;
@@ -159,79 +161,79 @@ void Sleep(DWORD ms);
 typedef LRESULT(CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
 struct WNDCLASSA {
-  UINT style;
-  WNDPROC lpfnWndProc;
-  int cbClsExtra;
-  int cbWndExtra;
-  HINSTANCE hInstance;
-  HICON hIcon;
-  HCURSOR hCursor;
-  HBRUSH hbrBackground;
-  LPCSTR lpszMenuName;
-  LPCSTR lpszClassName;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
 };
 typedef WNDCLASSA *LPWNDCLASSA;
 
 struct CREATESTRUCTA {
-  LPVOID lpCreateParams;
-  HINSTANCE hInstance;
-  HMENU hMenu;
-  HWND hwndParent;
-  int cy;
-  int cx;
-  int y;
-  int x;
-  LONG style;
-  LPCSTR lpszName;
-  LPCSTR lpszClass;
-  DWORD dwExStyle;
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
 };
 typedef CREATESTRUCTA *LPCREATESTRUCTA;
 
 struct WINDOWPOS {
-  HWND hwnd;
-  HWND hwndInsertAfter;
-  int x;
-  int y;
-  int cx;
-  int cy;
-  UINT flags;
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
 };
 typedef WINDOWPOS *LPWINDOWPOS;
 
 struct MINMAXINFO {
-  POINT ptReserved;
-  POINT ptMaxSize;
-  POINT ptMaxPosition;
-  POINT ptMinTrackSize;
-  POINT ptMaxTrackSize;
+    POINT ptReserved;
+    POINT ptMaxSize;
+    POINT ptMaxPosition;
+    POINT ptMinTrackSize;
+    POINT ptMaxTrackSize;
 };
 
 struct MSG {
-  HWND hwnd;
-  UINT message;
-  WPARAM wParam;
-  LPARAM lParam;
-  DWORD time;
-  POINT pt;
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
 };
 typedef MSG *LPMSG;
 
 struct CLIENTCREATESTRUCT {
-  HANDLE hWindowMenu;
-  UINT idFirstChild;
+    HANDLE hWindowMenu;
+    UINT idFirstChild;
 };
 
 struct MDICREATESTRUCTA {
-  LPCSTR szClass;
-  LPCSTR szTitle;
-  HANDLE hOwner;
-  int x;
-  int y;
-  int cx;
-  int cy;
-  DWORD style;
-  LPARAM lParam;
+    LPCSTR szClass;
+    LPCSTR szTitle;
+    HANDLE hOwner;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    DWORD style;
+    LPARAM lParam;
 };
 
 // Class styles
@@ -266,7 +268,8 @@ struct MDICREATESTRUCTA {
 #define WS_TABSTOP 0x00010000L
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
-#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW                                                                                  \
+    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
 #define WS_CHILDWINDOW WS_CHILD
 #define WS_EX_DLGMODALFRAME 0x00000001L
@@ -626,12 +629,12 @@ SHORT GetAsyncKeyState(int virtualKey);
 // Painting and device contexts
 
 struct PAINTSTRUCT {
-  HDC hdc;
-  BOOL fErase;
-  RECT rcPaint;
-  BOOL fRestore;
-  BOOL fIncUpdate;
-  BYTE rgbReserved[32];
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
 };
 typedef PAINTSTRUCT *LPPAINTSTRUCT;
 
@@ -863,26 +866,26 @@ LRESULT CALLBACK DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 
 typedef UINT_PTR(CALLBACK *LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
 struct OPENFILENAMEA {
-  DWORD lStructSize;
-  HWND hwndOwner;
-  HINSTANCE hInstance;
-  LPCSTR lpstrFilter;
-  LPSTR lpstrCustomFilter;
-  DWORD nMaxCustFilter;
-  DWORD nFilterIndex;
-  LPSTR lpstrFile;
-  DWORD nMaxFile;
-  LPSTR lpstrFileTitle;
-  DWORD nMaxFileTitle;
-  LPCSTR lpstrInitialDir;
-  LPCSTR lpstrTitle;
-  DWORD Flags;
-  WORD nFileOffset;
-  WORD nFileExtension;
-  LPCSTR lpstrDefExt;
-  LPARAM lCustData;
-  LPOFNHOOKPROC lpfnHook;
-  LPCSTR lpTemplateName;
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    LPCSTR lpstrFilter;
+    LPSTR lpstrCustomFilter;
+    DWORD nMaxCustFilter;
+    DWORD nFilterIndex;
+    LPSTR lpstrFile;
+    DWORD nMaxFile;
+    LPSTR lpstrFileTitle;
+    DWORD nMaxFileTitle;
+    LPCSTR lpstrInitialDir;
+    LPCSTR lpstrTitle;
+    DWORD Flags;
+    WORD nFileOffset;
+    WORD nFileExtension;
+    LPCSTR lpstrDefExt;
+    LPARAM lCustData;
+    LPOFNHOOKPROC lpfnHook;
+    LPCSTR lpTemplateName;
 };
 typedef OPENFILENAMEA *LPOPENFILENAMEA;
 // The record's size on the original 32-bit platform; accepted as lStructSize besides sizeof.
@@ -993,9 +996,9 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type);
 #define HS_CROSS 4
 #define HS_DIAGCROSS 5
 struct LOGBRUSH {
-  UINT lbStyle;
-  COLORREF lbColor;
-  ULONG_PTR lbHatch;
+    UINT lbStyle;
+    COLORREF lbColor;
+    ULONG_PTR lbHatch;
 };
 typedef LOGBRUSH *LPLOGBRUSH;
 HPEN CreatePen(int style, int width, COLORREF color);
@@ -1028,47 +1031,47 @@ int GetDeviceCaps(HDC hdc, int index);
 #define DIB_RGB_COLORS 0
 #define DIB_PAL_COLORS 1
 struct BITMAPINFOHEADER {
-  DWORD biSize;
-  LONG biWidth;
-  LONG biHeight;
-  WORD biPlanes;
-  WORD biBitCount;
-  DWORD biCompression;
-  DWORD biSizeImage;
-  LONG biXPelsPerMeter;
-  LONG biYPelsPerMeter;
-  DWORD biClrUsed;
-  DWORD biClrImportant;
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
 };
 typedef BITMAPINFOHEADER *LPBITMAPINFOHEADER;
 struct RGBQUAD {
-  BYTE rgbBlue;
-  BYTE rgbGreen;
-  BYTE rgbRed;
-  BYTE rgbReserved;
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
 };
 struct BITMAPINFO {
-  BITMAPINFOHEADER bmiHeader;
-  RGBQUAD bmiColors[1];
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
 };
 typedef BITMAPINFO *LPBITMAPINFO;
 #pragma pack(push, 2)
 struct BITMAPFILEHEADER {
-  WORD bfType;
-  DWORD bfSize;
-  WORD bfReserved1;
-  WORD bfReserved2;
-  DWORD bfOffBits;
+    WORD bfType;
+    DWORD bfSize;
+    WORD bfReserved1;
+    WORD bfReserved2;
+    DWORD bfOffBits;
 };
 #pragma pack(pop)
 struct BITMAP {
-  LONG bmType;
-  LONG bmWidth;
-  LONG bmHeight;
-  LONG bmWidthBytes;
-  WORD bmPlanes;
-  WORD bmBitsPixel;
-  LPVOID bmBits;
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    LPVOID bmBits;
 };
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "bitmap information header must be 40 bytes");
 static_assert(sizeof(BITMAPFILEHEADER) == 14, "bitmap file header must be 14 bytes");
@@ -1076,7 +1079,8 @@ static_assert(sizeof(BITMAPFILEHEADER) == 14, "bitmap file header must be 14 byt
 // A DIB section whose colour table was given as palette indices (DIB_PAL_COLORS) shows its
 // pixels through the logical palette of the device context it is copied to, as a palette
 // device does; one given as RGB colours keeps its own table.
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO *info, UINT usage, void **bits, HANDLE section, DWORD offset);
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO *info, UINT usage, void **bits, HANDLE section,
+                         DWORD offset);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void *bits);
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
@@ -1097,11 +1101,12 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 #define BLACKNESS 0x00000042
 #define WHITENESS 0x00FF0062
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int sy, int sw, int sh,
+                DWORD rop);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 // For an uncompressed DIB a nonzero biSizeImage bounds the bytes read from bits.
-int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int sw, int sh, const void *bits,
-                  const BITMAPINFO *info, UINT usage, DWORD rop);
+int StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int sw, int sh,
+                  const void *bits, const BITMAPINFO *info, UINT usage, DWORD rop);
 int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int sx, int sy, UINT startScan,
                       UINT scanLines, const void *bits, const BITMAPINFO *info, UINT usage);
 #define STRETCH_ANDSCANS 1
@@ -1117,16 +1122,16 @@ int SetStretchBltMode(HDC hdc, int mode);
 #define PC_EXPLICIT 0x02
 #define PC_NOCOLLAPSE 0x04
 struct PALETTEENTRY {
-  BYTE peRed;
-  BYTE peGreen;
-  BYTE peBlue;
-  BYTE peFlags;
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
 };
 typedef PALETTEENTRY *LPPALETTEENTRY;
 struct LOGPALETTE {
-  WORD palVersion;
-  WORD palNumEntries;
-  PALETTEENTRY palPalEntry[1];
+    WORD palVersion;
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
 };
 typedef LOGPALETTE *LPLOGPALETTE;
 // The display is a true-colour surface that behaves as a 256-entry palette device: realising a
@@ -1161,26 +1166,26 @@ COLORREF GetPixel(HDC hdc, int x, int y);
 #define TA_BOTTOM 8
 #define TA_BASELINE 24
 struct TEXTMETRICA {
-  LONG tmHeight;
-  LONG tmAscent;
-  LONG tmDescent;
-  LONG tmInternalLeading;
-  LONG tmExternalLeading;
-  LONG tmAveCharWidth;
-  LONG tmMaxCharWidth;
-  LONG tmWeight;
-  LONG tmOverhang;
-  LONG tmDigitizedAspectX;
-  LONG tmDigitizedAspectY;
-  BYTE tmFirstChar;
-  BYTE tmLastChar;
-  BYTE tmDefaultChar;
-  BYTE tmBreakChar;
-  BYTE tmItalic;
-  BYTE tmUnderlined;
-  BYTE tmStruckOut;
-  BYTE tmPitchAndFamily;
-  BYTE tmCharSet;
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
 };
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF GetTextColor(HDC hdc);
@@ -1275,34 +1280,34 @@ typedef DWORD MCIERROR;
 #define MCIERR_FILENAME_REQUIRED (MCIERR_BASE + 48)
 
 struct MCI_GENERIC_PARMS {
-  DWORD_PTR dwCallback;
+    DWORD_PTR dwCallback;
 };
 struct MCI_OPEN_PARMSA {
-  DWORD_PTR dwCallback;
-  MCIDEVICEID wDeviceID;
-  LPCSTR lpstrDeviceType;
-  LPCSTR lpstrElementName;
-  LPCSTR lpstrAlias;
+    DWORD_PTR dwCallback;
+    MCIDEVICEID wDeviceID;
+    LPCSTR lpstrDeviceType;
+    LPCSTR lpstrElementName;
+    LPCSTR lpstrAlias;
 };
 struct MCI_PLAY_PARMS {
-  DWORD_PTR dwCallback;
-  DWORD dwFrom;
-  DWORD dwTo;
+    DWORD_PTR dwCallback;
+    DWORD dwFrom;
+    DWORD dwTo;
 };
 struct MCI_SEEK_PARMS {
-  DWORD_PTR dwCallback;
-  DWORD dwTo;
+    DWORD_PTR dwCallback;
+    DWORD dwTo;
 };
 struct MCI_STATUS_PARMS {
-  DWORD_PTR dwCallback;
-  DWORD_PTR dwReturn;
-  DWORD dwItem;
-  DWORD dwTrack;
+    DWORD_PTR dwCallback;
+    DWORD_PTR dwReturn;
+    DWORD dwItem;
+    DWORD dwTrack;
 };
 struct MCI_SET_PARMS {
-  DWORD_PTR dwCallback;
-  DWORD dwTimeFormat;
-  DWORD dwAudio;
+    DWORD_PTR dwCallback;
+    DWORD dwTimeFormat;
+    DWORD dwAudio;
 };
 // Devices: "waveaudio" (RIFF WAVE files of 8- or 16-bit PCM) and "sequencer" (standard MIDI
 // files); an element opened without a type picks its device by extension (.wav, .mid, .midi,

@@ -176,7 +176,8 @@ void token::GetLine(char *buf)
 Resource *res = nullptr;
 int LeftOut = 0;
 
-static const char *const KeyWords[] = {"PATH", "EXT", "SHAPE", "DONTCACHE", "FRAME", "OFFSET", "STORE", "BOUND"};
+static const char *const KeyWords[] = {"PATH",  "EXT",    "SHAPE", "DONTCACHE",
+                                       "FRAME", "OFFSET", "STORE", "BOUND"};
 enum { KW_PATH, KW_EXT, KW_SHAPE, KW_DONTCACHE, KW_FRAME, KW_OFFSET, KW_STORE, KW_BOUND };
 
 static int ShapeNum;
@@ -515,7 +516,8 @@ int CompileResource(const char *script)
     EndShape();
     // Frames join the next shape; after the last one there is none to join.
     if (ShpCount > 0) {
-        std::fprintf(stderr, "%u %s without a SHAPE, not stored\n", unsigned(ShpCount), ShpCount == 1 ? "frame" : "frames");
+        std::fprintf(stderr, "%u %s without a SHAPE, not stored\n", unsigned(ShpCount),
+                     ShpCount == 1 ? "frame" : "frames");
         LeftOut++;
     }
     SaveTypeFlags();

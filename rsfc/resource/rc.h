@@ -3,8 +3,8 @@
 
 #include "resource/resource.h"
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 constexpr int TOKEN_SIZE = 120;       // a token buffer, terminator included

@@ -44,9 +44,7 @@ void SetFatalExitHook(FatalExitHook hook)
     std::_Exit(status);
 }
 
-void restoreMode()
-{
-}
+void restoreMode() {}
 
 void doExit()
 {

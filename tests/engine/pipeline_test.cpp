@@ -355,7 +355,8 @@ TEST(Pipeline, WholeObjectStepsMatchTheTriangleStep)
         }
         for (int i = 0; i < numPoints; i++) {
             EXPECT_EQ(batched.normalCounts[i], single.normalCounts[i]) << "seed " << seed << " point " << i;
-            EXPECT_TRUE(samePoint(batched.normalSums[i], single.normalSums[i])) << "seed " << seed << " point " << i;
+            EXPECT_TRUE(samePoint(batched.normalSums[i], single.normalSums[i]))
+                << "seed " << seed << " point " << i;
         }
     }
 }
@@ -369,7 +370,7 @@ TEST(Pipeline, PointStepsGiveTheFormulasResultsForEveryPoint)
     };
     auto clamped = [](double value) {
         const double limit = TRI_COORD_LIMIT;
-        return value >= limit ? TRI_COORD_LIMIT
+        return value >= limit    ? TRI_COORD_LIMIT
                : value <= -limit ? -TRI_COORD_LIMIT
                : value != value  ? 0
                                  : static_cast<int32_t>(value);
@@ -421,8 +422,10 @@ TEST(Pipeline, PointStepsGiveTheFormulasResultsForEveryPoint)
         for (int i = 0; i < n; i++) {
             const POINT3D &p = points[i];
             double z = p.z == 0.0 ? 0.1 : p.z;
-            EXPECT_EQ(object.screenPoints[i].x, clamped((zoom * p.x) / z)) << "seed " << seed << " point " << i;
-            EXPECT_EQ(object.screenPoints[i].y, clamped(-((zoom * p.y) / z))) << "seed " << seed << " point " << i;
+            EXPECT_EQ(object.screenPoints[i].x, clamped((zoom * p.x) / z))
+                << "seed " << seed << " point " << i;
+            EXPECT_EQ(object.screenPoints[i].y, clamped(-((zoom * p.y) / z)))
+                << "seed " << seed << " point " << i;
         }
 
         G3DLIGHT light, *lights[1] = {&light};
@@ -443,8 +446,11 @@ TEST(Pipeline, PointStepsGiveTheFormulasResultsForEveryPoint)
                 s.y /= count;
                 s.z /= count;
             }
-            double v = LightScale * (s.x * light.direction.x + s.y * light.direction.y + s.z * light.direction.z);
-            int32_t expected = !(v > 0.0) ? 0 : v >= LightScale - 256 ? LightScale - 256 : static_cast<int32_t>(v);
+            double v =
+                LightScale * (s.x * light.direction.x + s.y * light.direction.y + s.z * light.direction.z);
+            int32_t expected = !(v > 0.0)              ? 0
+                               : v >= LightScale - 256 ? LightScale - 256
+                                                       : static_cast<int32_t>(v);
             EXPECT_EQ(object.intensities[i], expected) << "seed " << seed << " point " << i;
         }
         NumShadeLevels = 1;

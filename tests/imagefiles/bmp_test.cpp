@@ -106,9 +106,9 @@ TEST_F(Bmp, ReadsTheOld12ByteHeaderWithThreeByteColours)
     EXPECT_EQ(Pixels(image), (Bytes{0xA, 0xB, 0xC, 1, 2, 3}));
     for (int i : {0, 1, 15}) {
         RGBColor c = palette.GetColor(i);
-        EXPECT_EQ((Bytes{c.red, c.green, c.blue}), (Bytes{static_cast<unsigned char>(3 * i),
-                                                           static_cast<unsigned char>(2 * i),
-                                                           static_cast<unsigned char>(i)}))
+        EXPECT_EQ((Bytes{c.red, c.green, c.blue}),
+                  (Bytes{static_cast<unsigned char>(3 * i), static_cast<unsigned char>(2 * i),
+                         static_cast<unsigned char>(i)}))
             << i;
         EXPECT_EQ(palette.GetLogPal()[4 + 4 * i + 3], 0) << i;
     }
@@ -344,11 +344,10 @@ TEST_F(Bmp, SampleFilesDecodeAsTheReferenceDoesOrAreRefused)
     if (!HaveCorpus() || !HaveTool(CONVERT))
         GTEST_SKIP() << "no sample files or no ImageMagick";
     // The palette files decode as ImageMagick decodes them, with either header form.
-    for (const char *name :
-         {"g/pal1.bmp", "g/pal1bg.bmp", "g/pal1wb.bmp", "g/pal4.bmp", "g/pal4gs.bmp", "g/pal4rle.bmp",
-          "g/pal8rle.bmp", "g/pal8.bmp", "g/pal8-0.bmp", "g/pal8gs.bmp", "g/pal8nonsquare.bmp", "g/pal8v4.bmp",
-          "g/pal8v5.bmp", "g/pal8w124.bmp", "g/pal8w125.bmp", "g/pal8w126.bmp", "g/pal8os2.bmp",
-          "q/pal8os2sp.bmp"}) {
+    for (const char *name : {"g/pal1.bmp", "g/pal1bg.bmp", "g/pal1wb.bmp", "g/pal4.bmp", "g/pal4gs.bmp",
+                             "g/pal4rle.bmp", "g/pal8rle.bmp", "g/pal8.bmp", "g/pal8-0.bmp", "g/pal8gs.bmp",
+                             "g/pal8nonsquare.bmp", "g/pal8v4.bmp", "g/pal8v5.bmp", "g/pal8w124.bmp",
+                             "g/pal8w125.bmp", "g/pal8w126.bmp", "g/pal8os2.bmp", "q/pal8os2sp.bmp"}) {
         std::string path = Corpus("bmp/bmpsuite/") + name;
         IMAGE image;
         RGBPALETTE palette;

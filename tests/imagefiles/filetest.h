@@ -2,11 +2,11 @@
 // Shared pieces of the image file tests: a scratch folder, byte files, running the tools
 // under test on real streams and the reference decoders of this machine as processes.
 
-#include "tests/support/shell.h"
 #include "../system/tempdir.h"
 #include "graphics/image.h"
 #include "imagefiles/imagefiletool.h"
 #include "render/palette.h"
+#include "tests/support/shell.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,8 @@
 
 using namespace rsfctest;
 
-namespace {
+namespace
+{
 
 // Frame files are lower case on disk while the script's names reach the file system in
 // upper case: every run below also goes through the host name mapping.
@@ -35,7 +36,8 @@ const char *const kHeroScript = "; two shapes and a stored file\n"
                                 "FRAME h2 OFFSET 7 8\n"
                                 "FRAME h2\n";
 
-const char *const kHeroOutput = "\nSHAPE HERO (#0, 3 frames)\nSHAPE IMP (#1, 2 frames)\nSaving TypeFlags[1]\n\n";
+const char *const kHeroOutput =
+    "\nSHAPE HERO (#0, 3 frames)\nSHAPE IMP (#1, 2 frames)\nSaving TypeFlags[1]\n\n";
 
 // The items of kHeroScript in the order they are stored. STORE does not end the pending
 // shape, so NOTES.TXT comes first. HERO: count 3, offsets 16 (= 4 + 3 x 4), 26 and 35
@@ -46,15 +48,45 @@ const char *const kHeroOutput = "\nSHAPE HERO (#0, 3 frames)\nSHAPE IMP (#1, 2 f
 std::string HeroData()
 {
     return Bytes()
-        .raw("hi\n")                                               // NOTES.TXT at 0, 3 bytes
-        .u32(3).u32(16).u32(26).u32(35)                            // HERO at 3, 45 bytes
-        .i16(2).i16(1).i16(3).i16(4).raw("\x01\x02")
-        .i16(1).i16(1).i16(-1).i16(-2).raw("\x03")
-        .i16(2).i16(1).i16(3).i16(4).raw("\x01\x02")
-        .u32(2).u32(12).u32(21)                                    // IMP at 48, 30 bytes
-        .i16(1).i16(1).i16(7).i16(8).raw("\x03")
-        .i16(1).i16(1).i16(0).i16(0).raw("\x03")
-        .u32(10).u32(uint32_t(-20)).u32(30).u32(0).u32(0).u32(0); // TypeFlags at 78, 24 bytes
+        .raw("hi\n") // NOTES.TXT at 0, 3 bytes
+        .u32(3)
+        .u32(16)
+        .u32(26)
+        .u32(35) // HERO at 3, 45 bytes
+        .i16(2)
+        .i16(1)
+        .i16(3)
+        .i16(4)
+        .raw("\x01\x02")
+        .i16(1)
+        .i16(1)
+        .i16(-1)
+        .i16(-2)
+        .raw("\x03")
+        .i16(2)
+        .i16(1)
+        .i16(3)
+        .i16(4)
+        .raw("\x01\x02")
+        .u32(2)
+        .u32(12)
+        .u32(21) // IMP at 48, 30 bytes
+        .i16(1)
+        .i16(1)
+        .i16(7)
+        .i16(8)
+        .raw("\x03")
+        .i16(1)
+        .i16(1)
+        .i16(0)
+        .i16(0)
+        .raw("\x03")
+        .u32(10)
+        .u32(uint32_t(-20))
+        .u32(30)
+        .u32(0)
+        .u32(0)
+        .u32(0); // TypeFlags at 78, 24 bytes
 }
 
 TEST(Compile, ShapesFramesOffsetsBoundsAndStoredFile)
@@ -128,21 +160,23 @@ TEST(Compile, PathAndExtensionsNameTheFilesAndSixItemsGrowTheDirectory)
     w.Write("gfx/note", "ok");
     w.Write("gfx/e", SpriteFile(1, 1, "\x0E"));
     Outcome run = w.Rsfc("PATH GFX\n"
-                     "SHAPE S1 FRAME A\n" // GFX\A. while EXT is empty
-                     "EXT .PCX\n"
-                     "SHAPE S2 FRAME B\n" // GFX\B.PCX
-                     "EXT 0\n"
-                     "SHAPE S3 FRAME D\n" // GFX\D: no extension at all
-                     "PATH GFX\\\n"       // a path ending in "\" gets no second one
-                     "STORE NOTE\n"
-                     "SHAPE S4 FRAME E\n");
+                         "SHAPE S1 FRAME A\n" // GFX\A. while EXT is empty
+                         "EXT .PCX\n"
+                         "SHAPE S2 FRAME B\n" // GFX\B.PCX
+                         "EXT 0\n"
+                         "SHAPE S3 FRAME D\n" // GFX\D: no extension at all
+                         "PATH GFX\\\n"       // a path ending in "\" gets no second one
+                         "STORE NOTE\n"
+                         "SHAPE S4 FRAME E\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "\nSHAPE S1 (#0, 1 frames)\nSHAPE S2 (#1, 1 frames)\nSHAPE S3 (#2, 1 frames)\n"
                        "SHAPE S4 (#3, 1 frames)\nSaving TypeFlags[3]\n\n");
     // Each shape: count 1, offset 8, a 1 x 1 frame at 0, 0: 17 bytes. PATH and EXT end
     // the pending shape, so each is stored before the next one changes the names. The
     // sixth item (TypeFlags, 4 x 12 bytes) finds the five entries used: 15 entries.
-    auto shape = [](const char *pixel) { return Bytes().u32(1).u32(8).i16(1).i16(1).i16(0).i16(0).raw(pixel).str(); };
+    auto shape = [](const char *pixel) {
+        return Bytes().u32(1).u32(8).i16(1).i16(1).i16(0).i16(0).raw(pixel).str();
+    };
     std::string expected = Bytes()
                                .raw(shape("\x0A"))
                                .raw(shape("\x0B"))
@@ -178,11 +212,11 @@ TEST(Compile, WhatTheFileCannotHoldIsReportedAndTheRestWritten)
     w.Write("longname1.txt", "zz");
     w.Write("empty.dat", "");
     Outcome run = w.Rsfc("SHAPE ABCDEFGHIJKLM FRAME h2.spr\n"
-                     "SHAPE ABCDEFGHIJKL FRAME h2.spr\n"
-                     "STORE LONGNAME1.TXT\n"
-                     "STORE EMPTY.DAT\n"
-                     "PATH .\n" // ends the shape: the frames below have none to join
-                     "FRAME h2.spr FRAME h1.spr\n");
+                         "SHAPE ABCDEFGHIJKL FRAME h2.spr\n"
+                         "STORE LONGNAME1.TXT\n"
+                         "STORE EMPTY.DAT\n"
+                         "PATH .\n" // ends the shape: the frames below have none to join
+                         "FRAME h2.spr FRAME h1.spr\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "\nSHAPE ABCDEFGHIJKLM (#0, 1 frames)\nSHAPE ABCDEFGHIJKL (#1, 1 frames)\n"
                        "Saving TypeFlags[1]\n\n");
@@ -192,7 +226,13 @@ TEST(Compile, WhatTheFileCannotHoldIsReportedAndTheRestWritten)
                        "2 frames without a SHAPE, not stored\n");
     // Twelve characters fit; the refused shape still has its TypeFlags entry.
     std::string expected = Bytes()
-                               .u32(1).u32(8).i16(1).i16(1).i16(0).i16(0).raw("\x03")
+                               .u32(1)
+                               .u32(8)
+                               .i16(1)
+                               .i16(1)
+                               .i16(0)
+                               .i16(0)
+                               .raw("\x03")
                                .raw(std::string(24, '\0'))
                                .entry(0, 17, RES_SHAPE, "ABCDEFGHIJKL")
                                .entry(17, 24, RES_DATA, "TypeFlags")
@@ -252,8 +292,13 @@ TEST(Compile, FatalErrorsReportAndEndWithStatus255)
     const std::pair<std::string, std::string> h2{"h2.spr", SpriteFile(1, 1, "\x03")};
     const std::vector<FatalCase> cases = {
         {"no script", {}, std::nullopt, "rc.cpp", "main.rsf", noFile, ""},
-        {"unknown keyword after a stored file", {{"notes.txt", "hi\n"}}, "STORE notes.txt\nJUMP\n", "rc.cpp", "",
-         syntax, "hi\n"},
+        {"unknown keyword after a stored file",
+         {{"notes.txt", "hi\n"}},
+         "STORE notes.txt\nJUMP\n",
+         "rc.cpp",
+         "",
+         syntax,
+         "hi\n"},
         {"numbers are not separated by commas", {}, "SHAPE A OFFSET 5,6", "rc.cpp", "", syntax, ""},
         {"a word where a number belongs", {}, "BOUND 1 2 X", "rc.cpp", "", syntax, ""},
         {"a number beyond 32 bits", {}, "OFFSET 99999999999 0", "rc.cpp", "", syntax, ""},
@@ -262,24 +307,77 @@ TEST(Compile, FatalErrorsReportAndEndWithStatus255)
         {"missing frame file", {}, "FRAME MISSING", "rc.cpp", "MISSING.", noFile, ""},
         {"missing stored file", {}, "STORE GONE.DAT", "rc.cpp", "GONE.DAT", noFile, ""},
         {"stored folder", {{"gfx/x", "x"}}, "STORE GFX", "rc.cpp", "GFX.", "Is a directory", ""},
-        {"fewer pixels than the frame declares", {{"short.spr", SpriteFile(4, 4, "abc")}}, "EXT SPR FRAME SHORT",
-         "rc.cpp", "SHORT.SPR", cantRead, ""},
-        {"negative frame width", {{"neg.spr", SpriteFile(-1, 1, "x")}}, "FRAME NEG.SPR", "rc.cpp", "NEG.SPR",
-         cantRead, ""},
-        {"frame file without its size", {{"stub.spr", "\x01"}}, "FRAME STUB.SPR", "rc.cpp", "STUB.SPR", cantRead, ""},
-        {"PATH over 59 characters", {}, "PATH " + std::string(60, 'P'), "rc.cpp", std::string(60, 'P'), tooLong, ""},
-        {"EXT over 15 characters", {}, "EXT " + std::string(16, 'E'), "rc.cpp", std::string(16, 'E'), tooLong, ""},
-        {"composed name over 103 characters", {}, "PATH " + std::string(59, 'P') + " FRAME " + std::string(50, 'F'),
-         "rc.cpp", std::string(59, 'P') + "\\" + std::string(50, 'F') + ".", tooLong, ""},
-        {"a hundredth frame", {h2}, "SHAPE A\n" + Repeat("FRAME H2.SPR\n", 100), "rc.cpp", "",
-         "Bad Frame number (of Shape)", ""},
+        {"fewer pixels than the frame declares",
+         {{"short.spr", SpriteFile(4, 4, "abc")}},
+         "EXT SPR FRAME SHORT",
+         "rc.cpp",
+         "SHORT.SPR",
+         cantRead,
+         ""},
+        {"negative frame width",
+         {{"neg.spr", SpriteFile(-1, 1, "x")}},
+         "FRAME NEG.SPR",
+         "rc.cpp",
+         "NEG.SPR",
+         cantRead,
+         ""},
+        {"frame file without its size",
+         {{"stub.spr", "\x01"}},
+         "FRAME STUB.SPR",
+         "rc.cpp",
+         "STUB.SPR",
+         cantRead,
+         ""},
+        {"PATH over 59 characters",
+         {},
+         "PATH " + std::string(60, 'P'),
+         "rc.cpp",
+         std::string(60, 'P'),
+         tooLong,
+         ""},
+        {"EXT over 15 characters",
+         {},
+         "EXT " + std::string(16, 'E'),
+         "rc.cpp",
+         std::string(16, 'E'),
+         tooLong,
+         ""},
+        {"composed name over 103 characters",
+         {},
+         "PATH " + std::string(59, 'P') + " FRAME " + std::string(50, 'F'),
+         "rc.cpp",
+         std::string(59, 'P') + "\\" + std::string(50, 'F') + ".",
+         tooLong,
+         ""},
+        {"a hundredth frame",
+         {h2},
+         "SHAPE A\n" + Repeat("FRAME H2.SPR\n", 100),
+         "rc.cpp",
+         "",
+         "Bad Frame number (of Shape)",
+         ""},
         {"a 1025th shape", {}, Repeat("SHAPE S\n", 1025), "rc.cpp", "", "Bound Stack Overflow", std::nullopt},
-        {"resource file too short for its count", {{"vorlane.prf", "abc"}}, "", "createrf.cpp", "vorlane.prf",
-         cantRead, "abc"},
-        {"directory larger than the file", {{"vorlane.prf", Bytes().raw("xyz").u32(1)}}, "", "createrf.cpp",
-         "vorlane.prf", cantRead, std::nullopt},
-        {"count beyond 32-bit sizes", {{"vorlane.prf", Bytes().u32(0xFFFFFFFF)}}, "", "createrf.cpp", "vorlane.prf",
-         cantRead, std::nullopt},
+        {"resource file too short for its count",
+         {{"vorlane.prf", "abc"}},
+         "",
+         "createrf.cpp",
+         "vorlane.prf",
+         cantRead,
+         "abc"},
+        {"directory larger than the file",
+         {{"vorlane.prf", Bytes().raw("xyz").u32(1)}},
+         "",
+         "createrf.cpp",
+         "vorlane.prf",
+         cantRead,
+         std::nullopt},
+        {"count beyond 32-bit sizes",
+         {{"vorlane.prf", Bytes().u32(0xFFFFFFFF)}},
+         "",
+         "createrf.cpp",
+         "vorlane.prf",
+         cantRead,
+         std::nullopt},
     };
     for (const FatalCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,7 +386,8 @@ TEST(Compile, FatalErrorsReportAndEndWithStatus255)
             w.Write(name, bytes);
         Outcome run = c.script ? w.Rsfc(*c.script) : w.Start(RSFC_EXE);
         EXPECT_EQ(run.status, 255);
-        EXPECT_TRUE(std::regex_match(run.err, std::regex(ReportPattern(c.module, c.info, c.text)))) << run.err;
+        EXPECT_TRUE(std::regex_match(run.err, std::regex(ReportPattern(c.module, c.info, c.text))))
+            << run.err;
         if (c.left) {
             EXPECT_EQ(w.Read("vorlane.prf"), *c.left);
         }
@@ -338,14 +437,16 @@ TEST(Compile, RoundTripThroughTheReadingSide)
         EXPECT_EQ(height, frames[i].height);
         EXPECT_EQ(x, frames[i].x);
         EXPECT_EQ(y, frames[i].y);
-        EXPECT_EQ(std::string(reinterpret_cast<char *>(f->Pixels()), frames[i].pixels.size()), frames[i].pixels);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(f->Pixels()), frames[i].pixels.size()),
+                  frames[i].pixels);
     }
     EXPECT_EQ(r.LoadShape(1), hero);
 
     std::unique_ptr<char[]> notes(r.Get("notes.txt"));
     EXPECT_EQ(std::string(notes.get(), 3), "hi\n");
     std::unique_ptr<char[]> flags(r.Get("TYPEFLAGS"));
-    EXPECT_EQ(std::string(flags.get(), 24), Bytes().u32(10).u32(uint32_t(-20)).u32(30).u32(0).u32(0).u32(0).str());
+    EXPECT_EQ(std::string(flags.get(), 24),
+              Bytes().u32(10).u32(uint32_t(-20)).u32(30).u32(0).u32(0).u32(0).str());
 }
 
 } // namespace

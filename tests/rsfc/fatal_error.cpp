@@ -1,13 +1,14 @@
 // The fatal error report: its lines on the standard error stream and the exit status.
 #include "system/error.h"
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <functional>
 
-namespace {
+namespace
+{
 
 TEST(FatalErrorDeathTest, ReportLayoutPerNumber)
 {
@@ -16,7 +17,8 @@ TEST(FatalErrorDeathTest, ReportLayoutPerNumber)
         std::function<void()> raise;
         std::string report;
     } cases[] = {
-        {[] { Error(11, 42, "rc.cpp", "not printed"); }, "\nFatal Error in rc.cpp at line 42\nSyntax Error\n" + mayday},
+        {[] { Error(11, 42, "rc.cpp", "not printed"); },
+         "\nFatal Error in rc.cpp at line 42\nSyntax Error\n" + mayday},
         {[] {
              errno = ENOENT;
              Error(3, 7, "rc.cpp", "H1.SPR");
@@ -26,12 +28,17 @@ TEST(FatalErrorDeathTest, ReportLayoutPerNumber)
          "\nFatal Error in resource.cpp at line 1\n12: Can't read from resource file\n" + mayday},
         {[] { Error(5, 2, "resource.cpp", "HERO"); },
          "\nFatal Error in resource.cpp at line 2\nHERO: Can't open from resource file\n" + mayday},
-        {[] { Error(0, 3, "m", "why"); }, "\nFatal Error in m at line 3\nwhy: Program halted by code\n" + mayday},
-        {[] { Error(13, 4, "m", "p"); }, "\nFatal Error in m at line 4\np: Using Uninitialized Profiler\n" + mayday},
-        {[] { Error(5, 5, "m", nullptr); }, "\nFatal Error in m at line 5\nCan't open from resource file\n" + mayday},
+        {[] { Error(0, 3, "m", "why"); },
+         "\nFatal Error in m at line 3\nwhy: Program halted by code\n" + mayday},
+        {[] { Error(13, 4, "m", "p"); },
+         "\nFatal Error in m at line 4\np: Using Uninitialized Profiler\n" + mayday},
+        {[] { Error(5, 5, "m", nullptr); },
+         "\nFatal Error in m at line 5\nCan't open from resource file\n" + mayday},
         {[] { Error(16, 6, "m", "x"); }, "\nFatal Error in m at line 6\nBad WorldMap Node Link\n" + mayday},
-        {[] { Error(42, 8, "m", "x"); }, "\nFatal Error in m at line 8\nError in Error reporting!\n" + mayday},
-        {[] { Error(-1, 9, "m", "x"); }, "\nFatal Error in m at line 9\nError in Error reporting!\n" + mayday},
+        {[] { Error(42, 8, "m", "x"); },
+         "\nFatal Error in m at line 8\nError in Error reporting!\n" + mayday},
+        {[] { Error(-1, 9, "m", "x"); },
+         "\nFatal Error in m at line 9\nError in Error reporting!\n" + mayday},
         {[] { _Error(6); }, "\nFatal Error in *.asm at line -1\nNot Enough Low Memory\n" + mayday},
         {[] { doExit(); }, ""},
     };

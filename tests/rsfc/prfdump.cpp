@@ -5,7 +5,8 @@
 
 using namespace rsfctest;
 
-namespace {
+namespace
+{
 
 TEST(Prfdump, ListsDirectoryFramesAndBounds)
 {

@@ -9,7 +9,8 @@
 
 using namespace rsfctest;
 
-namespace {
+namespace
+{
 
 TEST(ResourceWriter, StringsEmptyItemsAndOverlongNames)
 {
@@ -18,7 +19,7 @@ TEST(ResourceWriter, StringsEmptyItemsAndOverlongNames)
     {
         Resource r(file.c_str());
         EXPECT_TRUE(r.Put("abc", "Greeting"));
-        EXPECT_TRUE(r.PutMem("", 0, "EMPTY", RES_DATA)); // stores nothing
+        EXPECT_TRUE(r.PutMem("", 0, "EMPTY", RES_DATA));         // stores nothing
         EXPECT_TRUE(r.PutMem("x", 1, "THIRTEENCHAR", RES_DATA)); // 12 fit
         EXPECT_FALSE(r.PutMem("y", 1, "THIRTEENCHARS", RES_DATA));
         EXPECT_FALSE(r.PutMem("y", 1, "", RES_DATA));
@@ -83,11 +84,12 @@ TEST(ResourceReaderDeathTest, DamagedItemsAndUnknownNames)
          "S: Can't read from resource file"},
         {"shape beyond the data", WithShape(good, 18), [](Resource &r) { r.LoadShape(0); },
          "S: Can't read from resource file"},
-        {"frame count beyond the record", WithShape(Bytes().u32(9).u32(8), 8), [](Resource &r) { r.LoadShape(0); },
-         "S: Can't read from resource file"},
+        {"frame count beyond the record", WithShape(Bytes().u32(9).u32(8), 8),
+         [](Resource &r) { r.LoadShape(0); }, "S: Can't read from resource file"},
         {"frame offset beyond the record", WithShape(Bytes().u32(1).u32(900), 8),
          [](Resource &r) { r.LoadShape(0); }, "S: Can't read from resource file"},
-        {"pixels beyond the record", WithShape(Bytes().u32(1).u32(8).i16(3).i16(3).i16(0).i16(0).raw("p"), 17),
+        {"pixels beyond the record",
+         WithShape(Bytes().u32(1).u32(8).i16(3).i16(3).i16(0).i16(0).raw("p"), 17),
          [](Resource &r) { r.LoadShape(0); }, "S: Can't read from resource file"},
         {"negative frame height", WithShape(Bytes().u32(1).u32(8).i16(1).i16(-1).i16(0).i16(0).raw("p"), 17),
          [](Resource &r) { r.LoadShape(0); }, "S: Can't read from resource file"},

@@ -7,7 +7,8 @@
 
 using namespace rsfctest;
 
-namespace {
+namespace
+{
 
 std::vector<std::string> Tokens(const std::string &script, int *lines = nullptr)
 {

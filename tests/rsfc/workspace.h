@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,7 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace rsfctest {
+namespace rsfctest
+{
 
 struct Outcome {
     int status = -1; // exit status, or -1 when the program did not exit normally
@@ -144,8 +145,8 @@ inline std::string Quote(const std::string &text)
 // The report of a fatal error raised in `module`, at whatever line.
 inline std::string ReportPattern(const std::string &module, const std::string &info, const std::string &text)
 {
-    return "\nFatal Error in " + Quote(module) + " at line [0-9]+\n" + (info.empty() ? "" : Quote(info) + ": ") +
-           Quote(text) + "\nMayday! Mayday! I'm going down!!\n\n";
+    return "\nFatal Error in " + Quote(module) + " at line [0-9]+\n" +
+           (info.empty() ? "" : Quote(info) + ": ") + Quote(text) + "\nMayday! Mayday! I'm going down!!\n\n";
 }
 
 } // namespace rsfctest

@@ -29,7 +29,8 @@ struct SCREEN {
     {
         if (x < 0 || y < 0 || x >= WIDTH || y >= HEIGHT || pixels.size() != size_t(WIDTH) * HEIGHT * 3)
             return 0xFFFFFFFF;
-        const unsigned char *p = reinterpret_cast<const unsigned char *>(&pixels[(size_t(y) * WIDTH + x) * 3]);
+        const unsigned char *p =
+            reinterpret_cast<const unsigned char *>(&pixels[(size_t(y) * WIDTH + x) * 3]);
         return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
 };
@@ -66,7 +67,9 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
         xserver::WaitUntil([&] { return !(found = windowOf(title)).empty(); });
         return found;
     };
-    auto gone = [&](const std::string &title) { return xserver::WaitUntil([&] { return windowOf(title).empty(); }); };
+    auto gone = [&](const std::string &title) {
+        return xserver::WaitUntil([&] { return windowOf(title).empty(); });
+    };
     std::string id;
     // A menu of the menu bar by its mnemonic; the item's letter once the menu's own window
     // (named after the program) is up to take it.
@@ -81,7 +84,8 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
         std::string raw = work / "screen.rgb";
         sh("import -window root -depth 8 rgb:" + Quote(raw));
         if (!name.empty())
-            Shell("convert -size " + SCREEN_SIZE + " -depth 8 rgb:" + Quote(raw) + " " + Quote(work / name) + " 2>/dev/null");
+            Shell("convert -size " + SCREEN_SIZE + " -depth 8 rgb:" + Quote(raw) + " " + Quote(work / name) +
+                  " 2>/dev/null");
         return SCREEN{Slurp(raw)};
     };
 

@@ -2,8 +2,8 @@
 // Runs of spinwin as a person uses it, on the headless Win32 subset, and the frames the
 // engine draws for the same state through gfxtool render.
 
-#include "tests/support/shell.h"
 #include "pictures.h"
+#include "tests/support/shell.h"
 
 #include "graphics/grafix.h"
 #include "graphics/image.h"
@@ -51,9 +51,8 @@ struct WORKDIR {
     fs::path dir;
     WORKDIR()
     {
-        dir = fs::temp_directory_path() /
-              ("spinwin-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("spinwin-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "models");
         fs::copy_file(ASSETS + "/SHADE.TBL", dir / "SHADE.TBL");
@@ -79,8 +78,10 @@ struct RUN {
 inline RUN RunSpinwin(const WORKDIR &work, const std::string &script, const std::string &prefix = "")
 {
     std::string err = work / "stderr.txt";
-    int status = Shell("cd " + Quote(work.dir.string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY WIN_VIDEO=headless WIN_SCRIPT=" +
-                       Quote(script) + " " + prefix + Quote(SPINWIN) + " </dev/null >/dev/null 2>" + Quote(err));
+    int status =
+        Shell("cd " + Quote(work.dir.string()) +
+              " && env -u DISPLAY -u WAYLAND_DISPLAY WIN_VIDEO=headless WIN_SCRIPT=" + Quote(script) + " " +
+              prefix + Quote(SPINWIN) + " </dev/null >/dev/null 2>" + Quote(err));
     return {status, Slurp(err)};
 }
 
@@ -95,11 +96,13 @@ struct VIEW {
 
 inline std::vector<int> ReferenceFrame(const VIEW &v, const std::string &model = "torus.asc")
 {
-    std::string out = (fs::temp_directory_path() / ("spinwin-frame-" + std::to_string(getpid()) + ".pcx")).string();
+    std::string out =
+        (fs::temp_directory_path() / ("spinwin-frame-" + std::to_string(getpid()) + ".pcx")).string();
     std::ostringstream command;
-    command << "cd " << Quote(ASSETS) << " && " << Quote(GFXTOOL) << " render --width " << v.width << " --height "
-            << v.height << " --shade " << v.shade << " --surface " << v.surface << " --angles " << v.ax << ","
-            << v.ay << "," << v.az << " --camera " << v.camera << " " << model << " " << Quote(out);
+    command << "cd " << Quote(ASSETS) << " && " << Quote(GFXTOOL) << " render --width " << v.width
+            << " --height " << v.height << " --shade " << v.shade << " --surface " << v.surface
+            << " --angles " << v.ax << "," << v.ay << "," << v.az << " --camera " << v.camera << " " << model
+            << " " << Quote(out);
     std::vector<int> indices;
     if (Shell(command.str()) != 0)
         return indices;
@@ -132,9 +135,9 @@ inline ::testing::AssertionResult ShowsFrame(const std::string &snapshot, const 
             first = i;
     }
     if (differ)
-        return ::testing::AssertionFailure() << snapshot << ": " << differ << " pixels differ, the first at ("
-                                             << first % v.width << ", " << first / v.width + BAR << "): "
-                                             << shown[first] << " instead of " << frame[first];
+        return ::testing::AssertionFailure()
+               << snapshot << ": " << differ << " pixels differ, the first at (" << first % v.width << ", "
+               << first / v.width + BAR << "): " << shown[first] << " instead of " << frame[first];
     if (drawn < 500)
         return ::testing::AssertionFailure() << snapshot << ": the model is hardly in view";
     return ::testing::AssertionSuccess();

@@ -53,7 +53,8 @@ TEST(Session, EveryMenuCommandAndToolbarButtonChangesTheNextFrame)
     v.ay = 1, step(Button(11) + "; " + Button(11) + "; ticks 1");
     v.ay = 0, v.az = 3, step(Button(12) + "; " + Button(12) + "; " + Button(12) + "; ticks 1");
     v.ay = -1, v.az = 5, step(Button(13) + "; ticks 1");
-    v.ay = -2, v.az = 7, v.camera = 30, step("menu Move/Forward; menu Move/Forward; menu Move/Forward; ticks 1");
+    v.ay = -2, v.az = 7, v.camera = 30,
+    step("menu Move/Forward; menu Move/Forward; menu Move/Forward; ticks 1");
     // A new size rebuilds the view with the camera back at the origin; the window's width
     // stays a multiple of 4 (a 4-pixel frame on either side of the client area).
     v.ay = -3, v.az = 9, v.camera = 0, v.width = 492, v.height = 356, step("resize 500 400; ticks 1");
@@ -67,7 +68,8 @@ TEST(Session, EveryMenuCommandAndToolbarButtonChangesTheNextFrame)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("win32: message box \"Exit\": Exit 3D Demo? -> OK"), std::string::npos) << run.err;
     for (size_t i = 0; i < steps.size(); i++)
-        EXPECT_TRUE(ShowsFrame(work / ("step" + std::to_string(i) + ".png"), steps[i].view)) << steps[i].commands;
+        EXPECT_TRUE(ShowsFrame(work / ("step" + std::to_string(i) + ".png"), steps[i].view))
+            << steps[i].commands;
 }
 
 TEST(Session, CancelledOpenAndCancelledExitPauseAndRestartTheTimer)
@@ -115,7 +117,8 @@ TEST(Session, NothingIsDrawnWithoutAModelAndAnUnreadableModelIsReported)
     std::ofstream(work / "locked.asc") << "Named object: \"Locked\"\n";
     fs::permissions(work / "locked.asc", fs::perms::none);
     std::string blank = work / "blank.png", failed = work / "failed.png";
-    std::string script = "resize 420 320; ticks 5; wait 200; menu Move/Forward; " + Button(8) + "; snapshot " + blank +
+    std::string script = "resize 420 320; ticks 5; wait 200; menu Move/Forward; " + Button(8) +
+                         "; snapshot " + blank +
                          "; menu File/Open; file locked.asc; answer OK; ticks 3; snapshot " + failed +
                          "; menu File/Open; file nothere.asc; menu File/Exit; answer OK";
     RUN run = RunSpinwin(work, script, user);

@@ -53,7 +53,8 @@ TEST(ToolBarBitmap, HoldsFourteenFacesInTheSixteenVgaColours)
                               0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     for (int i = 0; i < 16; i++) {
         size_t at = 54 + 4 * i;
-        uint32_t rgb = uint32_t(uint8_t(bmp[at + 2])) << 16 | uint32_t(uint8_t(bmp[at + 1])) << 8 | uint8_t(bmp[at]);
+        uint32_t rgb =
+            uint32_t(uint8_t(bmp[at + 2])) << 16 | uint32_t(uint8_t(bmp[at + 1])) << 8 | uint8_t(bmp[at]);
         EXPECT_EQ(rgb, VGA[i]) << "colour " << i;
     }
     // Every face is a picture of its own, on the button's grey.
@@ -72,8 +73,11 @@ TEST(ToolBarBitmap, HoldsFourteenFacesInTheSixteenVgaColours)
     }
 
     // The same source gives the same bytes.
-    std::string again = (fs::temp_directory_path() / ("tool3d-" + std::to_string(getpid()) + ".bmp")).string();
-    ASSERT_EQ(Shell(Quote(TOOLBARBMP) + " " + Quote(GFX_SOURCE_DIR "/apps/spinwin/tool3d.txt") + " " + Quote(again)), 0);
+    std::string again =
+        (fs::temp_directory_path() / ("tool3d-" + std::to_string(getpid()) + ".bmp")).string();
+    ASSERT_EQ(Shell(Quote(TOOLBARBMP) + " " + Quote(GFX_SOURCE_DIR "/apps/spinwin/tool3d.txt") + " " +
+                    Quote(again)),
+              0);
     EXPECT_EQ(Slurp(again), bmp);
     fs::remove(again);
 }
@@ -86,7 +90,8 @@ TEST(ToolBarBitmap, ToolPacksPixelsAndNamesTheLineOfAMistake)
     auto make = [&](const std::string &text) {
         std::ofstream(source, std::ios::binary | std::ios::trunc) << text;
         fs::remove(out);
-        return Shell(Quote(TOOLBARBMP) + " " + Quote(source) + " " + Quote(out) + " 2>" + Quote((dir / "err").string()));
+        return Shell(Quote(TOOLBARBMP) + " " + Quote(source) + " " + Quote(out) + " 2>" +
+                     Quote((dir / "err").string()));
     };
 
     ASSERT_EQ(make("# two faces\nsize 3 2\nface a\n0f. # first row\n9c4\n\nface b\n...\nFAB\n"), 0);

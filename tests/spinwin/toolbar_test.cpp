@@ -106,9 +106,9 @@ TEST_F(ToolBar, FindsTheButtonUnderAPoint)
     // where two meet.
     const struct {
         int x, y, button;
-    } cases[] = {{6, 3, 0},   {33, 26, 0},   {34, 3, 1},    {5, 10, -1},  {6, 2, -1},    {6, 27, -1},
-                 {60, 10, 1}, {65, 10, -1},  {70, 3, 2},    {424, 26, 13}, {425, 10, -1}, {200, 31, -1},
-                 {200, 30, -1}, {20, -1, -1}, {-3, 10, -1}};
+    } cases[] = {{6, 3, 0},     {33, 26, 0},   {34, 3, 1},    {5, 10, -1},  {6, 2, -1},
+                 {6, 27, -1},   {60, 10, 1},   {65, 10, -1},  {70, 3, 2},   {424, 26, 13},
+                 {425, 10, -1}, {200, 31, -1}, {200, 30, -1}, {20, -1, -1}, {-3, 10, -1}};
     for (const auto &c : cases)
         EXPECT_EQ(bar->FindButton(c.x, c.y), c.button) << c.x << ", " << c.y;
     GUITOOLBAR empty;
@@ -163,11 +163,11 @@ TEST_F(ToolBar, DrawsRaisedButtonsAndSinksTheOneHeldDown)
         int x, y;
         uint32_t up, down;
     } frameLines[] = {
-        {6, 3, LIGHT, LIGHT},   {7, 3, BLACK, BLACK},   {31, 3, BLACK, BLACK},  {32, 3, LIGHT, LIGHT},
-        {6, 4, BLACK, BLACK},   {32, 24, BLACK, BLACK}, {31, 25, BLACK, BLACK}, {32, 25, LIGHT, LIGHT},
-        {7, 25, BLACK, BLACK},  {7, 4, WHITE, GREY},
-        {30, 4, WHITE, GREY},   {7, 23, WHITE, GREY},   {31, 4, GREY, GREY},    {30, 5, GREY, LIGHT},
-        {8, 23, GREY, LIGHT},   {8, 24, GREY, LIGHT},   {31, 24, GREY, LIGHT},  {9, 7, LIGHT, LIGHT},
+        {6, 3, LIGHT, LIGHT},  {7, 3, BLACK, BLACK},   {31, 3, BLACK, BLACK},  {32, 3, LIGHT, LIGHT},
+        {6, 4, BLACK, BLACK},  {32, 24, BLACK, BLACK}, {31, 25, BLACK, BLACK}, {32, 25, LIGHT, LIGHT},
+        {7, 25, BLACK, BLACK}, {7, 4, WHITE, GREY},    {30, 4, WHITE, GREY},   {7, 23, WHITE, GREY},
+        {31, 4, GREY, GREY},   {30, 5, GREY, LIGHT},   {8, 23, GREY, LIGHT},   {8, 24, GREY, LIGHT},
+        {31, 24, GREY, LIGHT}, {9, 7, LIGHT, LIGHT},
     };
     for (const auto &p : frameLines)
         EXPECT_EQ(Pixel(p.x, p.y), p.up) << "up " << p.x << ", " << p.y;

@@ -84,7 +84,8 @@ public:
     // returns its standard output; it is stopped if it runs longer than limit.
     std::string Run(const std::string &command, std::chrono::seconds limit = PATIENCE) const
     {
-        std::string line = Env() + "timeout -k 5 " + std::to_string(limit.count()) + " " + command + " 2>/dev/null";
+        std::string line =
+            Env() + "timeout -k 5 " + std::to_string(limit.count()) + " " + command + " 2>/dev/null";
         std::string out;
         if (FILE *p = popen(line.c_str(), "r")) {
             char buffer[256];
@@ -117,7 +118,8 @@ private:
         std::string text;
         auto end = std::chrono::steady_clock::now() + PATIENCE;
         while (text.find('\n') == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return -1;
             pollfd p{fd, POLLIN, 0};

@@ -145,8 +145,8 @@ TEST_F(Gfxtool, InfoTellsWhatFilesAre)
     ASSERT_EQ(Grafix.SaveImage(Path("small.pcx").c_str(), FT_PCX, &image, 0, 0, 5, 3, &palette), 1);
     ASSERT_EQ(Tool("shade --dark 2 --light 1 levels.tbl"), 0) << err;
     // A bitmap with the old 12-byte header: 3 x 1 at 4 bits, its table cut to 3 entries.
-    const unsigned char core[] = {'B', 'M', 48, 0, 0, 0, 0, 0, 0, 0, 35, 0, 0, 0, 12, 0, 0, 0, 3, 0, 1, 0, 1, 0,
-                                  4, 0, 0, 0, 0, 9, 9, 9, 7, 7, 7, 0x12, 0x00, 0, 0};
+    const unsigned char core[] = {'B', 'M', 48, 0, 0, 0, 0, 0, 0, 0, 35, 0, 0, 0, 12, 0,    0,    0, 3, 0,
+                                  1,   0,   1,  0, 4, 0, 0, 0, 0, 9, 9,  9, 7, 7, 7,  0x12, 0x00, 0, 0};
     std::ofstream(Path("old.bmp"), std::ios::binary).write(reinterpret_cast<const char *>(core), sizeof core);
 
     ASSERT_EQ(Tool("info anim.fli grey.pal small.pcx levels.tbl old.bmp"), 0) << err;
@@ -157,7 +157,8 @@ TEST_F(Gfxtool, InfoTellsWhatFilesAre)
         << out;
     EXPECT_NE(out.find("levels.tbl: shade table, 2 dark levels, 1 light levels (4 rows)"), std::string::npos)
         << out;
-    EXPECT_NE(out.find("old.bmp: BMP image, 3 x 1, 4 bits per pixel, 3-colour palette"), std::string::npos) << out;
+    EXPECT_NE(out.find("old.bmp: BMP image, 3 x 1, 4 bits per pixel, 3-colour palette"), std::string::npos)
+        << out;
 
     ASSERT_EQ(Tool("info --palette grey.pal"), 0);
     EXPECT_NE(out.find("  200: 200 200 200\n"), std::string::npos);

@@ -44,7 +44,8 @@ IMAGEHEADER ReadImageHeader(const char *path, int type)
         header.bits = static_cast<int>(LE16(head + 24));
         if (header.bits <= 8) {
             const uint32_t offset = LE32(head + 10), full = 1u << header.bits;
-            header.colours = static_cast<int>(offset >= 26 && offset < 26 + 3 * full ? (offset - 26) / 3 : full);
+            header.colours =
+                static_cast<int>(offset >= 26 && offset < 26 + 3 * full ? (offset - 26) / 3 : full);
         }
     } else if (type == FT_BMP && got >= 50) {
         header.bits = static_cast<int>(LE16(head + 28));

@@ -50,15 +50,16 @@ int main(int argc, char **argv)
         if (e.size == 0)
             continue;
         std::string name = Name(e);
-        std::printf("%-13s %-6s %10" PRIu32 " %10" PRIu32 "\n", name.c_str(), TypeName(e.type), e.offset, e.size);
+        std::printf("%-13s %-6s %10" PRIu32 " %10" PRIu32 "\n", name.c_str(), TypeName(e.type), e.offset,
+                    e.size);
         bounds = bounds || strcasecmp(name.c_str(), "TypeFlags") == 0;
         if (e.type != RES_SHAPE || i > UINT16_MAX)
             continue;
         BITMAP **shape = resource.LoadShape(uint16_t(i));
         auto frames = uint32_t(uintptr_t(shape[0]));
         for (uint32_t f = 1; f <= frames; f++)
-            std::printf("  frame %" PRIu32 ": %d x %d, hot spot %d, %d\n", f, shape[f]->width, shape[f]->height,
-                        shape[f]->x, shape[f]->y);
+            std::printf("  frame %" PRIu32 ": %d x %d, hot spot %d, %d\n", f, shape[f]->width,
+                        shape[f]->height, shape[f]->x, shape[f]->y);
     }
 
     if (bounds) {

@@ -108,8 +108,8 @@ int main(int argc, char **argv)
             continue;
         if (!faces.empty() && static_cast<int>(faces.back().rows.size()) < height) {
             if (static_cast<int>(s.size()) != width)
-                return Fail(line, "a row of face \"" + faces.back().name + "\" has " + std::to_string(s.size()) +
-                                      " pixels, not " + std::to_string(width));
+                return Fail(line, "a row of face \"" + faces.back().name + "\" has " +
+                                      std::to_string(s.size()) + " pixels, not " + std::to_string(width));
             for (char c : s)
                 if (ColourOf(c) < 0)
                     return Fail(line, std::string("'") + c + "' is not a colour");
@@ -125,7 +125,8 @@ int main(int argc, char **argv)
             std::string rest;
             if (!(words >> width >> height) || (words >> rest) || width < 1 || height < 1 ||
                 width > MAX_FACE_SIZE || height > MAX_FACE_SIZE)
-                return Fail(line, "size wants a width and a height from 1 to " + std::to_string(MAX_FACE_SIZE));
+                return Fail(line,
+                            "size wants a width and a height from 1 to " + std::to_string(MAX_FACE_SIZE));
         } else if (word == "face") {
             if (!width)
                 return Fail(line, "a face before the size");
