@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -158,6 +159,23 @@ static void RadixSort(G3DENGINE::SORTENTRY *run, G3DENGINE::SORTENTRY *scratch, 
         std::memcpy(run, from, sizeof(*run) * n);
 }
 
+// A stable sort by key, by insertion: quick for short or nearly sorted runs.
+static void InsertionSort(G3DENGINE::SORTENTRY *run, int n)
+{
+    for (int i = 1; i < n; i++) {
+        if (!(run[i - 1].key > run[i].key))
+            continue;
+        G3DENGINE::SORTENTRY entry = run[i];
+        int j = i;
+        for (; j > 0 && run[j - 1].key > entry.key; j--)
+            run[j] = run[j - 1];
+        run[j] = entry;
+    }
+}
+
+// Up to this many entries are put in order by insertion alone, without the buckets.
+constexpr int SMALL_SORT = 48;
+
 void G3DENGINE::SortMesh()
 {
     if (numVisible < 2)
@@ -178,8 +196,17 @@ void G3DENGINE::SortMesh()
         nearest = std::min(nearest, z);
         farthest = std::max(farthest, z);
     }
-    constexpr int BUCKETS = 4096;
-    double scale = (BUCKETS - 1) / (farthest - nearest);
+    if (numVisible <= SMALL_SORT) {
+        InsertionSort(keyed, numVisible);
+        for (int i = 0; i < numVisible; i++)
+            visibleList[i] = keyed[i].entry;
+        return;
+    }
+    // About one bucket an entry, so that a short list does not pay for thousands of them.
+    constexpr int MAX_BUCKETS = 4096;
+    const int buckets = static_cast<int>(std::clamp(std::bit_ceil(static_cast<unsigned>(numVisible)), 16u,
+                                                    static_cast<unsigned>(MAX_BUCKETS)));
+    double scale = (buckets - 1) / (farthest - nearest);
     if (!(farthest > nearest) || !std::isfinite(scale)) {
         // All one depth, or a range too narrow to divide.
         if (farthest != nearest) {
@@ -193,39 +220,32 @@ void G3DENGINE::SortMesh()
         double b = (farthest - z) * scale;
         if (!(b > 0.0))
             return 0;
-        return b >= BUCKETS - 1 ? BUCKETS - 1 : static_cast<int>(b);
+        return b >= buckets - 1 ? buckets - 1 : static_cast<int>(b);
     };
-    uint32_t start[BUCKETS + 1] = {};
+    uint32_t start[MAX_BUCKETS + 1];
+    std::fill(start, start + buckets + 1, 0u);
     for (int i = 0; i < numVisible; i++)
         start[bucketOf(DepthOfKey(keyed[i].key)) + 1]++;
     int largest = 0;
-    for (int b = 0; b < BUCKETS; b++) {
+    for (int b = 0; b < buckets; b++) {
         largest = std::max(largest, static_cast<int>(start[b + 1]));
         start[b + 1] += start[b];
     }
-    uint32_t next[BUCKETS];
-    std::memcpy(next, start, sizeof next);
+    uint32_t next[MAX_BUCKETS];
+    std::copy(start, start + buckets, next);
     for (int i = 0; i < numVisible; i++)
         dealt[next[bucketOf(DepthOfKey(keyed[i].key))]++] = keyed[i];
     // Crowded buckets are sorted by radix; then one pass of insertion puts every entry in
     // order within its bucket, never past it, since all keys of a bucket come before those
     // of the next.
     if (largest > 32) {
-        for (int b = 0; b < BUCKETS; b++) {
+        for (int b = 0; b < buckets; b++) {
             int first = static_cast<int>(start[b]), n = static_cast<int>(start[b + 1]) - first;
             if (n > 32)
                 RadixSort(dealt + first, keyed + first, n);
         }
     }
-    for (int i = 1; i < numVisible; i++) {
-        if (!(dealt[i - 1].key > dealt[i].key))
-            continue;
-        SORTENTRY entry = dealt[i];
-        int j = i;
-        for (; j > 0 && dealt[j - 1].key > entry.key; j--)
-            dealt[j] = dealt[j - 1];
-        dealt[j] = entry;
-    }
+    InsertionSort(dealt, numVisible);
     for (int i = 0; i < numVisible; i++)
         visibleList[i] = dealt[i].entry;
 }

@@ -19,7 +19,7 @@ TEST(DepthSort, MatchesAStableSortByCompareMesh)
     const std::vector<double> close = {1e-310, 2e-310, 3e-310, 0.0};
     std::mt19937 random(7);
     for (const std::vector<double> &depths : {spread, close})
-        for (int count : {2, 3, 17, 1000, 20000}) {
+        for (int count : {2, 3, 17, 48, 49, 1000, 20000}) {
             G3DWORLD *world = new G3DWORLD;
             world->CreateObjects(1);
             G3DOBJECT *object = world->GetObjectList()[0];
