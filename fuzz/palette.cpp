@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "fuzz/inputfile.h"
 #include "graphics/grafix.h"

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "fuzz/inputfile.h"
 #include "render/shadetable.h"

@@ -12,8 +12,8 @@
 
 #if PIPELINE_WIDE
 bool HasWidePipeline();
-// MeshVisible for the triangles 0 .. n - 1, n a multiple of four, four at a time; returns n,
-// the count of triangles done. The rest are the caller's.
+// MeshVisible for the object's triangles four at a time, as many as make whole groups of
+// four; returns how many it did (a multiple of four). The rest are the caller's.
 int ProcessMeshesWide(G3DOBJECT *object);
 // The loops of TransformLocalToWorld, TransformWorldToCamera (for at least one point),
 // Project and ComputePointIntensity (for a light that is there).
