@@ -3,8 +3,8 @@
 // under test on real streams and the reference decoders of this machine as processes.
 
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "imagefiles/imagefiletool.h"
-#include "render/palette.h"
 #include "tests/support/shell.h"
 #include "tests/support/tempdir.h"
 

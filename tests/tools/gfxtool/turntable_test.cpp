@@ -2,7 +2,7 @@
 // draws at that frame's angle, as giflib, ImageMagick, ffmpeg and the library's FLIC player
 // read the files; timing, looping and frame counts as asked; the command line's errors.
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "imagefiles/flic.h"
 #include "platform/dos/pc.h"
 #include "tests/support/animcheck.h"
