@@ -1,5 +1,6 @@
 // GRAFIX: image files by type (recognised by their first bytes) and the image file tools.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -32,13 +33,18 @@ IMAGEFILETOOL *MakeTool(int type, FILE *fp)
 
 int GRAFIX::LoadImage(const char *name, IMAGE *image, RGBPALETTE *palette)
 {
+    IMAGEFILETOOL::SetLastReason("");
+    errno = 0;
     FILE *fp = name ? FileSys.Open(name, FS_BINARY) : nullptr;
     if (!fp) {
+        IMAGEFILETOOL::SetLastReason(errno ? std::strerror(errno) : "no file name");
         ErrorMgr.SetError(ERR_FILE);
         return 0;
     }
-    IMAGEFILETOOL *tool = MakeTool(GetImageFileType(fp), fp);
+    const int type = GetImageFileType(fp);
+    IMAGEFILETOOL *tool = MakeTool(type, fp);
     if (!tool) {
+        IMAGEFILETOOL::SetLastReason(type == FT_UNKNOWN ? "not a BMP, PCX or GIF picture" : "no memory");
         ErrorMgr.SetError(ERR_NO_MEMORY);
         FileSys.Close(fp);
         return 0;

@@ -3,6 +3,7 @@
 #include "graphics/grafix.h"
 #include "render/palette.h"
 #include "tool.h"
+#include <cerrno>
 
 int RunConvert(const char *command, int argc, char **argv)
 {
@@ -20,15 +21,18 @@ int RunConvert(const char *command, int argc, char **argv)
     int inType;
     FILEKIND kind = Identify(input, &inType);
     if (kind == KIND_MISSING)
-        return Fail(TOOL_FAILED, command, "cannot open '%s'", input);
+        return Fail(TOOL_FAILED, command, "cannot open '%s': %s", input, WhatItLooksLike(input).c_str());
     if (kind != KIND_IMAGE)
-        return Fail(TOOL_FAILED, command, "'%s' is not a BMP, PCX or GIF image", input);
+        return Fail(TOOL_FAILED, command, "'%s' is not a BMP, PCX or GIF image: it is %s", input,
+                    WhatItLooksLike(input).c_str());
     IMAGE image;
     RGBPALETTE palette;
     ClearPalette(&palette);
     if (!Grafix.LoadImage(input, &image, &palette))
-        return Fail(TOOL_FAILED, command, "cannot read the %s image '%s'", ImageTypeName(inType), input);
+        return Fail(TOOL_FAILED, command, "cannot read the %s image '%s'%s", ImageTypeName(inType), input,
+                    Because().c_str());
+    errno = 0;
     if (!Grafix.SaveImage(output, outType, &image, 0, 0, image.GetWidth(), image.GetHeight(), &palette))
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output);
+        return WriteError(command, output);
     return TOOL_OK;
 }

@@ -4,6 +4,7 @@
 #include "graphics/grafix.h"
 #include "scene.h"
 #include "tool.h"
+#include <cerrno>
 
 int RunRender(const char *command, int argc, char **argv)
 {
@@ -26,7 +27,8 @@ int RunRender(const char *command, int argc, char **argv)
         return status;
     scene.Draw(options.angles[0], options.angles[1], options.angles[2]);
     VSCREEN *screen = scene.GetScreen();
+    errno = 0;
     if (!Grafix.SaveImage(output, outType, screen, 0, 0, options.width, options.height, scene.GetPalette()))
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output);
+        return WriteError(command, output);
     return TOOL_OK;
 }
