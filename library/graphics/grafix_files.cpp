@@ -9,6 +9,7 @@
 #include "imagefiles/bmp.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/pcx.h"
+#include "imagefiles/png.h"
 #include "system/errors.h"
 #include "system/files.h"
 
@@ -24,6 +25,8 @@ IMAGEFILETOOL *MakeTool(int type, FILE *fp)
         return new (std::nothrow) GIFFILETOOL(fp);
     case FT_BMP:
         return new (std::nothrow) BMPFILETOOL(fp);
+    case FT_PNG:
+        return new (std::nothrow) PNGFILETOOL(fp);
     default:
         return nullptr;
     }
@@ -44,7 +47,7 @@ int GRAFIX::LoadImage(const char *name, IMAGE *image, RGBPALETTE *palette)
     const int type = GetImageFileType(fp);
     IMAGEFILETOOL *tool = MakeTool(type, fp);
     if (!tool) {
-        IMAGEFILETOOL::SetLastReason(type == FT_UNKNOWN ? "not a BMP, PCX or GIF picture" : "no memory");
+        IMAGEFILETOOL::SetLastReason(type == FT_UNKNOWN ? "not a BMP, PCX, GIF or PNG picture" : "no memory");
         ErrorMgr.SetError(ERR_NO_MEMORY);
         FileSys.Close(fp);
         return 0;
@@ -63,7 +66,7 @@ int GRAFIX::SaveImage(const char *name, int type, IMAGE *image, int x, int y, in
     // Everything that can refuse the save is settled before the file is created, so that a
     // refused save leaves an existing file as it was.
     int16_t kind = static_cast<int16_t>(type);
-    if (!name || !image || !image->GetBuffer() || (kind != FT_PCX && kind != FT_GIF && kind != FT_BMP))
+    if (!name || !image || !image->GetBuffer() || (kind != FT_PCX && kind != FT_GIF && kind != FT_BMP && kind != FT_PNG))
         return 0;
     Rect port = image->GetViewPort();
     if (!ClipRect(&port, &x, &y, &w, &h))

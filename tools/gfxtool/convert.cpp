@@ -16,7 +16,7 @@ int RunConvert(const char *command, int argc, char **argv)
     const char *output = args.positional[1].c_str();
     int outType = ImageTypeOfName(output);
     if (outType == FT_UNKNOWN)
-        return UsageError(command, "the output's extension must be .bmp, .pcx or .gif");
+        return UsageError(command, "the output's extension must be .bmp, .pcx, .gif or .png");
 
     int inType;
     FILEKIND kind = Identify(input, &inType);

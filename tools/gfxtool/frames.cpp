@@ -72,7 +72,7 @@ int RunFrames(const char *command, int argc, char **argv)
     const std::string &pattern = args.positional[1];
     int type = ImageTypeOfName(pattern);
     if (type == FT_UNKNOWN)
-        return UsageError(command, "the output's extension must be .bmp, .pcx or .gif");
+        return UsageError(command, "the output's extension must be .bmp, .pcx, .gif or .png");
     std::string probe;
     if (!FrameName(command, pattern, 0, &probe))
         return TOOL_USAGE;

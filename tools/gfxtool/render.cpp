@@ -17,7 +17,7 @@ int RunRender(const char *command, int argc, char **argv)
     const char *output = args.positional[1].c_str();
     int outType = ImageTypeOfName(output);
     if (outType == FT_UNKNOWN)
-        return UsageError(command, "the output's extension must be .bmp, .pcx or .gif");
+        return UsageError(command, "the output's extension must be .bmp, .pcx, .gif or .png");
     VIEWOPTIONS options;
     if (!ReadViewOptions(command, args, &options))
         return TOOL_USAGE;

@@ -195,6 +195,8 @@ const char *ImageTypeName(int type)
         return "GIF";
     case FT_BMP:
         return "BMP";
+    case FT_PNG:
+        return "PNG";
     default:
         return "unknown";
     }
@@ -214,6 +216,8 @@ int ImageTypeOfName(const std::string &path)
         return FT_PCX;
     if (ext == "gif")
         return FT_GIF;
+    if (ext == "png")
+        return FT_PNG;
     return FT_UNKNOWN;
 }
 
@@ -249,7 +253,7 @@ bool LoadAnyPalette(const char *command, const char *path, RGBPALETTE *palette)
         return true;
     }
     default:
-        Fail(TOOL_FAILED, command, "'%s' is neither a palette file nor a BMP, PCX or GIF image: it is %s",
+        Fail(TOOL_FAILED, command, "'%s' is neither a palette file nor a BMP, PCX, GIF or PNG image: it is %s",
              path, WhatItLooksLike(path).c_str());
         return false;
     }

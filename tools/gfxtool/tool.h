@@ -68,7 +68,7 @@ FILEKIND Identify(const char *path, int *imageType);
 std::string WhatItLooksLike(const char *path);
 
 // Name of an image type (FT_*), and the type named by a file name's extension (FT_UNKNOWN when
-// it is none of .bmp, .pcx, .gif, in any case).
+// it is none of .bmp, .pcx, .gif, .png, in any case).
 const char *ImageTypeName(int type);
 int ImageTypeOfName(const std::string &path);
 
