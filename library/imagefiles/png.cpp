@@ -2,7 +2,7 @@
 
 #include "graphics/image.h"
 #include "imagefiles/pngfile.h"
-#include "render/palette.h"
+#include "graphics/palette.h"
 
 #include <cstring>
 #include <vector>

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "imagefiles/imagefiletool.h"
-#include "render/palette.h"
 #include "system/files.h"
 
 bool ARGS::Integer(const char *command, const char *name, int low, int high, int fallback, int *value) const
