@@ -1,8 +1,8 @@
 #include "imagefiles/png.h"
 
 #include "graphics/image.h"
-#include "imagefiles/pngfile.h"
 #include "graphics/palette.h"
+#include "imagefiles/pngfile.h"
 
 #include <cstring>
 #include <vector>
@@ -21,10 +21,14 @@ int PNGFILETOOL::LoadImage(IMAGE *image, RGBPALETTE *palette)
                            : png.fileColourType == 4 ? "grey and alpha"
                            : png.fileColourType == 6 ? "RGBA"
                                                      : "RGB";
-        const int channels = png.fileColourType == 0 ? 1 : png.fileColourType == 4 ? 2 : png.fileColourType == 6 ? 4 : 3;
-        return Refuse("%sPNG with %d-bit colour (%s, %d bits a sample): only palette and 8-bit grey pictures are "
-                      "read as they are",
-                      png.interlaced ? "interlaced " : "", channels * png.fileBits, type, png.fileBits);
+        const int channels = png.fileColourType == 0   ? 1
+                             : png.fileColourType == 4 ? 2
+                             : png.fileColourType == 6 ? 4
+                                                       : 3;
+        return Refuse(
+            "%sPNG with %d-bit colour (%s, %d bits a sample): only palette and 8-bit grey pictures are "
+            "read as they are",
+            png.interlaced ? "interlaced " : "", channels * png.fileBits, type, png.fileBits);
     }
     if (!CreatePicture(image, png.width, png.height))
         return 0;

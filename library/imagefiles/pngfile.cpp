@@ -28,24 +28,6 @@ struct ERRORS {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-const char *ColourTypeName(int type)
-{
-    switch (type) {
-    case PNG_COLOR_TYPE_GRAY:
-        return "grey";
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-        return "grey and alpha";
-    case PNG_COLOR_TYPE_PALETTE:
-        return "palette";
-    case PNG_COLOR_TYPE_RGB:
-        return "RGB";
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        return "RGBA";
-    default:
-        return "unknown colour type";
-    }
-}
-
 // Writes through a temporary file beside path and renames it over path when complete, so that
 // a failure leaves what was there.
 template <class WRITE> bool WriteFileSafely(const char *path, std::string *why, WRITE write)
@@ -243,8 +225,8 @@ bool WritePalettePng(FILE *fp, int width, int height, const uint8_t *indices, pt
 bool WritePalettePngFile(const char *path, int width, int height, const uint8_t *indices, ptrdiff_t stride,
                          const uint8_t *rgb, std::string *why)
 {
-    return WriteFileSafely(path, why,
-                           [&](FILE *fp) { return WritePalettePng(fp, width, height, indices, stride, rgb, why); });
+    return WriteFileSafely(
+        path, why, [&](FILE *fp) { return WritePalettePng(fp, width, height, indices, stride, rgb, why); });
 }
 
 bool WriteRgbPngFile(const char *path, int width, int height, const uint8_t *rgb, std::string *why)

@@ -90,7 +90,7 @@ TEST_F(Gfxtool, HelpListsTheCommandsAndBadCommandLinesFail)
         {"", 2, "usage: gfxtool"},
         {"paint x", 2, "unknown command 'paint'"},
         {"convert a.bmp", 2, "wants an input and an output file"},
-        {"convert a.bmp b.jpg", 2, "extension must be .bmp, .pcx or .gif"},
+        {"convert a.bmp b.jpg", 2, "extension must be .bmp, .pcx, .gif or .png"},
         {"convert missing.bmp b.pcx", 1, "cannot open 'missing.bmp': No such file or directory"},
         {"info --colours a.bmp", 2, "unknown option '--colours'"},
         {"info", 2, "no file given"},
@@ -110,15 +110,17 @@ TEST_F(Gfxtool, ConvertsImagesWrittenByImageMagickAndBack)
 {
     if (!HaveImageMagick())
         GTEST_SKIP() << "no ImageMagick";
-    // ImageMagick's built-in photograph reduced to 200 colours, in each of the three formats as
+    // ImageMagick's built-in photograph reduced to 200 colours, in each of the four formats as
     // ImageMagick writes them.
     ASSERT_EQ(Shell("convert rose: -colors 200 -type Palette -compress None BMP3:im.bmp"), 0) << err;
-    ASSERT_EQ(Shell("convert im.bmp PCX:im.pcx && convert im.bmp GIF:im.gif"), 0) << err;
+    ASSERT_EQ(Shell("convert im.bmp PCX:im.pcx && convert im.bmp GIF:im.gif && convert im.bmp PNG8:im.png"),
+              0)
+        << err;
     const std::string expected = Rgb("im.bmp");
     ASSERT_EQ(expected.size(), 70u * 46 * 3);
 
-    for (const char *input : {"im.bmp", "im.pcx", "im.gif"})
-        for (const char *ext : {"bmp", "pcx", "gif"}) {
+    for (const char *input : {"im.bmp", "im.pcx", "im.gif", "im.png"})
+        for (const char *ext : {"bmp", "pcx", "gif", "png"}) {
             std::string output = std::string("out-") + (input + 3) + "." + ext;
             ASSERT_EQ(Tool(std::string("convert ") + input + " " + output), 0)
                 << input << " -> " << output << err;
