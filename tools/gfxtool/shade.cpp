@@ -28,7 +28,7 @@ int RunShade(const char *command, int argc, char **argv)
     SHADETABLE table;
     if (!table.CreateTable(dark, light))
         return Fail(TOOL_FAILED, command, "no memory for a table of %d rows", dark + 1 + light);
-    palette.CreateShadeTable(&table);
+    CreateShadeTable(&palette, &table);
     if (!table.SaveTable(output))
         return Fail(TOOL_FAILED, command, "cannot write '%s'", output);
     return TOOL_OK;
