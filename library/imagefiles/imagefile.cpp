@@ -7,9 +7,11 @@
 #include "imagefiles/bmp.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/pcx.h"
+#include "imagefiles/png.h"
 #include "system/errors.h"
 #include "system/files.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -35,6 +37,9 @@ int ImageFileType(FILE *fp)
         return FT_PCX;
     if (ReadAt(fp, 0, buf, 2) && buf[0] == 'B' && buf[1] == 'M')
         return FT_BMP;
+    unsigned char signature[8];
+    if (ReadAt(fp, 0, signature, 8) && std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return FT_PNG;
     if (!ReadAt(fp, 0, buf, 3) || std::memcmp(buf, "GIF", 3) != 0)
         return FT_UNKNOWN;
     if (!FileSys.Read(fp, buf + 3, 3))
@@ -46,7 +51,7 @@ int ImageFileType(FILE *fp)
 
 int IsImageFileType(int type)
 {
-    return type == FT_PCX || type == FT_GIF || type == FT_BMP;
+    return type == FT_PCX || type == FT_GIF || type == FT_BMP || type == FT_PNG;
 }
 
 IMAGEFILETOOL *NewImageFileTool(int type, FILE *fp)
@@ -58,6 +63,8 @@ IMAGEFILETOOL *NewImageFileTool(int type, FILE *fp)
         return new (std::nothrow) GIFFILETOOL(fp);
     case FT_BMP:
         return new (std::nothrow) BMPFILETOOL(fp);
+    case FT_PNG:
+        return new (std::nothrow) PNGFILETOOL(fp);
     default:
         return nullptr;
     }
@@ -65,13 +72,18 @@ IMAGEFILETOOL *NewImageFileTool(int type, FILE *fp)
 
 int LoadImageFile(const char *name, IMAGE *image, RGBPALETTE *palette)
 {
+    IMAGEFILETOOL::SetLastReason("");
+    errno = 0;
     FILE *fp = name ? FileSys.Open(name, FS_BINARY) : nullptr;
     if (!fp) {
+        IMAGEFILETOOL::SetLastReason(errno ? std::strerror(errno) : "no file name");
         ErrorMgr.SetError(ERR_FILE);
         return 0;
     }
-    IMAGEFILETOOL *tool = NewImageFileTool(ImageFileType(fp), fp);
+    const int type = ImageFileType(fp);
+    IMAGEFILETOOL *tool = NewImageFileTool(type, fp);
     if (!tool) {
+        IMAGEFILETOOL::SetLastReason(type == FT_UNKNOWN ? "not a BMP, PCX, GIF or PNG picture" : "no memory");
         ErrorMgr.SetError(ERR_NO_MEMORY);
         FileSys.Close(fp);
         return 0;

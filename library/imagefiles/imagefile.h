@@ -14,6 +14,7 @@ enum : int {
     FT_PCX = 1,
     FT_GIF = 2,
     FT_BMP = 3,
+    FT_PNG = 4, // 8-bit palette or grey, through libpng
 };
 
 // The type of the open file fp by its first bytes; FT_UNKNOWN for null or a short file.
@@ -24,7 +25,8 @@ int IsImageFileType(int type);
 IMAGEFILETOOL *NewImageFileTool(int type, FILE *fp);
 
 // Loads the file name into image (8 bits) and palette. 0 with ERR_FILE when it cannot be
-// opened, ERR_NO_MEMORY without a tool for it, ERR_INVALID when the tool fails.
+// opened, ERR_NO_MEMORY without a tool for it, ERR_INVALID when the tool fails; the tools'
+// LastReason says why.
 int LoadImageFile(const char *name, IMAGE *image, RGBPALETTE *palette);
 // Writes the rectangle (x, y, w, h), clipped by the caller, of image as a file of type; 1 on
 // success.
