@@ -12,16 +12,35 @@
 namespace
 {
 
+WIDE_TARGET inline __m256i Load(const unsigned char *p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+}
+
+WIDE_TARGET inline void Store(unsigned char *p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), v);
+}
+
 WIDE_TARGET void TransparentWide(unsigned char *dst, const unsigned char *src, int count, unsigned char key)
 {
     const __m256i k = _mm256_set1_epi8(static_cast<char>(key));
     int i = 0;
+    for (; i + 64 <= count; i += 64) {
+        // Two vectors a test: a block without transparent bytes is stored as it is.
+        __m256i a = Load(src + i), b = Load(src + i + 32);
+        __m256i clearA = _mm256_cmpeq_epi8(a, k), clearB = _mm256_cmpeq_epi8(b, k);
+        __m256i clear = _mm256_or_si256(clearA, clearB);
+        if (!_mm256_testz_si256(clear, clear)) {
+            a = _mm256_blendv_epi8(a, Load(dst + i), clearA);
+            b = _mm256_blendv_epi8(b, Load(dst + i + 32), clearB);
+        }
+        Store(dst + i, a);
+        Store(dst + i + 32, b);
+    }
     for (; i + 32 <= count; i += 32) {
-        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
-        __m256i clear = _mm256_cmpeq_epi8(s, k);
-        if (!_mm256_testz_si256(clear, clear))
-            s = _mm256_blendv_epi8(s, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst + i)), clear);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), s);
+        __m256i s = Load(src + i);
+        Store(dst + i, _mm256_blendv_epi8(s, Load(dst + i), _mm256_cmpeq_epi8(s, k)));
     }
     for (; i < count; ++i)
         if (src[i] != key)
@@ -33,9 +52,9 @@ WIDE_TARGET void DoubledWide(unsigned char *dst, const unsigned char *src, int c
     int k = 0;
     for (; k + 64 <= count; k += 64, src += 32) {
         // Quarters 0 2 1 3, so that each lane's low and high halves unpack to consecutive bytes.
-        __m256i s = _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(src)), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + k), _mm256_unpacklo_epi8(s, s));
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + k + 32), _mm256_unpackhi_epi8(s, s));
+        __m256i s = _mm256_permute4x64_epi64(Load(src), 0xD8);
+        Store(dst + k, _mm256_unpacklo_epi8(s, s));
+        Store(dst + k + 32, _mm256_unpackhi_epi8(s, s));
     }
     for (int j = 0; k < count; ++k, j ^= 1) {
         dst[k] = *src;

@@ -12,7 +12,8 @@ enum SpanBuild : int {
                         // the Gouraud texture loops in that instruction set
 };
 
-// The best build this processor and system run.
+// The best build this processor and system run, or the one the environment variable
+// GFX_SPAN_BUILD names (plain, ssse3, avx2 or avx512) when the processor runs that one.
 int ProcessorSpanBuild();
 
 // The ten fillers of a build no better than ProcessorSpanBuild(), by fill method (flat,
