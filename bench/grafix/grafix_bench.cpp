@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 
 #if HAVE_PEER
 #include "allegro_sprites.h"

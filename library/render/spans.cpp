@@ -4,9 +4,7 @@
 #include "render/spanbuilds.h"
 #include "render/spanloops.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include "graphics/builds.h"
 
 SpanParamBlock SpanParams;
 
@@ -60,47 +58,9 @@ const SpanFiller MaskedFillers[10] = {
 
 } // namespace
 
-namespace
-{
-
-int BestSpanBuild()
-{
-#if SPANS_SSE2
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-                   __builtin_cpu_supports("bmi2")
-               ? SPAN_BUILD_MASKED
-           : __builtin_cpu_supports("avx2")  ? SPAN_BUILD_WIDE
-           : __builtin_cpu_supports("ssse3") ? SPAN_BUILD_SHUFFLE
-                                             : SPAN_BUILD_PLAIN;
-#else
-    return SPAN_BUILD_PLAIN;
-#endif
-}
-
-const char *const SPAN_BUILD_NAMES[] = {"plain", "ssse3", "avx2", "avx512"};
-
-} // namespace
-
 int ProcessorSpanBuild()
 {
-    static const int build = [] {
-        const int best = BestSpanBuild();
-        const char *asked = std::getenv("GFX_SPAN_BUILD");
-        if (!asked || !*asked)
-            return best;
-        for (int b = SPAN_BUILD_PLAIN; b <= SPAN_BUILD_MASKED; b++)
-            if (std::strcmp(asked, SPAN_BUILD_NAMES[b]) == 0) {
-                if (b <= best)
-                    return b;
-                std::fprintf(stderr, "GFX_SPAN_BUILD=%s: this processor runs %s at best\n", asked,
-                             SPAN_BUILD_NAMES[best]);
-                return best;
-            }
-        std::fprintf(stderr, "GFX_SPAN_BUILD=%s: not one of plain, ssse3, avx2, avx512\n", asked);
-        return best;
-    }();
-    return build;
+    return ProcessorBuild();
 }
 
 const SpanFiller *SpanFillersOf(int build)

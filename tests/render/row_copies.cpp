@@ -2,9 +2,10 @@
 
 #include <vector>
 
-#include "render/blit.h"
-#include "render/blit_builds.h"
-#include "render/spanbuilds.h"
+#include "drivers/dos/screenblit.h"
+#include "graphics/builds.h"
+#include "graphics/rowcopy.h"
+#include "graphics/rowcopy_builds.h"
 
 namespace
 {
@@ -71,9 +72,9 @@ TEST(ScaleRow, SamplesSourceByFixedPointStep)
 std::vector<std::pair<const char *, const RowCopies *>> Builds()
 {
     std::vector<std::pair<const char *, const RowCopies *>> builds{{"plain", &PlainRowCopies}};
-    if (WideRowCopies && ProcessorSpanBuild() >= SPAN_BUILD_WIDE)
+    if (WideRowCopies && ProcessorBuild() >= BUILD_WIDE)
         builds.push_back({"wide", WideRowCopies});
-    if (MaskedRowCopies && ProcessorSpanBuild() >= SPAN_BUILD_MASKED)
+    if (MaskedRowCopies && ProcessorBuild() >= BUILD_MASKED)
         builds.push_back({"masked", MaskedRowCopies});
     return builds;
 }
