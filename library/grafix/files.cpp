@@ -1,5 +1,6 @@
 // GRAFIX: image files by type (recognised by their first bytes) and the image file tools.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -8,6 +9,7 @@
 #include "imagefiles/bmp.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/pcx.h"
+#include "imagefiles/png.h"
 #include "system/errors.h"
 #include "system/files.h"
 
@@ -23,6 +25,8 @@ IMAGEFILETOOL *MakeTool(int type, FILE *fp)
         return new (std::nothrow) GIFFILETOOL(fp);
     case FT_BMP:
         return new (std::nothrow) BMPFILETOOL(fp);
+    case FT_PNG:
+        return new (std::nothrow) PNGFILETOOL(fp);
     default:
         return nullptr;
     }
@@ -32,13 +36,18 @@ IMAGEFILETOOL *MakeTool(int type, FILE *fp)
 
 int GRAFIX::LoadImage(const char *name, IMAGE *image, RGBPALETTE *palette)
 {
+    IMAGEFILETOOL::SetLastReason("");
+    errno = 0;
     FILE *fp = name ? FileSys.Open(name, FS_BINARY) : nullptr;
     if (!fp) {
+        IMAGEFILETOOL::SetLastReason(errno ? std::strerror(errno) : "no file name");
         ErrorMgr.SetError(ERR_FILE);
         return 0;
     }
-    IMAGEFILETOOL *tool = MakeTool(GetImageFileType(fp), fp);
+    const int type = GetImageFileType(fp);
+    IMAGEFILETOOL *tool = MakeTool(type, fp);
     if (!tool) {
+        IMAGEFILETOOL::SetLastReason(type == FT_UNKNOWN ? "not a BMP, PCX, GIF or PNG picture" : "no memory");
         ErrorMgr.SetError(ERR_NO_MEMORY);
         FileSys.Close(fp);
         return 0;
@@ -57,7 +66,7 @@ int GRAFIX::SaveImage(const char *name, int type, IMAGE *image, int x, int y, in
     // Everything that can refuse the save is settled before the file is created, so that a
     // refused save leaves an existing file as it was.
     int16_t kind = static_cast<int16_t>(type);
-    if (!name || !image || !image->GetBuffer() || (kind != FT_PCX && kind != FT_GIF && kind != FT_BMP))
+    if (!name || !image || !image->GetBuffer() || (kind != FT_PCX && kind != FT_GIF && kind != FT_BMP && kind != FT_PNG))
         return 0;
     Rect port = image->GetViewPort();
     if (!ClipRect(&port, &x, &y, &w, &h))

@@ -27,6 +27,9 @@ int GRAFIX::GetImageFileType(FILE *fp)
         return FT_PCX;
     if (ReadAt(fp, 0, buf, 2) && buf[0] == 'B' && buf[1] == 'M')
         return FT_BMP;
+    unsigned char signature[8];
+    if (ReadAt(fp, 0, signature, 8) && std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8) == 0)
+        return FT_PNG;
     if (!ReadAt(fp, 0, buf, 3) || std::memcmp(buf, "GIF", 3) != 0)
         return FT_UNKNOWN;
     if (!FileSys.Read(fp, buf + 3, 3))

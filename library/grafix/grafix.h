@@ -35,6 +35,7 @@ enum : int {
     FT_PCX = 1,
     FT_GIF = 2,
     FT_BMP = 3,
+    FT_PNG = 4, // 8-bit palette or grey, through libpng
 };
 
 // PlayFLIC mode flags.

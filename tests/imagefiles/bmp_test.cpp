@@ -133,40 +133,45 @@ TEST_F(Bmp, ReadsTheOld12ByteHeaderWithThreeByteColours)
     EXPECT_EQ(Pixels(image), (Bytes{1, 0, 1, 0, 0, 1, 0, 1, 1, 0}));
 }
 
-TEST_F(Bmp, RejectsWhatItCannotReadWithoutTouchingTheImage)
+TEST_F(Bmp, RejectsWhatItCannotReadWithoutTouchingTheImageAndSaysWhy)
 {
     Bytes rows(16, 0);
     struct Case {
         const char *name;
         Bytes file;
+        const char *reason;
     } cases[] = {
         {"not BM",
          [] {
              Bytes b = Bitmap(2, 2, 8, 1, Table({{1, 1, 1}}), Bytes(8, 0));
              b[1] = 'A';
              return b;
-         }()},
-        {"24 bits", Bitmap(2, 2, 24, 0, {}, rows)},
-        {"2 bits", Bitmap(2, 2, 2, 0, Table({{1, 1, 1}}), rows)},
-        {"bit fields", Bitmap(2, 2, 8, 1, Table({{1, 1, 1}}), rows, 3)},
-        {"4-bit run-length coding at 8 bits", Bitmap(2, 2, 8, 1, Table({{1, 1, 1}}), rows, 2)},
-        {"top-down rows", Bitmap(2, -2, 8, 1, Table({{1, 1, 1}}), rows)},
-        {"zero width", Bitmap(0, 2, 8, 1, Table({{1, 1, 1}}), rows)},
-        {"beyond the pixel limit", Bitmap(1 << 20, 1 << 20, 8, 1, Table({{1, 1, 1}}), rows)},
-        {"header cut short", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0}},
+         }(),
+         "not a BMP file"},
+        {"24 bits", Bitmap(2, 2, 24, 0, {}, rows), "24-bit BMP: only 1, 4 and 8 bits per pixel are read"},
+        {"2 bits", Bitmap(2, 2, 2, 0, Table({{1, 1, 1}}), rows), "2-bit BMP"},
+        {"bit fields", Bitmap(2, 2, 8, 1, Table({{1, 1, 1}}), rows, 3), "bit-field colour masks"},
+        {"4-bit run-length coding at 8 bits", Bitmap(2, 2, 8, 1, Table({{1, 1, 1}}), rows, 2),
+         "4-bit run-length coding in a 8-bit BMP"},
+        {"top-down run-length rows", Bitmap(2, -2, 8, 1, Table({{1, 1, 1}}), rows, 1), "top-down rows"},
+        {"zero width", Bitmap(0, 2, 8, 1, Table({{1, 1, 1}}), rows), "a picture of 0 x 2 pixels"},
+        {"beyond the pixel limit", Bitmap(1 << 20, 1 << 20, 8, 1, Table({{1, 1, 1}}), rows), "more than the"},
+        {"header cut short", Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0}, "cut short"},
         {"16-byte header",
          [] {
              Bytes b = Bitmap(2, 2, 8, 1, {}, Bytes(8, 0));
              b[14] = 16;
              return b;
-         }()},
+         }(),
+         "information header of 16 bytes"},
         {"12-byte header cut short",
          [] {
              Bytes b = CoreBitmap(2, 2, 8, {}, {});
              b.pop_back();
              return b;
-         }()},
-        {"12-byte header at 24 bits", CoreBitmap(2, 2, 24, {}, rows)},
+         }(),
+         "cut short"},
+        {"12-byte header at 24 bits", CoreBitmap(2, 2, 24, {}, rows), "24-bit BMP"},
     };
     for (const Case &c : cases) {
         WriteBytes(File("bad.bmp"), c.file);
@@ -174,12 +179,48 @@ TEST_F(Bmp, RejectsWhatItCannotReadWithoutTouchingTheImage)
         ASSERT_EQ(image.Create(8, 3, 3), 1);
         unsigned char *before = image.GetBuffer();
         RGBPALETTE palette;
+        IMAGEFILETOOL::SetLastReason("");
         EXPECT_EQ(Load<BMPFILETOOL>(File("bad.bmp"), &image, &palette), 0) << c.name;
         EXPECT_EQ(image.GetBuffer(), before) << c.name;
         EXPECT_EQ(image.GetWidth(), 3) << c.name;
+        EXPECT_NE(std::string(IMAGEFILETOOL::LastReason()).find(c.reason), std::string::npos)
+            << c.name << ": " << IMAGEFILETOOL::LastReason();
     }
     IMAGE image;
     EXPECT_EQ(BMPFILETOOL(nullptr).LoadImage(nullptr, nullptr), 0);
+}
+
+TEST_F(Bmp, TopDownRowsComeTheRightWayUp)
+{
+    // The same picture stored both ways, at each depth: rows given top row first.
+    struct Case {
+        int bits;
+        Bytes top, bottom; // the file rows of the top and the bottom picture row
+        Bytes pixels;
+    } cases[] = {
+        {1, {0xA0, 0, 0, 0}, {0x40, 0, 0, 0}, {1, 0, 1, 0, 1, 0}},
+        {4, {0x12, 0x30, 0, 0}, {0x45, 0x60, 0, 0}, {1, 2, 3, 4, 5, 6}},
+        {8, {7, 8, 9, 0}, {10, 11, 12, 0}, {7, 8, 9, 10, 11, 12}},
+    };
+    for (const Case &c : cases) {
+        Bytes table = Table({{0, 0, 0}, {255, 255, 255}});
+        Bytes down = c.top, up = c.bottom;
+        down.insert(down.end(), c.bottom.begin(), c.bottom.end());
+        up.insert(up.end(), c.top.begin(), c.top.end());
+        IMAGE fromTop, fromBottom;
+        WriteBytes(File("down.bmp"), Bitmap(3, -2, c.bits, 2, table, down));
+        WriteBytes(File("up.bmp"), Bitmap(3, 2, c.bits, 2, table, up));
+        ASSERT_EQ(Load<BMPFILETOOL>(File("down.bmp"), &fromTop, nullptr), 1) << c.bits;
+        ASSERT_EQ(Load<BMPFILETOOL>(File("up.bmp"), &fromBottom, nullptr), 1) << c.bits;
+        EXPECT_EQ(fromTop.GetHeight(), 2);
+        EXPECT_EQ(Pixels(fromTop), c.pixels) << c.bits;
+        EXPECT_EQ(Pixels(fromBottom), c.pixels) << c.bits;
+    }
+    // A top-down file cut short keeps its bottom rows black.
+    WriteBytes(File("short.bmp"), Bitmap(3, -3, 8, 2, Table({{0, 0, 0}}), {7, 8, 9, 0}));
+    IMAGE image;
+    ASSERT_EQ(Load<BMPFILETOOL>(File("short.bmp"), &image, nullptr), 1);
+    EXPECT_EQ(Pixels(image), (Bytes{7, 8, 9, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(Bmp, ShortFileLoadsWithTheMissingTopRowsBlack)
@@ -344,16 +385,21 @@ TEST_F(Bmp, SampleFilesDecodeAsTheReferenceDoesOrAreRefused)
     if (!HaveCorpus() || !HaveTool(CONVERT))
         GTEST_SKIP() << "no sample files or no ImageMagick";
     // The palette files decode as ImageMagick decodes them, with either header form.
-    for (const char *name : {"g/pal1.bmp", "g/pal1bg.bmp", "g/pal1wb.bmp", "g/pal4.bmp", "g/pal4gs.bmp",
-                             "g/pal4rle.bmp", "g/pal8rle.bmp", "g/pal8.bmp", "g/pal8-0.bmp", "g/pal8gs.bmp",
-                             "g/pal8nonsquare.bmp", "g/pal8v4.bmp", "g/pal8v5.bmp", "g/pal8w124.bmp",
-                             "g/pal8w125.bmp", "g/pal8w126.bmp", "g/pal8os2.bmp", "q/pal8os2sp.bmp"}) {
+    for (const char *name :
+         {"g/pal1.bmp", "g/pal1bg.bmp", "g/pal1wb.bmp", "g/pal4.bmp", "g/pal4gs.bmp", "g/pal4rle.bmp",
+          "g/pal8rle.bmp", "g/pal8.bmp", "g/pal8-0.bmp", "g/pal8gs.bmp", "g/pal8nonsquare.bmp",
+          "g/pal8v4.bmp", "g/pal8v5.bmp", "g/pal8w124.bmp", "g/pal8w125.bmp", "g/pal8w126.bmp",
+          "g/pal8os2.bmp", "q/pal8os2sp.bmp", "g/pal8topdown.bmp"}) {
         std::string path = Corpus("bmp/bmpsuite/") + name;
         IMAGE image;
         RGBPALETTE palette;
         ASSERT_EQ(Load<BMPFILETOOL>(path, &image, &palette), 1) << name;
         EXPECT_EQ(FirstDifference(ToRGB(image, palette), MagickRGB(path, File("im.rgb"))), -1) << name;
     }
+    // Run-length rows cannot be stored top-down.
+    IMAGE refused;
+    EXPECT_EQ(Load<BMPFILETOOL>(Corpus("bmp/bmpsuite/b/rletopdown.bmp"), &refused, nullptr), 0);
+    EXPECT_STREQ(IMAGEFILETOOL::LastReason(), "run-length coded BMP with top-down rows");
     // These differ from g/pal8os2.bmp only in header fields nobody reads (file size,
     // reserved words); the reference decodes them alike but fails its run over the file size.
     const Bytes reference = MagickRGB(Corpus("bmp/bmpsuite/g/pal8os2.bmp"), File("im.rgb"));

@@ -121,33 +121,79 @@ TEST_F(Pcx, DecodesBitPlanesLeastSignificantPlaneFirst)
     }
 }
 
-TEST_F(Pcx, RefusesLayoutsItCannotRead)
+TEST_F(Pcx, TwoColourFileWithoutTwoColoursInItsMapIsBlackAndWhite)
+{
+    // Most writers leave the map zero; pcxtoppm shows such a file black and white, bit set
+    // white. A map that tells 0 and 1 apart is the file's own colours.
+    struct Case {
+        Bytes map;
+        RGBColor zero, one;
+    } cases[] = {
+        {{}, {0, 0, 0}, {255, 255, 255}},
+        {{90, 90, 90, 90, 90, 90}, {0, 0, 0}, {255, 255, 255}},
+        {{255, 0, 0, 0, 0, 255}, {255, 0, 0}, {0, 0, 255}},
+    };
+    for (const Case &c : cases) {
+        WriteBytes(File("mono.pcx"), PcxFile(8, 1, 1, 1, 2, {0xA5, 0}, c.map));
+        IMAGE image;
+        RGBPALETTE palette;
+        ASSERT_EQ(Load<PCXFILETOOL>(File("mono.pcx"), &image, &palette), 1);
+        EXPECT_EQ(Pixels(image), (Bytes{1, 0, 1, 0, 0, 1, 0, 1}));
+        for (int i = 0; i < 2; i++) {
+            RGBColor want = i ? c.one : c.zero, got = palette.GetColor(i);
+            EXPECT_EQ(got.red, want.red) << i;
+            EXPECT_EQ(got.green, want.green) << i;
+            EXPECT_EQ(got.blue, want.blue) << i;
+        }
+    }
+    constexpr const char *PCXTOPPM = "/usr/bin/pcxtoppm";
+    if (!HaveTool(PCXTOPPM))
+        GTEST_SKIP() << "netpbm is not installed";
+    WriteBytes(File("mono.pcx"), PcxFile(8, 1, 1, 1, 2, {0xA5, 0}));
+    IMAGE image;
+    RGBPALETTE palette;
+    ASSERT_EQ(Load<PCXFILETOOL>(File("mono.pcx"), &image, &palette), 1);
+    ASSERT_TRUE(
+        RunCommand(std::string(PCXTOPPM) + " " + Quote(File("mono.pcx")) + " > " + Quote(File("m.ppm"))));
+    Bytes netpbm = ReadBytes(File("m.ppm")), ours = ToRGB(image, palette);
+    ASSERT_GE(netpbm.size(), ours.size());
+    EXPECT_EQ(FirstDifference(ours, Bytes(netpbm.end() - static_cast<long>(ours.size()), netpbm.end())), -1);
+}
+
+TEST_F(Pcx, RefusesLayoutsItCannotReadAndSaysWhy)
 {
     struct Case {
         const char *name;
         Bytes file;
+        const char *reason;
     } cases[] = {
         {"not a PCX",
          [] {
              Bytes b = PcxFile(2, 2, 8, 1, 2, {1, 2, 3, 4});
              b[0] = 11;
              return b;
-         }()},
-        {"24 bits in three planes", PcxFile(2, 1, 8, 3, 2, {1, 2, 3, 4, 5, 6})},
-        {"2 bits per pixel", PcxFile(8, 1, 2, 1, 2, {1, 2})},
-        {"5 bit-planes", PcxFile(8, 1, 1, 5, 1, {1, 2, 3, 4, 5})},
-        {"line shorter than the width", PcxFile(8, 1, 8, 1, 4, {1, 2, 3, 4})},
-        {"planes shorter than the width", PcxFile(17, 1, 1, 1, 2, {1, 2})},
-        {"empty width", PcxFile(0, 1, 8, 1, 2, {1, 2})},
-        {"beyond the pixel limit", PcxFile(30000, 30000, 8, 1, 30000, {1, 2})},
-        {"header cut short", Bytes{10, 5, 1, 8}},
-        {"palette overlapping the header", PcxFile(1, 1, 8, 1, 2, {1, 2}, {}, false)},
+         }(),
+         "not a PCX file"},
+        {"24 bits in three planes", PcxFile(2, 1, 8, 3, 2, {1, 2, 3, 4, 5, 6}),
+         "3 planes of 8 bits (true colour)"},
+        {"2 bits per pixel", PcxFile(8, 1, 2, 1, 2, {1, 2}), "PCX of 1 plane of 2 bits"},
+        {"5 bit-planes", PcxFile(8, 1, 1, 5, 1, {1, 2, 3, 4, 5}), "PCX of 5 planes of 1 bits"},
+        {"line shorter than the width", PcxFile(8, 1, 8, 1, 4, {1, 2, 3, 4}), "too short for its width"},
+        {"planes shorter than the width", PcxFile(17, 1, 1, 1, 2, {1, 2}), "too short for its width"},
+        {"empty width", PcxFile(0, 1, 8, 1, 2, {1, 2}), "a picture of 0 x 1 pixels"},
+        {"beyond the pixel limit", PcxFile(30000, 30000, 8, 1, 30000, {1, 2}), "more than the"},
+        {"header cut short", Bytes{10, 5, 1, 8}, "cut short in its header"},
+        {"rows cut short", PcxFile(2, 2, 8, 1, 2, {1, 2}, {}, false), "cut short in row 1 of 2"},
+        {"palette overlapping the header", PcxFile(1, 1, 8, 1, 2, {1, 2}, {}, false), "256 colours"},
     };
     for (const Case &c : cases) {
         WriteBytes(File("bad.pcx"), c.file);
         IMAGE image;
         RGBPALETTE palette;
+        IMAGEFILETOOL::SetLastReason("");
         EXPECT_EQ(Load<PCXFILETOOL>(File("bad.pcx"), &image, &palette), 0) << c.name;
+        EXPECT_NE(std::string(IMAGEFILETOOL::LastReason()).find(c.reason), std::string::npos)
+            << c.name << ": " << IMAGEFILETOOL::LastReason();
     }
     EXPECT_EQ(PCXFILETOOL(nullptr).LoadImage(nullptr, nullptr), 0);
 }

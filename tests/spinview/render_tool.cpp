@@ -3,9 +3,9 @@
 
 #include "grafix/grafix.h"
 #include "graphics/image.h"
+#include "imagefiles/pngfile.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,57 +28,13 @@ struct Indexed {
     std::vector<unsigned char> index;
 };
 
-uint32_t Get32(const unsigned char *p)
-{
-    return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-}
-
 // The pixel indices of an 8-bit palette PNG, as the emulated PC's snapshots are written.
 Indexed ReadPngIndices(const fs::path &file)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> png{std::istreambuf_iterator<char>(in), {}};
-    Indexed picture;
-    std::vector<unsigned char> packed;
-    size_t at = 8;
-    bool paletted = false;
-    while (at + 12 <= png.size()) {
-        uint32_t length = Get32(&png[at]);
-        std::string type(png.begin() + at + 4, png.begin() + at + 8);
-        if (at + 12 + length > png.size())
-            break;
-        const unsigned char *data = &png[at + 8];
-        if (type == "IHDR" && length >= 13) {
-            picture.width = int(Get32(data));
-            picture.height = int(Get32(data + 4));
-            paletted = data[8] == 8 && data[9] == 3 && data[12] == 0;
-        } else if (type == "IDAT") {
-            packed.insert(packed.end(), data, data + length);
-        }
-        at += 12 + length;
-    }
-    if (!paletted || picture.width <= 0 || picture.height <= 0)
+    PNGPICTURE png;
+    if (!ReadPngFile(file.c_str(), &png, nullptr) || png.kind != PNGPICTURE::PNG_PALETTE)
         return {};
-    size_t stride = size_t(picture.width) + 1;
-    std::vector<unsigned char> rows(stride * picture.height);
-    uLongf size = rows.size();
-    if (uncompress(rows.data(), &size, packed.data(), packed.size()) != Z_OK || size != rows.size())
-        return {};
-    picture.index.resize(size_t(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; y++) {
-        const unsigned char *row = &rows[y * stride];
-        unsigned char *out = &picture.index[size_t(y) * picture.width];
-        const unsigned char *up = y ? out - picture.width : nullptr;
-        for (int x = 0; x < picture.width; x++) {
-            int a = x ? out[x - 1] : 0, b = up ? up[x] : 0, c = x && up ? up[x - 1] : 0;
-            int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-            int predict[5] = {0, a, b, (a + b) / 2, pa <= pb && pa <= pc ? a : pb <= pc ? b : c};
-            if (row[0] > 4)
-                return {};
-            out[x] = static_cast<unsigned char>(row[1 + x] + predict[row[0]]);
-        }
-    }
-    return picture;
+    return {png.width, png.height, png.pixels};
 }
 
 Indexed ReadWithLibrary(const fs::path &file)

@@ -90,8 +90,8 @@ TEST_F(Gfxtool, HelpListsTheCommandsAndBadCommandLinesFail)
         {"", 2, "usage: gfxtool"},
         {"paint x", 2, "unknown command 'paint'"},
         {"convert a.bmp", 2, "wants an input and an output file"},
-        {"convert a.bmp b.jpg", 2, "extension must be .bmp, .pcx or .gif"},
-        {"convert missing.bmp b.pcx", 1, "cannot open 'missing.bmp'"},
+        {"convert a.bmp b.jpg", 2, "extension must be .bmp, .pcx, .gif or .png"},
+        {"convert missing.bmp b.pcx", 1, "cannot open 'missing.bmp': No such file or directory"},
         {"info --colours a.bmp", 2, "unknown option '--colours'"},
         {"info", 2, "no file given"},
         {"shade --dark -1", 2, "--dark wants a whole number from 0 to 255"},
@@ -110,15 +110,17 @@ TEST_F(Gfxtool, ConvertsImagesWrittenByImageMagickAndBack)
 {
     if (!HaveImageMagick())
         GTEST_SKIP() << "no ImageMagick";
-    // ImageMagick's built-in photograph reduced to 200 colours, in each of the three formats as
+    // ImageMagick's built-in photograph reduced to 200 colours, in each of the four formats as
     // ImageMagick writes them.
     ASSERT_EQ(Shell("convert rose: -colors 200 -type Palette -compress None BMP3:im.bmp"), 0) << err;
-    ASSERT_EQ(Shell("convert im.bmp PCX:im.pcx && convert im.bmp GIF:im.gif"), 0) << err;
+    ASSERT_EQ(Shell("convert im.bmp PCX:im.pcx && convert im.bmp GIF:im.gif && convert im.bmp PNG8:im.png"),
+              0)
+        << err;
     const std::string expected = Rgb("im.bmp");
     ASSERT_EQ(expected.size(), 70u * 46 * 3);
 
-    for (const char *input : {"im.bmp", "im.pcx", "im.gif"})
-        for (const char *ext : {"bmp", "pcx", "gif"}) {
+    for (const char *input : {"im.bmp", "im.pcx", "im.gif", "im.png"})
+        for (const char *ext : {"bmp", "pcx", "gif", "png"}) {
             std::string output = std::string("out-") + (input + 3) + "." + ext;
             ASSERT_EQ(Tool(std::string("convert ") + input + " " + output), 0)
                 << input << " -> " << output << err;
@@ -166,8 +168,23 @@ TEST_F(Gfxtool, InfoTellsWhatFilesAre)
     // One bad file among good ones: the good ones are still told, the status says failure.
     EXPECT_EQ(Tool("info grey.pal noise.bin missing.gif"), 1);
     EXPECT_NE(out.find("grey.pal: JASC-PAL"), std::string::npos);
-    EXPECT_NE(err.find("'noise.bin': not a file type gfxtool knows"), std::string::npos) << err;
-    EXPECT_NE(err.find("cannot open 'missing.gif'"), std::string::npos) << err;
+    EXPECT_NE(err.find("'noise.bin': not a file type gfxtool knows: it is text"), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot open 'missing.gif': No such file or directory"), std::string::npos) << err;
+
+    // A picture the readers refuse is still named from its header, and the reason given.
+    const unsigned char deep[] = {'B', 'M', 0, 0, 0, 0, 0, 0,  0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0,
+                                  0,   1,   0, 0, 0, 1, 0, 24, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0,
+                                  0,   0,   0, 0, 0, 0, 0, 0,  0, 0, 0,  0, 1, 2, 3,  4, 5, 6, 0, 0};
+    std::ofstream(Path("deep.bmp"), std::ios::binary)
+        .write(reinterpret_cast<const char *>(deep), sizeof deep);
+    EXPECT_EQ(Tool("info deep.bmp " + dir.string()), 1);
+    EXPECT_NE(out.find("deep.bmp: BMP image, 2 x 1, 24 bits per pixel"), std::string::npos) << out;
+    EXPECT_NE(err.find("24-bit BMP: only 1, 4 and 8 bits per pixel are read"), std::string::npos) << err;
+    EXPECT_NE(err.find("it is a folder"), std::string::npos) << err;
+    // Writing into a folder that is not there names the system's reason.
+    EXPECT_EQ(Tool("convert small.pcx nowhere/small.bmp"), 1);
+    EXPECT_NE(err.find("cannot write 'nowhere/small.bmp': No such file or directory"), std::string::npos)
+        << err;
 }
 
 TEST_F(Gfxtool, PalettesConvertBetweenFormatsAndComeOutOfImages)
