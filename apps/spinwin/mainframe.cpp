@@ -3,11 +3,11 @@
 #include "mainframe.h"
 
 #include "engine/engine.h"
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "gui/dialog.h"
 #include "gui/toolbar.h"
-#include "render/palette.h"
 #include "render/shadetable.h"
 #include "system/datafiles.h"
 
@@ -28,7 +28,6 @@ constexpr TOOLBUTTON BUTTONS[BUTTON_COUNT] = {
 
 constexpr int BUTTON_WIDTH = 22;
 constexpr int BUTTON_HEIGHT = 18;
-constexpr int BAR_HEIGHT = 30;
 
 // The camera's step forward and backward.
 constexpr double CAMERA_STEP = 10.0;
