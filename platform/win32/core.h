@@ -324,6 +324,7 @@ struct Input {
     int x = 0, y = 0;   // client coordinates of the top-level window
     int vk = 0;
     bool down = false;
+    int wheel = 0; // WM_MOUSEWHEEL: the turn, WHEEL_DELTA per notch
 };
 void PostInput(const Input &in); // GUI thread
 void PostToWindow(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -488,6 +488,12 @@ UINT GetDoubleClickTime();
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSELAST 0x0209
+// The wheel's turn goes to the focus window, and up the parent chain from DefWindowProc;
+// HIWORD of wParam is the signed turn in WHEEL_DELTA units per notch, lParam the pointer's
+// screen position.
+#define WM_MOUSEWHEEL 0x020A
+#define WHEEL_DELTA 120
+#define GET_WHEEL_DELTA_WPARAM(wp) ((short)HIWORD(wp))
 #define WM_PARENTNOTIFY 0x0210
 #define WM_MDICREATE 0x0220
 #define WM_MDIDESTROY 0x0221
@@ -534,6 +540,21 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 BOOL WaitMessage();
 BOOL TranslateMessage(const MSG *msg);
 LRESULT DispatchMessageA(const MSG *msg);
+// Accelerators: fVirt flags, the key (a virtual-key code with FVIRTKEY, else a character)
+// and the command it sends.
+#define FVIRTKEY 0x01
+#define FNOINVERT 0x02
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+typedef struct tagACCEL {
+    BYTE fVirt;
+    WORD key;
+    WORD cmd;
+} ACCEL, *LPACCEL;
+HACCEL CreateAcceleratorTableA(LPACCEL keys, int count);
+BOOL DestroyAcceleratorTable(HACCEL table);
+// A key message of the table becomes WM_COMMAND (HIWORD 1) sent to hwnd; nonzero then.
 int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg);
 BOOL TranslateMDISysAccel(HWND mdiClient, LPMSG msg);
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg);
