@@ -5,6 +5,8 @@
 #include "grafix/grafix.h"
 #include "system/datafiles.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace
@@ -28,9 +30,10 @@ int G3DENGINE::LoadModel(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLI
     SetModelLoadReason("");
     // An ASC file goes through the engine's own loader, as it always has.
     if (!name || IsAscName(name)) {
+        errno = 0;
         if (LoadASC(name, points, meshes))
             return 1;
-        SetModelLoadReason(name ? "the file cannot be opened" : "no file name");
+        SetModelLoadReason(name ? std::strerror(errno) : "no file name");
         return 0;
     }
     IMPORTEDMODEL model;

@@ -84,8 +84,7 @@ int ImportModel(const char *name, const IMPORTOPTIONS &options, IMPORTEDMODEL *m
         return fail("an empty file");
 
     Assimp::Importer importer;
-    // Points and lines are dropped; every polygon becomes triangles.
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    // Every polygon becomes triangles; points and lines are passed over when collected.
     const aiScene *scene = importer.ReadFile(name, aiProcess_Triangulate | aiProcess_SortByPType |
                                                        aiProcess_JoinIdenticalVertices);
     if (!scene || !scene->mRootNode) {
@@ -101,7 +100,8 @@ int ImportModel(const char *name, const IMPORTOPTIONS &options, IMPORTEDMODEL *m
     result.low = result.high = result.points[0];
     for (const POINT3D &p : result.points) {
         result.low = {std::min(result.low.x, p.x), std::min(result.low.y, p.y), std::min(result.low.z, p.z)};
-        result.high = {std::max(result.high.x, p.x), std::max(result.high.y, p.y), std::max(result.high.z, p.z)};
+        result.high = {std::max(result.high.x, p.x), std::max(result.high.y, p.y),
+                       std::max(result.high.z, p.z)};
     }
     if (options.reverse)
         for (size_t i = 0; i < result.corners.size(); i += 3)
@@ -109,8 +109,8 @@ int ImportModel(const char *name, const IMPORTOPTIONS &options, IMPORTEDMODEL *m
     if (options.size > 0.0) {
         const POINT3D centre{(result.low.x + result.high.x) / 2, (result.low.y + result.high.y) / 2,
                              (result.low.z + result.high.z) / 2};
-        const double side = std::max({result.high.x - result.low.x, result.high.y - result.low.y,
-                                      result.high.z - result.low.z});
+        const double side = std::max(
+            {result.high.x - result.low.x, result.high.y - result.low.y, result.high.z - result.low.z});
         const double scale = side > 0.0 ? options.size / side : 1.0;
         for (POINT3D &p : result.points)
             p = {(p.x - centre.x) * scale, (p.y - centre.y) * scale, (p.z - centre.z) * scale};

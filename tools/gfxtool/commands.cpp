@@ -58,9 +58,10 @@ const std::vector<COMMAND> &Commands()
          "  --palette F   the palette: a RIFF or JASC-PAL file or an image (default: grey scale)\n",
          RunShade},
         {"frames", "[--first N] [--last N] ANIMATION OUTPUT",
-         "write the frames of a FLI/FLC animation as images",
-         "Plays a FLI or FLC animation and writes frames (default: all) as images with the\n"
-         "animation's palette at that frame. OUTPUT names the files: a %d (or %03d and the like)\n"
+         "write the frames of a FLI/FLC or GIF animation as images",
+         "Plays a FLI, FLC or GIF animation and writes frames (default: all) as images with the\n"
+         "animation's palette at that frame (a GIF frame: its own colours). OUTPUT names the files: a %d (or "
+         "%03d and the like)\n"
          "is replaced by the frame number; without one the number goes before the extension\n"
          "(out.bmp gives out000.bmp, out001.bmp, ...). The extension picks BMP, PCX or GIF.\n\n"
          "  --first N   first frame to write (counting from 0)\n"

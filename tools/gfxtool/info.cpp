@@ -1,18 +1,19 @@
 // gfxtool info: what a file is.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
-#include "grafix/grafix.h"
-#include "graphics/palette.h"
+#include "animgif.h"
 #include "engine/engine.h"
 #include "engine/importer.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/imagefiletool.h"
 #include "imagefiles/pngfile.h"
@@ -130,9 +131,14 @@ int InfoImage(const char *command, const char *path, int type, bool list)
                 distinct++;
             }
     }
-    std::printf("%s: %s image, %d x %d, %d bits per pixel, %d-colour palette, %d colours used\n", path,
+    // An animated GIF: the frame count after what its first image shows.
+    std::string frames;
+    if (type == FT_GIF)
+        if (int count = CountGifFrames(path, nullptr); count > 1)
+            frames = ", " + std::to_string(count) + " frames";
+    std::printf("%s: %s image, %d x %d, %d bits per pixel, %d-colour palette, %d colours used%s\n", path,
                 ImageTypeName(type), image.GetWidth(), image.GetHeight(), header.bits, header.colours,
-                distinct);
+                distinct, frames.c_str());
     if (list)
         ListPalette(&palette, header.colours ? header.colours : 256);
     return TOOL_OK;
@@ -218,8 +224,8 @@ bool InfoTrueColour(const char *path)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         what += what.empty() ? "image" : " image";
     }
-    std::printf("%s: %s, %d x %d, true colour, %d colours used\n", path, what.c_str(), picture.width, picture.height,
-                distinct);
+    std::printf("%s: %s, %d x %d, true colour, %d colours used\n", path, what.c_str(), picture.width,
+                picture.height, distinct);
     return true;
 }
 
@@ -250,8 +256,10 @@ bool InfoModel(const char *path, std::string *why)
         if (!model.points.empty()) {
             model.low = model.high = model.points[0];
             for (const POINT3D &p : model.points) {
-                model.low = {std::min(model.low.x, p.x), std::min(model.low.y, p.y), std::min(model.low.z, p.z)};
-                model.high = {std::max(model.high.x, p.x), std::max(model.high.y, p.y), std::max(model.high.z, p.z)};
+                model.low = {std::min(model.low.x, p.x), std::min(model.low.y, p.y),
+                             std::min(model.low.z, p.z)};
+                model.high = {std::max(model.high.x, p.x), std::max(model.high.y, p.y),
+                              std::max(model.high.z, p.z)};
             }
         }
     } else {
@@ -265,7 +273,8 @@ bool InfoModel(const char *path, std::string *why)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::printf("%s: %s model, %d object%s, %d triangles, %zu points, bounds %g %g %g to %g %g %g%s\n", path,
                 name.c_str(), model.objects, model.objects == 1 ? "" : "s", model.GetNumTriangles(),
-                model.points.size(), model.low.x, model.low.y, model.low.z, model.high.x, model.high.y, model.high.z,
+                model.points.size(), model.low.x, model.low.y, model.low.z, model.high.x, model.high.y,
+                model.high.z,
                 IsAscName(path) && model.objects > 1 ? " (the viewers show the first object)" : "");
     return true;
 }
@@ -279,8 +288,8 @@ int InfoOther(const char *command, const char *path)
         return TOOL_OK;
     const std::string what = WhatItLooksLike(path);
     if (!IsAscName(path) && what != "a folder" && what != "an empty file")
-        return Fail(TOOL_FAILED, command, "'%s': not a file type gfxtool knows: it is %s (as a model: %s)", path,
-                    what.c_str(), why.c_str());
+        return Fail(TOOL_FAILED, command, "'%s': not a file type gfxtool knows: it is %s (as a model: %s)",
+                    path, what.c_str(), why.c_str());
     return Fail(TOOL_FAILED, command, "'%s': not a file type gfxtool knows: it is %s", path, what.c_str());
 }
 
