@@ -9,6 +9,8 @@
 #include "platform/win32/core.h"
 #include "platform/win32/host.h"
 
+#include "library/system/safefile.h"
+
 namespace w32
 {
 namespace
@@ -104,7 +106,8 @@ bool WritePng(const char *path, int width, int height, const std::vector<uint8_t
     if (compress2(z.data(), &size, raw.data(), (uLong)raw.size(), 6) != Z_OK)
         return false;
     z.resize(size);
-    FILE *f = fopen(path, "wb");
+    SAFEFILE file;
+    FILE *f = file.Open(path);
     if (!f)
         return false;
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
@@ -116,7 +119,7 @@ bool WritePng(const char *path, int width, int height, const std::vector<uint8_t
     Chunk(f, "IHDR", ihdr);
     Chunk(f, "IDAT", z);
     Chunk(f, "IEND", {});
-    return fclose(f) == 0;
+    return file.Commit() == 1;
 }
 
 bool SnapshotWindow(Window *top, const char *path)

@@ -1,5 +1,7 @@
 // gfxtool convert: an image in another of the three formats, palette included.
 
+#include <cerrno>
+
 #include "graphics/grafix.h"
 #include "render/palette.h"
 #include "tool.h"
@@ -28,7 +30,8 @@ int RunConvert(const char *command, int argc, char **argv)
     ClearPalette(&palette);
     if (!Grafix.LoadImage(input, &image, &palette))
         return Fail(TOOL_FAILED, command, "cannot read the %s image '%s'", ImageTypeName(inType), input);
+    errno = 0;
     if (!Grafix.SaveImage(output, outType, &image, 0, 0, image.GetWidth(), image.GetHeight(), &palette))
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output);
+        return WriteFailure(command, output);
     return TOOL_OK;
 }

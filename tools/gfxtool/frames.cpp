@@ -1,5 +1,6 @@
 // gfxtool frames: the frames of a FLI/FLC animation as numbered image files.
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -106,9 +107,10 @@ int RunFrames(const char *command, int argc, char **argv)
         std::string name;
         FrameName(command, pattern, frame, &name);
         VSCREEN *image = flic.GetImage();
+        errno = 0;
         if (!Grafix.SaveImage(name.c_str(), type, image, 0, 0, image->GetWidth(), image->GetHeight(),
                               flic.GetPalette()))
-            return Fail(TOOL_FAILED, command, "cannot write '%s'", name.c_str());
+            return WriteFailure(command, name.c_str());
     }
     return TOOL_OK;
 }

@@ -1,7 +1,9 @@
 // gfxtool palette: a palette file in the other format, or an image's palette as a file.
 
-#include "render/palette.h"
+#include <cerrno>
+
 #include "graphics/grafix.h"
+#include "render/palette.h"
 #include "tool.h"
 
 int RunPalette(const char *command, int argc, char **argv)
@@ -26,7 +28,8 @@ int RunPalette(const char *command, int argc, char **argv)
     RGBPALETTE palette;
     if (!LoadAnyPalette(command, input, &palette))
         return TOOL_FAILED;
+    errno = 0;
     if (!Grafix.SavePalette(output, &palette, format))
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output);
+        return WriteFailure(command, output);
     return TOOL_OK;
 }

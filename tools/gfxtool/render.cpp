@@ -1,6 +1,8 @@
 // gfxtool render: one frame of a 3D Studio ASCII model, drawn by the same engine calls as the
 // viewer's render loop, written as an image with the grey-scale palette.
 
+#include <cerrno>
+
 #include "graphics/grafix.h"
 #include "scene.h"
 #include "tool.h"
@@ -26,7 +28,8 @@ int RunRender(const char *command, int argc, char **argv)
         return status;
     scene.Draw(options.angles[0], options.angles[1], options.angles[2]);
     VSCREEN *screen = scene.GetScreen();
+    errno = 0;
     if (!Grafix.SaveImage(output, outType, screen, 0, 0, options.width, options.height, scene.GetPalette()))
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output);
+        return WriteFailure(command, output);
     return TOOL_OK;
 }

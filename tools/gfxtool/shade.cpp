@@ -1,5 +1,7 @@
 // gfxtool shade: a shade table computed from a palette.
 
+#include <cerrno>
+
 #include "graphics/grafix.h"
 #include "render/palette.h"
 #include "render/shadetable.h"
@@ -29,7 +31,8 @@ int RunShade(const char *command, int argc, char **argv)
     if (!table.CreateTable(dark, light))
         return Fail(TOOL_FAILED, command, "no memory for a table of %d rows", dark + 1 + light);
     palette.CreateShadeTable(&table);
+    errno = 0;
     if (!table.SaveTable(output))
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output);
+        return WriteFailure(command, output);
     return TOOL_OK;
 }

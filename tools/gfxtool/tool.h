@@ -47,6 +47,12 @@ bool ParseArgs(const char *command, int argc, char **argv, const std::vector<std
 int Fail(int status, const char *command, const char *format, ...) __attribute__((format(printf, 3, 4)));
 // The usage error for a wrong number of arguments, with a pointer to --help.
 int UsageError(const char *command, const char *what);
+// The status to end with: output that did not reach the standard output (a full disk, a
+// closed pipe) fails a run that would have succeeded, with the reason on standard error.
+int FinishOutput(int status);
+// "cannot write 'path'", with the system's reason when errno holds one (callers clear it
+// before they write); returns TOOL_FAILED.
+int WriteFailure(const char *command, const char *path);
 
 // What a file is, by its first bytes.
 enum FILEKIND {

@@ -1,6 +1,7 @@
 // gfxtool turntable: a model turning a full circle, drawn frame by frame like render, written
 // as an animated GIF or an FLC/FLI animation.
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -123,14 +124,16 @@ int RunTurntable(const char *command, int argc, char **argv)
 
     FILE *fp = FileSys.Open(output.c_str(), FS_WRITE | FS_BINARY);
     if (!fp)
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output.c_str());
+        return WriteFailure(command, output.c_str());
     PROGRESS progress(command, turn.frames, !args.Has("quiet") && isatty(STDERR_FILENO));
     progress.Show(0);
+    errno = 0;
     int ok = WriteTurntable(&scene, options, turn, fp, [&](int done) { progress.Show(done); });
-    FileSys.Close(fp);
     if (!ok) {
-        std::remove(output.c_str());
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output.c_str());
+        FileSys.Discard(fp);
+        return WriteFailure(command, output.c_str());
     }
+    if (!FileSys.Close(fp))
+        return WriteFailure(command, output.c_str());
     return TOOL_OK;
 }

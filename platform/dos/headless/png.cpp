@@ -2,6 +2,8 @@
 
 #include "platform/dos/machine.h"
 
+#include "library/system/safefile.h"
+
 #include <cstdio>
 #include <vector>
 #include <zlib.h>
@@ -59,11 +61,7 @@ bool WritePng(const std::string &file, const Picture &picture)
     Chunk(png, "IDAT", packed);
     Chunk(png, "IEND", {});
 
-    FILE *f = std::fopen(file.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && ok;
+    return SAFEFILE::WriteFile(file.c_str(), png.data(), png.size()) == 1;
 }
 
 } // namespace pc::detail
