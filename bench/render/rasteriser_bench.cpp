@@ -12,7 +12,7 @@
 
 #include "engine/engine.h"
 #include "graphics/image.h"
-#include "render/palette.h"
+#include "graphics/palette.h"
 #include "render/shadetable.h"
 #include "scenes.h"
 #if HAVE_PEER
@@ -80,7 +80,7 @@ struct Scene {
         RGBPALETTE palette;
         palette.SetGrayScale();
         table.CreateTable(BENCH_DARK, BENCH_LIGHT);
-        palette.CreateShadeTable(&table);
+        CreateShadeTable(&palette, &table);
         engine.SetShadeTable(&table);
     }
 

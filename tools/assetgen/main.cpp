@@ -6,9 +6,9 @@
 #include "shapes.h"
 #include "texture.h"
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
-#include "render/palette.h"
+#include "graphics/palette.h"
 #include "render/shadetable.h"
 
 #include <cstdio>
@@ -67,7 +67,7 @@ int SaveShadeTable(const char *out, const char *darkText, const char *lightText)
         std::fprintf(stderr, "assetgen: no memory for the shade table\n");
         return 1;
     }
-    palette.CreateShadeTable(&table);
+    CreateShadeTable(&palette, &table);
     if (!table.SaveTable(out)) {
         std::fprintf(stderr, "assetgen: cannot write %s\n", out);
         return 1;

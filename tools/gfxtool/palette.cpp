@@ -1,10 +1,9 @@
 // gfxtool palette: a palette file in the other format, or an image's palette as a file.
 
-#include <cerrno>
-
-#include "graphics/grafix.h"
-#include "render/palette.h"
+#include "graphics/palette.h"
+#include "grafix/grafix.h"
 #include "tool.h"
+#include <cerrno>
 
 int RunPalette(const char *command, int argc, char **argv)
 {
@@ -30,6 +29,6 @@ int RunPalette(const char *command, int argc, char **argv)
         return TOOL_FAILED;
     errno = 0;
     if (!Grafix.SavePalette(output, &palette, format))
-        return WriteFailure(command, output);
+        return WriteError(command, output);
     return TOOL_OK;
 }

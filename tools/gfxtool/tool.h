@@ -45,14 +45,15 @@ bool ParseArgs(const char *command, int argc, char **argv, const std::vector<std
 
 // "gfxtool COMMAND: message" on the standard error stream; returns status.
 int Fail(int status, const char *command, const char *format, ...) __attribute__((format(printf, 3, 4)));
+// "cannot write 'path'" with the system's reason (errno, cleared before the write); returns 1.
+int WriteError(const char *command, const char *path);
+// ": reason" of the last image load that failed, or "" when no reader gave one.
+std::string Because();
 // The usage error for a wrong number of arguments, with a pointer to --help.
 int UsageError(const char *command, const char *what);
 // The status to end with: output that did not reach the standard output (a full disk, a
 // closed pipe) fails a run that would have succeeded, with the reason on standard error.
 int FinishOutput(int status);
-// "cannot write 'path'", with the system's reason when errno holds one (callers clear it
-// before they write); returns TOOL_FAILED.
-int WriteFailure(const char *command, const char *path);
 
 // What a file is, by its first bytes.
 enum FILEKIND {
@@ -65,9 +66,12 @@ enum FILEKIND {
     KIND_SHADETABLE,
 };
 FILEKIND Identify(const char *path, int *imageType);
+// What a file gfxtool does not read looks like, from its first bytes: "a JPEG image",
+// "an empty file", "a folder", "text" and the like.
+std::string WhatItLooksLike(const char *path);
 
 // Name of an image type (FT_*), and the type named by a file name's extension (FT_UNKNOWN when
-// it is none of .bmp, .pcx, .gif, in any case).
+// it is none of .bmp, .pcx, .gif, .png, in any case).
 const char *ImageTypeName(int type);
 int ImageTypeOfName(const std::string &path);
 

@@ -122,18 +122,18 @@ int RunTurntable(const char *command, int argc, char **argv)
     if (scene.GetNumTriangles() == 0)
         return Fail(TOOL_FAILED, command, "cannot read the model '%s': it holds no triangles", model);
 
+    errno = 0;
     FILE *fp = FileSys.Open(output.c_str(), FS_WRITE | FS_BINARY);
     if (!fp)
-        return WriteFailure(command, output.c_str());
+        return WriteError(command, output.c_str());
     PROGRESS progress(command, turn.frames, !args.Has("quiet") && isatty(STDERR_FILENO));
     progress.Show(0);
-    errno = 0;
     int ok = WriteTurntable(&scene, options, turn, fp, [&](int done) { progress.Show(done); });
     if (!ok) {
         FileSys.Discard(fp);
-        return WriteFailure(command, output.c_str());
+        return WriteError(command, output.c_str());
     }
     if (!FileSys.Close(fp))
-        return WriteFailure(command, output.c_str());
+        return WriteError(command, output.c_str());
     return TOOL_OK;
 }

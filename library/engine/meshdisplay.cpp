@@ -1,0 +1,187 @@
+// ShowView draws one frame of the scene: the view pipeline, the lighting, the depth sort,
+// then DisplayMesh for every visible triangle, farthest first. DisplayMesh combines a
+// triangle's own bits with the engine's surface and shade methods, clips it at the near
+// plane when it reaches in front of it, and draws it as lines or through DrawTriMesh.
+
+#include "engine/engine.h"
+#include "grafix/grafix.h"
+#include "graphics/image.h"
+#include "render/shadetable.h"
+
+namespace
+{
+
+enum Kind { WIREFRAME, SOLID, TEXTURED };
+
+// The drawing bits of one triangle under the engine's methods. A triangle is shaded one
+// way at most: flat before Gouraud.
+int AdjustFlags(int flags, int surfaceMethod, int shadeMethod)
+{
+    if (surfaceMethod == 1)
+        flags = (flags & ~MESH_TEXTURE) | MESH_SOLID;
+    else if (surfaceMethod < 1)
+        flags &= ~(MESH_TEXTURE | MESH_SOLID);
+    if (shadeMethod == 1)
+        flags = (flags & ~MESH_GOURAUD) | MESH_FLAT;
+    else if (shadeMethod < 1)
+        flags &= ~(MESH_GOURAUD | MESH_FLAT);
+    if (flags & MESH_FLAT)
+        flags &= ~MESH_GOURAUD;
+    return flags;
+}
+
+// A screen corner: the centre added to a truncated projection, held to the 32-bit range.
+int32_t AddCentre(int32_t projected, int32_t centre)
+{
+    int64_t sum = int64_t(projected) + centre;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+}
+
+} // namespace
+
+void G3DENGINE::ShowView(VSCREEN *screen)
+{
+    if (!world)
+        return;
+    target = screen;
+    UpdateWorld();
+    numVisible = 0;
+    for (int i = 0; i < world->GetNumObjects(); i++) {
+        G3DOBJECT *object = world->GetObjectList()[i];
+        if (!(object->maxZ > NEAR_Z))
+            continue;
+        object->Project(zoom);
+        object->ProcessMeshes();
+        if (shadeMethod > 1)
+            object->ComputePointIntensity(world->GetLightList(), world->numLights);
+        MESH *meshes = object->GetMeshList();
+        for (int j = 0; j < object->GetNumMeshes(); j++)
+            if (meshes[j].flags & MESH_VISIBLE)
+                AddVisibleMesh(object, &meshes[j]);
+    }
+    SortMesh();
+    if (!target)
+        return;
+    // Rows by address while the triangles are drawn.
+    frameRows = {};
+    frameRows.screen = target;
+    // The sorted order visits the triangles' records at random: ask for the coming ones early.
+    // Their screen corners follow once the record is in.
+    constexpr int AHEAD = 8, CORNERS_AHEAD = 4;
+    for (int k = 0; k < numVisible; k++) {
+        if (k + AHEAD < numVisible)
+            __builtin_prefetch(visibleList[k + AHEAD].mesh);
+        if (k + CORNERS_AHEAD < numVisible) {
+            const VISIBLEMESH &coming = visibleList[k + CORNERS_AHEAD];
+            const POINT2D *screen = coming.object->screenPoints;
+            __builtin_prefetch(&screen[coming.mesh->a]);
+            __builtin_prefetch(&screen[coming.mesh->b]);
+            __builtin_prefetch(&screen[coming.mesh->c]);
+        }
+        DisplayMesh(visibleList[k].object, visibleList[k].mesh);
+    }
+    RestoreRowCursor();
+    frameRows = {};
+}
+
+void G3DENGINE::RestoreRowCursor()
+{
+    if (frameRows.screen && frameRows.lastRow >= 0)
+        frameRows.screen->SetOffset(0, frameRows.lastRow);
+    frameRows.lastRow = -1;
+}
+
+void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
+{
+    Grafix.color = mesh->color;
+    int flags = AdjustFlags(mesh->flags, surfaceMethod, shadeMethod);
+    Kind kind = (flags & MESH_SOLID) ? SOLID : (flags & MESH_TEXTURE) ? TEXTURED : WIREFRAME;
+    // A solid triangle is filled in colour whatever its texture bit says.
+    if (kind == SOLID)
+        flags &= ~MESH_TEXTURE;
+
+    IMAGE *texture = nullptr;
+    if (kind == TEXTURED) {
+        if (!textures || mesh->texture >= numTextures)
+            return;
+        texture = textures[mesh->texture];
+    }
+
+    // The flat lighting value: the shade-table row for solid fills, the rasteriser's row
+    // for textured ones.
+    int intensity = 0;
+    unsigned char colour = mesh->color;
+    if ((flags & MESH_FLAT) && kind != WIREFRAME && shadeTable && shadeTable->GetTable()) {
+        intensity = world->GetMeshIntensity(object, mesh);
+        if (kind == SOLID) {
+            int rows = shadeTable->GetNumDarkLevels() + 1 + shadeTable->GetNumLightLevels();
+            int row = intensity >> 8;
+            if (row >= rows)
+                row = rows - 1;
+            if (row < 0)
+                row = 0;
+            colour = shadeTable->GetTable()[row * 256 + mesh->color];
+        }
+    }
+
+    const int32_t corner[3] = {mesh->a, mesh->b, mesh->c};
+    const int32_t u[3] = {mesh->texU0, mesh->texU1, mesh->texU2};
+    const int32_t v[3] = {mesh->texV0, mesh->texV1, mesh->texV2};
+    const int32_t *light = object->GetIntensityList();
+
+    if (mesh->minZ >= NEAR_Z) {
+        const POINT2D *screen = object->GetScr2DList();
+        TriVertex tri[3];
+        for (int k = 0; k < 3; k++) {
+            tri[k].x = AddCentre(screen[corner[k]].x, centerX);
+            tri[k].y = AddCentre(screen[corner[k]].y, centerY);
+            tri[k].u = u[k];
+            tri[k].v = v[k];
+            tri[k].intensity = (flags & MESH_GOURAUD) ? light[corner[k]] : 0;
+        }
+        if (kind == WIREFRAME) {
+            RestoreRowCursor();
+            Grafix.DrawLine(target, tri[0].x, tri[0].y, tri[1].x, tri[1].y);
+            Grafix.DrawLine(target, tri[1].x, tri[1].y, tri[2].x, tri[2].y);
+            Grafix.DrawLine(target, tri[2].x, tri[2].y, tri[0].x, tri[0].y);
+        } else {
+            DrawTriMesh(target, tri, colour, texture, intensity, flags);
+        }
+        return;
+    }
+
+    // Part of the triangle lies in front of the near plane: cut it there into a triangle
+    // or a quadrilateral, whose corners are projected here.
+    const POINT3D *camera = object->GetCamera3DList();
+    CLIPVERTEX in[3], out[4];
+    for (int k = 0; k < 3; k++) {
+        const POINT3D &p = camera[corner[k]];
+        in[k] = {p.x, p.y, p.z, u[k], v[k], (flags & MESH_GOURAUD) ? light[corner[k]] : 0};
+    }
+    int n = ZClip(in, out, flags);
+    if (n < 3)
+        return;
+    TriVertex poly[4];
+    for (int k = 0; k < n; k++) {
+        poly[k].x = ScreenCoord(zoom * out[k].x / out[k].z + centerX);
+        poly[k].y = ScreenCoord(zoom * -out[k].y / out[k].z + centerY);
+        poly[k].u = out[k].u;
+        poly[k].v = out[k].v;
+        poly[k].intensity = out[k].intensity;
+    }
+    if (kind == WIREFRAME) {
+        RestoreRowCursor();
+        for (int k = 0; k < n; k++) {
+            const TriVertex &from = poly[k], &to = poly[(k + 1) % n];
+            Grafix.DrawLine(target, from.x, from.y, to.x, to.y);
+        }
+        return;
+    }
+    // A quadrilateral is a fan of two triangles about its corner 0.
+    TriVertex first[3] = {poly[0], poly[1], poly[2]};
+    DrawTriMesh(target, first, colour, texture, intensity, flags);
+    if (n == 4) {
+        TriVertex second[3] = {poly[0], poly[2], poly[3]};
+        DrawTriMesh(target, second, colour, texture, intensity, flags);
+    }
+}
