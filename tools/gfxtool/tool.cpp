@@ -172,7 +172,8 @@ std::string WhatItLooksLike(const char *path)
     static const MAGIC magics[] = {
         {"\x89PNG\r\n\x1a\n", 8, "a PNG image"},
         {"\xff\xd8\xff", 3, "a JPEG image"},
-        {"GIF8", 4, "a GIF image of an unknown version"},
+        {"GIF8", 4, "a GIF image"},
+        {"BM", 2, "a BMP image"},
         {"II*\0", 4, "a TIFF image"},
         {"MM\0*", 4, "a TIFF image"},
         {"RIFF", 4, "a RIFF file that is not a palette"},

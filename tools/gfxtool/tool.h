@@ -75,6 +75,13 @@ std::string WhatItLooksLike(const char *path);
 const char *ImageTypeName(int type);
 int ImageTypeOfName(const std::string &path);
 
+class IMAGE;
+struct ARGS;
+// The input of convert and texture as an 8-bit picture: exactly as the library reads it, or
+// with colours chosen (--dither) or mapped onto a palette (--palette FILE|grey). false after
+// the message.
+bool LoadEightBit(const char *command, const char *input, const ARGS &args, IMAGE *image, RGBPALETTE *palette);
+
 // Clears every entry to black with flags 0, so that colours a file does not set are defined.
 void ClearPalette(RGBPALETTE *palette);
 // Reads a palette file (RIFF or JASC) or the palette of an image into palette.
