@@ -1,9 +1,10 @@
-// CheckModelFile: the loader's walk through a 3D Studio ASCII file once more, with line
-// numbers, for the reason a file gives no triangles.
+// CheckModelFile: the model loaded as CreateDatabase loads it; for a 3D Studio ASCII file
+// that gives no triangles, the loader's walk through it once more, with line numbers.
 
 #include "engine/modelcheck.h"
 
 #include "engine/engine.h"
+#include "engine/importer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -142,8 +143,8 @@ int CheckModelFile(const char *name, char *reason, int size)
     G3DENGINE engine;
     LINKEDLIST<POINT3D> points;
     LINKEDLIST<MESH> faces;
-    if (!engine.LoadASC(name, &points, &faces)) {
-        std::snprintf(reason, size, "cannot be read");
+    if (!engine.LoadModel(name, &points, &faces)) {
+        std::snprintf(reason, size, "%s", *ModelLoadReason() ? ModelLoadReason() : "cannot be read");
         return 0;
     }
     // As CreateDatabase counts them: faces whose corners are all among the points read.
@@ -156,7 +157,9 @@ int CheckModelFile(const char *name, char *reason, int size)
     }
     if (triangles > 0)
         return triangles;
-    if ((fp = std::fopen(name, "rb"))) {
+    if (!IsAscName(name))
+        std::snprintf(reason, size, "holds no triangles");
+    else if ((fp = std::fopen(name, "rb"))) {
         WhereFacesStop(fp, numPoints, reason, size);
         std::fclose(fp);
     }

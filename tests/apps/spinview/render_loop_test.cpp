@@ -171,20 +171,22 @@ TEST_F(RenderLoop, AModelThatCannotBeLoadedEndsTheProgramWithItsReason)
     };
     const std::string header = "Named object: \"x\"\nTri-mesh, Vertices: 3     Faces: 1\nVertex list:\n"
                                "Vertex 0:  X:0 Y:0 Z:0\nVertex 1:  X:1 Y:0 Z:0\nVertex 2:  X:0 Y:1 Z:0\n";
-    const std::string empty = write("empty.asc", ""), obj = write("cube.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"),
+    const std::string empty = write("empty.asc", ""), obj = write("points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"),
                       noFaces = write("nofaces.asc", header),
                       badCorner = write("corner.asc", header + "Face list:\nFace 0:    A:0 B:1 C:7\n"),
                       folder = dir_.string() + "/";
     const struct {
         std::vector<std::string> args;
-        std::string name, reason; // the file as printed; the line on stderr after it
+        // The file as printed; the line on stderr after it, or its start where the words are
+        // another reader's (ending without a new line).
+        std::string name, reason;
     } cases[] = {
         {{"nosuch.asc"}, "nosuch.asc", "spinview: nosuch.asc: No such file or directory\n"},
         {{"/z300"}, "", "spinview: no model file was named\n"}, // options but no file name
         {{folder}, folder, "spinview: " + folder + ": is a directory\n"},
         {{empty}, empty, "spinview: " + empty + ": holds no triangles: no 3D Studio ASCII object in it (no \"Vertices:\")\n"},
-        {{"texture.pcx"}, "texture.pcx", "spinview: texture.pcx: holds no triangles: no 3D Studio ASCII object in it (no \"Vertices:\")\n"},
-        {{obj}, obj, "spinview: " + obj + ": holds no triangles: no 3D Studio ASCII object in it (no \"Vertices:\")\n"},
+        {{"texture.pcx"}, "texture.pcx", "spinview: texture.pcx: "}, // no model format
+        {{obj}, obj, "spinview: " + obj + ": "},                     // points only
         {{noFaces}, noFaces, "spinview: " + noFaces + ": holds no triangles: no \"Face list:\" after line 2\n"},
         {{badCorner}, badCorner, "spinview: " + badCorner + ": holds no triangles: line 8: face 0 names point 7 of 3 points\n"},
     };
@@ -192,7 +194,13 @@ TEST_F(RenderLoop, AModelThatCannotBeLoadedEndsTheProgramWithItsReason)
         Outcome run = Spinview("SPACE ESC", c.args);
         EXPECT_EQ(run.out, CREDIT + "Can not initialize with " + c.name + ".\n");
         EXPECT_EQ(run.status, 255);
-        EXPECT_EQ(Stderr(), c.reason);
+        std::string err = Stderr();
+        if (c.reason.back() == '\n')
+            EXPECT_EQ(err, c.reason);
+        else
+            EXPECT_TRUE(err.rfind(c.reason, 0) == 0 && err.size() > c.reason.size() + 1 &&
+                        err.find('\n') == err.size() - 1)
+                << err;
         EXPECT_FALSE(fs::exists(Shot())); // the display was never touched
     }
 }
