@@ -30,6 +30,32 @@ constexpr TOOLBUTTON BUTTONS[BUTTON_COUNT] = {
 constexpr int BUTTON_WIDTH = 22;
 constexpr int BUTTON_HEIGHT = 18;
 
+// What each button does, shown when the pointer rests on it.
+constexpr const char *BUTTON_TIPS[BUTTON_COUNT] = {
+    "Forward",        "Backward",       "Gouraud shading", "Flat shading",   "No shading",
+    "Texture",        "Solid",          "Wireframe",       "Faster about X", "Slower about X",
+    "Faster about Y", "Slower about Y", "Faster about Z",  "Slower about Z"};
+
+// A tooltip control naming the buttons of the toolbar window bar.
+void AddButtonTips(HWND owner, HWND bar)
+{
+    HWND tips = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                0, 0, 0, 0, owner, nullptr, ProgramInstance(), nullptr);
+    if (!tips)
+        return;
+    for (int i = 0; i < BUTTON_COUNT; i++) {
+        const TOOLBUTTON &b = BUTTONS[i];
+        TOOLINFOA tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_SUBCLASS;
+        tool.hwnd = bar;
+        tool.uId = UINT_PTR(i);
+        tool.rect = {b.x, b.y, b.x + BUTTON_WIDTH + 5, b.y + BUTTON_HEIGHT + 5};
+        tool.lpszText = const_cast<char *>(BUTTON_TIPS[i]);
+        SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
 // The camera's step forward and backward, and of one notch of the mouse wheel.
 constexpr double CAMERA_STEP = 10.0;
 // Degrees the model turns per pixel the mouse is dragged.
@@ -71,6 +97,7 @@ int MAINFRAME::OnCreate()
     // Without its bitmap the bar is not made; its object then has no owner but us.
     if (toolBar->Create(this)) {
         toolBarOwned = 0;
+        AddButtonTips(handle, toolBarHandle);
     } else {
         delete toolBar;
         toolBar = nullptr;

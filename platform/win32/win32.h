@@ -796,6 +796,35 @@ BOOL DrawMenuBar(HWND hwnd);
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 
 // ---------------------------------------------------------------------------------------------
+// Tooltips (the common controls' TOOLTIPS_CLASSA): a window made with that class, WS_POPUP
+// and TTS_ALWAYSTIP, names the tool under the pointer after a rest of half a second.
+
+#define TOOLTIPS_CLASSA "tooltips_class32"
+#define TTS_ALWAYSTIP 0x01
+#define TTS_NOPREFIX 0x02
+#define TTF_IDISHWND 0x0001
+#define TTF_SUBCLASS 0x0010
+#define TTM_ACTIVATE (WM_USER + 1)
+#define TTM_ADDTOOLA (WM_USER + 4)
+#define TTM_RELAYEVENT (WM_USER + 7)
+#define LPSTR_TEXTCALLBACKA ((LPSTR)-1L)
+#define MA_ACTIVATE 1
+#define MA_NOACTIVATE 3
+typedef struct tagTOOLINFOA {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;       // the window the tool lies in
+    UINT_PTR uId;
+    RECT rect;       // the tool, in hwnd's client coordinates
+    HINSTANCE hinst;
+    LPSTR lpszText;
+    LPARAM lParam;
+    void *lpReserved;
+} TOOLINFOA;
+// Registers the common controls' classes (they are registered already here).
+void InitCommonControls();
+
+// ---------------------------------------------------------------------------------------------
 // Message boxes
 
 #define MB_OK 0x00000000L

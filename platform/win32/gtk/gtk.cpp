@@ -228,7 +228,9 @@ public:
     {
         auto *t = new Top;
         t->hwnd = w->handle;
-        t->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        // A tool window popup (a tooltip) is the server's to place and never takes the keys.
+        bool tip = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOOLWINDOW);
+        t->window = gtk_window_new(tip ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
         gtk_window_set_title(GTK_WINDOW(t->window), w->text.c_str());
         if ((w->style & WS_CAPTION) != WS_CAPTION)
             gtk_window_set_decorated(GTK_WINDOW(t->window), FALSE);

@@ -60,6 +60,57 @@ TEST(FrameWindow, TitleNamesTheModelAndTheMenusCheckTheCurrentMethods)
     Grafix.DeInit();
 }
 
+namespace
+{
+
+// Lets ms of the headless clock pass and handles what comes, timers included.
+void Pass(DWORD ms)
+{
+    Sleep(ms);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+} // namespace
+
+TEST(FrameWindow, ATooltipNamesTheButtonThePointerRestsOn)
+{
+    INPUT::InitApp();
+    Grafix.SetDisplay(3);
+    auto *frame = new MAINFRAME;
+    ASSERT_EQ(frame->Create("3D Demo for Windows", CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr), 1);
+    frame->ShowWindow(SW_SHOW);
+    HWND tip = FindWindowA(TOOLTIPS_CLASSA, nullptr), bar = frame->GUIWINDOW::GetToolBar();
+    ASSERT_NE(tip, nullptr);
+    auto shows = [&] {
+        char text[64] = "";
+        GetWindowTextA(tip, text, sizeof text);
+        return IsWindowVisible(tip) ? std::string(text) : std::string();
+    };
+    // The toolbar's own mouse messages, as the pointer brings them.
+    SendMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM(19, 15));
+    Pass(100);
+    EXPECT_EQ(shows(), "") << "not before the pointer has rested";
+    Pass(500);
+    EXPECT_EQ(shows(), "Forward");
+    SendMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM(390, 15));
+    EXPECT_EQ(shows(), "") << "another button: the tip goes";
+    Pass(600);
+    EXPECT_EQ(shows(), "Faster about Z");
+    SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(390, 15));
+    EXPECT_EQ(shows(), "") << "a click puts it away";
+    SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(390, 15));
+    SendMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM(60, 15)); // between two buttons
+    Pass(600);
+    EXPECT_EQ(shows(), "");
+
+    DestroyWindow(frame->GetHandle());
+    Pass(0);
+    DeInitWinHashTable();
+    Grafix.DeInit();
+}
+
 TEST(FrameWindow, IsMadeWithItsMenuToolbarAndADeviceContextOfItsOwn)
 {
     INPUT::InitApp();
