@@ -401,14 +401,16 @@ TEST_F(Turntable, ColoursOfAPaletteShadeTheModelAndTravelInTheGif)
                 if (expected[f][i] == 128)
                     continue;
                 model++;
-                if (k.colour >= 0)
+                if (k.colour >= 0) {
                     ASSERT_EQ(expected[f][i], k.colour) << "frame " << f << " pixel " << i;
+                }
                 shades += !seen[expected[f][i]];
                 seen[expected[f][i]] = true;
             }
         }
         EXPECT_GT(model, 1000u);
-        if (k.colour < 0)
+        if (k.colour < 0) {
             EXPECT_GT(shades, 4u); // lit and unlit faces in several ambers
+        }
     }
 }
