@@ -103,7 +103,7 @@ public:
         VISIBLEMESH entry;
     };
     SORTENTRY *sortBuffer = nullptr;
-    // The target's rows while ShowView draws (render/meshdisplay.cpp).
+    // The target's rows while ShowView draws (meshdisplay.cpp).
     TriRows frameRows;
 
     G3DENGINE();
@@ -125,6 +125,8 @@ public:
         visibleList[numVisible].mesh = mesh;
         numVisible++;
     }
+
+    // Depth sort (depthsort.cpp).
     static int CompareMesh(const VISIBLEMESH *p, const VISIBLEMESH *q);
     void SortMesh();
 
@@ -145,16 +147,22 @@ public:
     int GetInt(FILE *fp, int *value);
     int LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes);
     int CreateDatabase(const char *name, double x, double y, double z);
+    // The model's points and triangles: an ASC file (or one without an extension) through
+    // LoadASC, any other through the importer (importer.h). 0 with ModelLoadReason() set.
+    int LoadModel(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes);
 
-    // Frame and mesh display (render/meshdisplay.cpp).
+    // Frame and mesh display (meshdisplay.cpp).
     void ShowView(VSCREEN *target);
     void DisplayMesh(G3DOBJECT *object, MESH *mesh);
     // Leaves the row cursor of the frame's target where the triangles drawn so far left it.
     void RestoreRowCursor();
 
-    // Triangle rasteriser (render/rasteriser.cpp).
+    // One triangle through the rasteriser, with the engine's shade table and the frame's rows.
     void DrawTriMesh(VSCREEN *target, TriVertex v[3], unsigned char colour, IMAGE *texture, int intensity,
-                     int flags);
+                     int flags)
+    {
+        DrawTriangle(target, v, colour, texture, intensity, flags, shadeTable, &frameRows);
+    }
 
 private:
     G3DENGINE(const G3DENGINE &) = delete;
