@@ -12,7 +12,7 @@ Usage: ./run.sh [MODEL.asc] [/z[N]] [/d[N]] [/vSVGA]   spinview on a model
        ./run.sh --help                                this text
 
 Installs the Debian packages that are missing, builds into build/, then runs the demo.
-MODEL.asc is a path, or the name of a sample model in build/assets/ (cube.asc, sphere.asc,
+MODEL.asc is a path, or the name of a sample model in build/demo/ (cube.asc, sphere.asc,
 torus.asc, teapot.asc, house.asc); without one the torus spins. Arguments that start with
 '/' (and name no file) are spinview's options: /z zoom, /d distance, /vSVGA for 640x400.
 With a display and a terminal the model spins in a window (Esc or the close box ends it);
