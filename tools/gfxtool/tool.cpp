@@ -114,6 +114,16 @@ int UsageError(const char *command, const char *what)
     return Fail(TOOL_USAGE, command, "%s (see gfxtool %s --help)", what, command);
 }
 
+int FinishOutput(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    std::fprintf(stderr, "gfxtool: cannot write the standard output: %s\n",
+                 std::strerror(errno ? errno : EIO));
+    return status == TOOL_OK ? TOOL_FAILED : status;
+}
+
 FILEKIND Identify(const char *path, int *imageType)
 {
     *imageType = FT_UNKNOWN;

@@ -51,6 +51,9 @@ int WriteError(const char *command, const char *path);
 std::string Because();
 // The usage error for a wrong number of arguments, with a pointer to --help.
 int UsageError(const char *command, const char *what);
+// The status to end with: output that did not reach the standard output (a full disk, a
+// closed pipe) fails a run that would have succeeded, with the reason on standard error.
+int FinishOutput(int status);
 
 // What a file is, by its first bytes.
 enum FILEKIND {

@@ -19,6 +19,8 @@
 #include "graphics/palette.h"
 #include "render/shadetable.h"
 #include "tests/support/flicwriter.h"
+#include "tests/support/fulldisk.h"
+#include "tests/support/shell.h"
 
 namespace fs = std::filesystem;
 
@@ -292,6 +294,71 @@ TEST_F(Gfxtool, FramesOfASampleAnimationShowTheKnownColours)
     EXPECT_EQ(out, "srgb(144,144,252) srgb(0,0,0)");
     ASSERT_EQ(Shell(std::string("convert s1.gif ") + probe), 0) << err;
     EXPECT_EQ(out, "srgb(144,144,252) srgb(156,28,20)");
+}
+
+// Every command that writes a file, onto a disk that runs out of room and into a folder
+// that cannot be written: status 1, the system's reason, and the file it was to replace as
+// it was. Output that cannot reach the standard output fails as well.
+TEST_F(Gfxtool, FailedWritesSayWhyAndKeepTheOldFile)
+{
+    using testshell::Quote;
+    // A picture no format packs into the few hundred bytes a capped run may write.
+    ASSERT_EQ(Shell("convert -seed 7 -size 160x120 plasma:fractal -colors 250 -type Palette BMP3:noise.bmp"),
+              0)
+        << err;
+    flicwriter::Write(Path("anim.fli"), flicwriter::Animation(2, 160, 120, 2));
+    const std::string cube = Quote(std::string(GFX_BINARY_DIR) + "/assets/cube.asc");
+    const struct {
+        const char *command; // OUT stands for the output named on the command line
+        const char *name;
+        const char *output; // the file written
+    } cases[] = {
+        {"convert noise.bmp OUT", "out.pcx", "out.pcx"},
+        {"convert noise.bmp OUT", "out.gif", "out.gif"},
+        {"palette noise.bmp OUT", "out.pal", "out.pal"},
+        {"palette --jasc noise.bmp OUT", "out.pal", "out.pal"},
+        {"shade --dark 20 --light 20 OUT", "out.tbl", "out.tbl"},
+        {"frames --first 1 anim.fli OUT", "f%d.bmp", "f1.bmp"},
+        {"render --width 160 --height 120 CUBE OUT", "out.bmp", "out.bmp"},
+        {"turntable --frames 2 --quiet --width 160 --height 120 CUBE OUT", "out.gif", "out.gif"},
+    };
+    const std::string old = "the old file";
+    for (const auto &c : cases) {
+        std::string command = c.command;
+        if (size_t at = command.find("CUBE"); at != std::string::npos)
+            command.replace(at, 4, cube);
+        auto run = [&](const std::string &prefix, const std::string &output) {
+            std::string line = command;
+            line.replace(line.find("OUT"), 3, Quote(output));
+            return Shell(prefix + Quote(GFXTOOL) + " " + line);
+        };
+        for (testdisk::Kind kind : testdisk::Kinds()) {
+            SCOPED_TRACE(std::string(c.command) + " " + c.output + " on a " + testdisk::KindName(kind));
+            testdisk::FullDisk disk(kind);
+            ASSERT_TRUE(disk.ok());
+            std::string target = disk.Path(c.output);
+            std::ofstream(target) << old;
+            EXPECT_EQ(run(disk.Prefix(), disk.Path(c.name)), 1);
+            EXPECT_NE(err.find("cannot write '" + target + "': " + std::strerror(disk.Reason())),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(ReadText(target), old);
+            EXPECT_EQ(disk.Files(), std::vector<std::string>{c.output});
+        }
+        SCOPED_TRACE(std::string(c.command) + " " + c.output + " in a read-only folder");
+        testdisk::ReadOnlyFolder locked({{c.output, old}});
+        ASSERT_TRUE(locked.ok());
+        EXPECT_EQ(run("", locked.Path(c.name)), 1);
+        EXPECT_NE(err.find(std::strerror(locked.Reason())), std::string::npos) << err;
+        EXPECT_EQ(ReadText(locked.Path(c.output)), old);
+        EXPECT_EQ(locked.Names(), std::vector<std::string>{c.output});
+    }
+
+    for (const char *arguments : {"--help", "convert --help", "info noise.bmp"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(Shell("(" + Quote(GFXTOOL) + " " + arguments + " >/dev/full; echo status $? >&2)"), 0);
+        EXPECT_EQ(err, "gfxtool: cannot write the standard output: No space left on device\nstatus 1\n");
+    }
 }
 
 TEST_F(Gfxtool, TrueColourPicturesGetTheirColoursAndPhotosBecomeTextures)
