@@ -1,8 +1,13 @@
 // rsfc: compiles the resource script "main.rsf" of the current folder into "vorlane.prf".
 #include "resource/rc.h"
+#include "system/version.h"
 
-int main()
+#include <cstring>
+
+int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return PrintVersion("rsfc");
     res = new Resource("vorlane.prf");
     CompileResource("main.rsf");
     delete res;

@@ -3,11 +3,15 @@
 #include "spinview.h"
 
 #include "system/input.h"
+#include "system/version.h"
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return PrintVersion("spinview");
     INPUT::ProcessArgs(argc, argv);
     ShowCredit();
     if (INPUT::GetNumArgs() < 1) {

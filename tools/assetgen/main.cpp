@@ -10,6 +10,7 @@
 #include "graphics/image.h"
 #include "render/palette.h"
 #include "render/shadetable.h"
+#include "system/version.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +20,19 @@
 namespace
 {
 
+const char USAGE[] = "usage: assetgen cube|sphere|torus|teapot OUT.asc\n"
+                     "       assetgen shade OUT.TBL DARK LIGHT\n"
+                     "       assetgen texture OUT.pcx\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: assetgen cube|sphere|torus|teapot OUT.asc\n"
-                         "       assetgen shade OUT.TBL DARK LIGHT\n"
-                         "       assetgen texture OUT.pcx\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
+
+const char DESCRIPTION[] = "\nMakes the demo's data files, the same bytes on every run: a sample model,\n"
+                           "the shade table of the grey-scale palette with DARK and LIGHT levels, or\n"
+                           "the 256 x 256 texture.\n";
 
 int SaveModel(const std::string &kind, const char *out)
 {
@@ -99,6 +106,10 @@ int SaveTexture(const char *out)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return PrintVersion("assetgen");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return PrintProgramText(USAGE) | PrintProgramText(DESCRIPTION);
     if (argc == 3 && std::strcmp(argv[1], "texture") == 0)
         return SaveTexture(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "shade") != 0)

@@ -1,6 +1,7 @@
 // prfdump [file]: lists the directory of a resource file ("vorlane.prf" by default), the
 // frames of each shape and the entries of the bound table, through the reading side.
 #include "resource/resource.h"
+#include "system/version.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -30,6 +31,13 @@ static std::string Name(const DirEntry &e)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return PrintVersion("prfdump");
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+        return PrintProgramText(
+            "usage: prfdump [file]\n\n"
+            "Lists what a resource file made by rsfc holds (vorlane.prf when no file is\n"
+            "given): its directory entries, the frames of each shape and the bound table.\n");
     if (argc > 2) {
         std::fprintf(stderr, "usage: prfdump [file]\n");
         return 2;
