@@ -1,8 +1,8 @@
 #include "imagefiles/bmp.h"
 
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "imagefiles/streams.h"
-#include "render/palette.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "drivers/dpmi.h"
+#include "drivers/dos/dpmi.h"
 #include "tests/drivers/screen_fixture.h"
 
 namespace

@@ -5,7 +5,7 @@
 
 #include "drivers/displaydriver.h"
 #include "drivers/gpidriver.h"
-#include "render/palette.h"
+#include "graphics/palette.h"
 
 namespace
 {

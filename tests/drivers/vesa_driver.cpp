@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "drivers/dpmi.h"
-#include "drivers/vgadriver.h"
-#include "graphics/grafix.h"
+#include "drivers/dos/dpmi.h"
+#include "drivers/dos/vgadriver.h"
+#include "grafix/grafix.h"
 #include "tests/drivers/screen_fixture.h"
 
 namespace

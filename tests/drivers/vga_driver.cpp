@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "drivers/vgadriver.h"
-#include "graphics/grafix.h"
-#include "render/palette.h"
+#include "drivers/dos/vgadriver.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "tests/drivers/screen_fixture.h"
 
 namespace

@@ -2,9 +2,9 @@
 // settings; faces with corners outside the points; failure keeps the old scene.
 
 #include "engine/engine.h"
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
-#include "render/palette.h"
+#include "graphics/palette.h"
 #include "system/datafiles.h"
 #include "tests/system/tempdir.h"
 

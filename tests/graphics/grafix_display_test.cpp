@@ -1,6 +1,6 @@
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "platform/dos/pc.h"
-#include "render/palette.h"
 #include "system/errors.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "graphics/grafix.h"
-#include "render/palette.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "system/errors.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 
 #include <gtest/gtest.h>
 

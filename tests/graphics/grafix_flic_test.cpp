@@ -1,4 +1,4 @@
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "imagefiles/flic.h"
 #include "platform/dos/pc.h"
 #include "tests/support/flicwriter.h"

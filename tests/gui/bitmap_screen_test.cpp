@@ -2,9 +2,9 @@
 // the rasteriser and the primitives draw into them as into a top-down memory screen.
 #include "gdi_test.h"
 
-#include "drivers/gdidriver.h"
+#include "drivers/win/gdidriver.h"
 #include "engine/engine.h"
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "render/rasteriser.h"
 #include "render/shadetable.h"
 

@@ -2,8 +2,8 @@
 // windows, child and floating windows, and menus.
 #include "guitest.h"
 
-#include "drivers/gdidriver.h"
-#include "graphics/grafix.h"
+#include "drivers/win/gdidriver.h"
+#include "grafix/grafix.h"
 
 TEST_F(GuiTest, RunShowsTheFrameDeliversMenuCommandsAndEndsWhenTheFrameCloses)
 {

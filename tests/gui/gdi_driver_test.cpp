@@ -2,8 +2,8 @@
 // pixel with the pictures and palettes it was given.
 #include "gdi_test.h"
 
-#include "drivers/gdidriver.h"
-#include "graphics/grafix.h"
+#include "drivers/win/gdidriver.h"
+#include "grafix/grafix.h"
 
 #include <cstring>
 

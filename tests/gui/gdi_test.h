@@ -5,7 +5,7 @@
 #include "guitest.h"
 
 #include "graphics/image.h"
-#include "render/palette.h"
+#include "graphics/palette.h"
 
 class GDIWINDOW
 {

@@ -4,8 +4,8 @@
 
 #include "../system/tempdir.h"
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "imagefiles/imagefiletool.h"
-#include "render/palette.h"
 #include "tests/support/shell.h"
 
 #include <gtest/gtest.h>

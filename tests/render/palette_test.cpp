@@ -1,4 +1,4 @@
-#include "render/palette.h"
+#include "graphics/palette.h"
 
 #include "render/shadetable.h"
 

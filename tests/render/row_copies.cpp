@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "render/blit.h"
+#include "drivers/dos/screenblit.h"
+#include "graphics/rowcopy.h"
 
 namespace
 {

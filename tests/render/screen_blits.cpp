@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/blit.h"
+#include "drivers/dos/screenblit.h"
 #include "tests/drivers/screen_fixture.h"
 
 namespace

@@ -1,7 +1,7 @@
 // gfxtool render against the viewer: the state a key script leaves spinview in, given to
 // gfxtool as options, gives the same frame, pixel index for pixel index.
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
 
 #include <gtest/gtest.h>

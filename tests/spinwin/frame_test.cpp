@@ -3,7 +3,7 @@
 
 #include "mainframe.h"
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
 #include "gui/dialog.h"
 #include "gui/toolbar.h"

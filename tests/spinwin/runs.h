@@ -5,7 +5,7 @@
 #include "pictures.h"
 #include "tests/support/shell.h"
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
 
 #include <gtest/gtest.h>

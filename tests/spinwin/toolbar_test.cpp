@@ -3,7 +3,7 @@
 
 #include "mainframe.h"
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "gui/toolbar.h"
 #include "platform/win32/host.h"
 #include "system/input.h"

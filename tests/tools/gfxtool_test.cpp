@@ -14,8 +14,8 @@
 
 #include <sys/wait.h>
 
-#include "graphics/grafix.h"
-#include "render/palette.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "render/shadetable.h"
 #include "tests/support/flicwriter.h"
 

@@ -3,7 +3,7 @@
 // read the files; timing, looping and frame counts as asked; the command line's errors.
 
 #include "animcheck.h"
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "imagefiles/flic.h"
 #include "platform/dos/pc.h"
 

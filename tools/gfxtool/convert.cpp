@@ -1,7 +1,7 @@
 // gfxtool convert: an image in another of the three formats, palette included.
 
-#include "graphics/grafix.h"
-#include "render/palette.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "tool.h"
 
 int RunConvert(const char *command, int argc, char **argv)

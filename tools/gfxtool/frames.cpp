@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "imagefiles/flic.h"
 #include "tool.h"
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "imagefiles/flic.h"
-#include "render/palette.h"
 #include "render/shadetable.h"
 #include "system/files.h"
 #include "tool.h"

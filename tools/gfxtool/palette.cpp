@@ -1,7 +1,7 @@
 // gfxtool palette: a palette file in the other format, or an image's palette as a file.
 
-#include "render/palette.h"
-#include "graphics/grafix.h"
+#include "graphics/palette.h"
+#include "grafix/grafix.h"
 #include "tool.h"
 
 int RunPalette(const char *command, int argc, char **argv)

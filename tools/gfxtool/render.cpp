@@ -1,7 +1,7 @@
 // gfxtool render: one frame of a 3D Studio ASCII model, drawn by the same engine calls as the
 // viewer's render loop, written as an image with the grey-scale palette.
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "scene.h"
 #include "tool.h"
 

@@ -1,7 +1,7 @@
 // gfxtool shade: a shade table computed from a palette.
 
-#include "graphics/grafix.h"
-#include "render/palette.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "render/shadetable.h"
 #include "tool.h"
 

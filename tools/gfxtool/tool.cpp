@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/grafix.h"
-#include "render/palette.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "system/files.h"
 
 bool ARGS::Integer(const char *command, const char *name, int low, int high, int fallback, int *value) const
