@@ -125,8 +125,8 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
     // else fails before a picture is made.
     const uint32_t compression = Info32(16);
     if ((bits != 1 && bits != 4 && bits != 8) ||
-        !(compression == BI_RGB || (compression == BI_RLE8 && bits == 8) ||
-          (compression == BI_RLE4 && bits == 4)))
+        !(compression == COMPRESSION_RGB || (compression == COMPRESSION_RLE8 && bits == 8) ||
+          (compression == COMPRESSION_RLE4 && bits == 4)))
         return 0;
     const int width = Width(), height = Height();
     if (!CreatePicture(image, width, height))
@@ -139,7 +139,7 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
         reader->Seek(header.pixelOffset);
     else
         reader->Seek(tableEnd);
-    if (compression != BI_RGB)
+    if (compression != COMPRESSION_RGB)
         return ReadImageRLE(image, bits);
     rowBuffer = new (std::nothrow) unsigned char[static_cast<size_t>(rowLength)];
     if (!rowBuffer)
