@@ -28,7 +28,6 @@ constexpr TOOLBUTTON BUTTONS[BUTTON_COUNT] = {
 
 constexpr int BUTTON_WIDTH = 22;
 constexpr int BUTTON_HEIGHT = 18;
-constexpr int BAR_HEIGHT = 30;
 
 // The camera's step forward and backward.
 constexpr double CAMERA_STEP = 10.0;

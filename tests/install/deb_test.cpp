@@ -56,7 +56,7 @@ TEST_F(DebPackage, DeclaresItsVersionAndDependencies)
     EXPECT_EQ(Field("Version"), SPIN3D_VERSION "\n");
     std::string depends = Field("Depends");
     // What the headers and the CMake package need, and what the programs link.
-    for (const char *package : {"libsdl2-dev", "libgtk-3-dev", "libfluidsynth-dev", "zlib1g-dev", "libsdl2-2.0-0",
+    for (const char *package : {"libsdl2-dev", "libgtk-3-dev", "libfluidsynth-dev", "libpng-dev", "libsdl2-2.0-0",
                                 "libgtk-3-0", "libstdc++6"})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in " << depends;
 }

@@ -4,6 +4,7 @@
 #include "graphics/palette.h"
 #include "render/shadetable.h"
 #include "tool.h"
+#include <cerrno>
 
 int RunShade(const char *command, int argc, char **argv)
 {
@@ -28,8 +29,9 @@ int RunShade(const char *command, int argc, char **argv)
     SHADETABLE table;
     if (!table.CreateTable(dark, light))
         return Fail(TOOL_FAILED, command, "no memory for a table of %d rows", dark + 1 + light);
-    palette.CreateShadeTable(&table);
+    CreateShadeTable(&palette, &table);
+    errno = 0;
     if (!table.SaveTable(output))
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output);
+        return WriteError(command, output);
     return TOOL_OK;
 }
