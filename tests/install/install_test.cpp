@@ -100,7 +100,7 @@ TEST_F(Install, LaysOutProgramsLibrariesHeadersDataAndDocuments)
             if (fs::exists(entry.path() / "cmake/spin3d"))
                 lib = entry.path();
     for (const char *archive : {"libspin3d_dos.a", "libspin3d_win.a", "libspin3d_pcdos.a", "libspin3d_win32sub.a",
-                                "libspin3d_win32main.a", "libspin3d_png.a", "cmake/spin3d/spin3dConfig.cmake",
+                                "libspin3d_win32main.a", "libspin3d_png.a", "libspin3d_safefile.a", "cmake/spin3d/spin3dConfig.cmake",
                                 "cmake/spin3d/spin3dConfigVersion.cmake", "pkgconfig/spin3d-dos.pc",
                                 "pkgconfig/spin3d-win.pc"})
         EXPECT_TRUE(fs::exists(lib / archive)) << archive;

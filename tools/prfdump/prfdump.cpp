@@ -3,6 +3,7 @@
 #include "resource/resource.h"
 #include "system/version.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,17 @@ static const char *TypeName(uint8_t type)
     }
 }
 
+// A listing that did not reach the standard output (a full disk, a closed pipe) is a failure.
+static int Finish(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    std::fprintf(stderr, "prfdump: cannot write the standard output: %s\n",
+                 std::strerror(errno ? errno : EIO));
+    return 1;
+}
+
 static std::string Name(const DirEntry &e)
 {
     return std::string(e.name, strnlen(e.name, sizeof e.name));
@@ -33,16 +45,23 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
         return PrintVersion("prfdump");
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-        return PrintProgramText(
-            "usage: prfdump [file]\n\n"
-            "Lists what a resource file made by rsfc holds (vorlane.prf when no file is\n"
-            "given): its directory entries, the frames of each shape and the bound table.\n");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("usage: prfdump [FILE]\n\n"
+                    "Lists the directory of a resource file written by rsfc (vorlane.prf when no FILE\n"
+                    "is given), the frames of each shape and the entries of the bound table.\n"
+                    "Exit status: 0 listed, 1 not a resource file or the listing could not be\n"
+                    "written, 2 wrong arguments, 255 the file or an item cannot be read.\n");
+        return Finish(0);
+    }
     if (argc > 2) {
-        std::fprintf(stderr, "usage: prfdump [file]\n");
+        std::fprintf(stderr, "usage: prfdump [FILE]\n");
         return 2;
     }
     const char *file = argc == 2 ? argv[1] : "vorlane.prf";
+    if (std::string fault = Resource::Examine(file); !fault.empty()) {
+        std::fprintf(stderr, "prfdump: %s is %s\n", file, fault.c_str());
+        return 1;
+    }
     Resource resource(file, true);
 
     uint32_t used = 0;
@@ -82,5 +101,5 @@ int main(int argc, char **argv)
             std::printf("  #%u: %" PRId32 " %" PRId32 " %" PRId32 "\n", i, t.x, t.y, t.z);
         }
     }
-    return 0;
+    return Finish(0);
 }
