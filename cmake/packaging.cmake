@@ -20,7 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The programs' shared libraries come from dpkg-shlibdeps; the headers and the CMake package
 # need the development packages of what the static libraries link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-dev, libgtk-3-dev, libfluidsynth-dev, libpng-dev, libimagequant-dev,
-    libassimp-dev, libstb-dev, pkg-config")
+string(CONCAT CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-dev, libgtk-3-dev, libfluidsynth-dev, libpng-dev, "
+       "libimagequant-dev, libassimp-dev, libstb-dev, pkg-config")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont")
 include(CPack)

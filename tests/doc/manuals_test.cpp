@@ -32,12 +32,13 @@ const Program kPrograms[] = {
     {"assetgen", GFX_PROGRAM_assetgen, "--help"},
 };
 
-// Options every manual may describe beyond what the help lists.
+// Options every manual may describe beyond what the help lists. (A help may go to either
+// output stream: rsfc's answer to an argument is an error.)
 const std::set<std::string> kCommonOptions = {"--help", "-h", "--version"};
 
 std::string Output(const std::string &program, const std::string &arguments)
 {
-    std::string command = "cd \"$(mktemp -d)\" && " + testshell::Quote(program) + " " + arguments + " </dev/null 2>/dev/null";
+    std::string command = "cd \"$(mktemp -d)\" && " + testshell::Quote(program) + " " + arguments + " </dev/null 2>&1";
     std::string out;
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -107,19 +108,25 @@ std::set<std::string> Options(const std::string &text)
     return found;
 }
 
-// The usage lines of a help text, without "usage:": the lines that start with the
-// program's name once "usage:" is taken off.
+// The usage lines of a help text, without "usage:": the line that starts with "usage:" (or
+// follows spinview's "Syntax :") and the indented lines after it that name the program again.
 std::vector<std::string> UsageLines(const std::string &help, const std::string &name)
 {
     std::vector<std::string> lines;
     std::istringstream in(help);
     std::string line;
+    bool inUsage = false;
+    auto namesProgram = [&](const std::string &text) { return text.rfind(name + " ", 0) == 0 || text == name; };
     while (std::getline(in, line)) {
         std::string text = Squeeze(line);
-        if (text.rfind("usage: ", 0) == 0)
-            text = text.substr(7);
-        if (text.rfind(name + " ", 0) == 0 || text == name)
+        if (text.rfind("usage: ", 0) == 0 && namesProgram(text.substr(7))) {
+            lines.push_back(text.substr(7));
+            inUsage = true;
+        } else if (inUsage && !line.empty() && std::isspace(static_cast<unsigned char>(line[0])) && namesProgram(text)) {
             lines.push_back(text);
+        } else {
+            inUsage = text == "Syntax :";
+        }
     }
     return lines;
 }
@@ -172,9 +179,11 @@ TEST(Manuals, AgreeWithEachProgramsHelp)
 {
     for (const Program &p : kPrograms) {
         std::string help = Output(p.path, p.helpArgument);
-        ASSERT_FALSE(help.empty()) << p.name << " " << p.helpArgument << " printed nothing";
         std::string manual = Manual(p.name);
-        ASSERT_FALSE(manual.empty()) << p.name;
+        if (help.empty() || manual.empty()) {
+            ADD_FAILURE() << p.name << ": no help (" << p.helpArgument << ") or no manual";
+            continue;
+        }
         if (std::string(p.name) == "gfxtool") {
             // The overview against the manual outside its commands, each command against its part.
             size_t commands = manual.find("\n# COMMANDS\n");
