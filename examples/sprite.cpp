@@ -65,7 +65,8 @@ int main(int argc, char **argv)
     int x = 20, y = 20;
     Input.Init();
     while (!Input.IsKeyDown(KEY_ESC)) {
-        x = Clamp(x + STEP * (Input.IsKeyDown(KEY_RIGHT) - Input.IsKeyDown(KEY_LEFT)), 0, width - SPRITE_SIZE);
+        x = Clamp(x + STEP * (Input.IsKeyDown(KEY_RIGHT) - Input.IsKeyDown(KEY_LEFT)), 0,
+                  width - SPRITE_SIZE);
         y = Clamp(y + STEP * (Input.IsKeyDown(KEY_DOWN) - Input.IsKeyDown(KEY_UP)), 0, height - SPRITE_SIZE);
         screen.Clear(0);
         Grafix.CopyImage(&picture, 0, 0, picture.GetWidth(), picture.GetHeight(), &screen, 0, 0);

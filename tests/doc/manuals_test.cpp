@@ -26,9 +26,9 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"spinview", GFX_PROGRAM_spinview, "/h"}, {"spinwin", GFX_PROGRAM_spinwin, "--help"},
-    {"rsfc", GFX_PROGRAM_rsfc, "--help"},     {"prfdump", GFX_PROGRAM_prfdump, "--help"},
-    {"gfxtool", GFX_PROGRAM_gfxtool, "--help"}, {"obj2asc", GFX_PROGRAM_obj2asc, "--help"},
+    {"spinview", GFX_PROGRAM_spinview, "/h"},     {"spinwin", GFX_PROGRAM_spinwin, "--help"},
+    {"rsfc", GFX_PROGRAM_rsfc, "--help"},         {"prfdump", GFX_PROGRAM_prfdump, "--help"},
+    {"gfxtool", GFX_PROGRAM_gfxtool, "--help"},   {"obj2asc", GFX_PROGRAM_obj2asc, "--help"},
     {"assetgen", GFX_PROGRAM_assetgen, "--help"},
 };
 
@@ -38,7 +38,8 @@ const std::set<std::string> kCommonOptions = {"--help", "-h", "--version"};
 
 std::string Output(const std::string &program, const std::string &arguments)
 {
-    std::string command = "cd \"$(mktemp -d)\" && " + testshell::Quote(program) + " " + arguments + " </dev/null 2>&1";
+    std::string command =
+        "cd \"$(mktemp -d)\" && " + testshell::Quote(program) + " " + arguments + " </dev/null 2>&1";
     std::string out;
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -116,13 +117,16 @@ std::vector<std::string> UsageLines(const std::string &help, const std::string &
     std::istringstream in(help);
     std::string line;
     bool inUsage = false;
-    auto namesProgram = [&](const std::string &text) { return text.rfind(name + " ", 0) == 0 || text == name; };
+    auto namesProgram = [&](const std::string &text) {
+        return text.rfind(name + " ", 0) == 0 || text == name;
+    };
     while (std::getline(in, line)) {
         std::string text = Squeeze(line);
         if (text.rfind("usage: ", 0) == 0 && namesProgram(text.substr(7))) {
             lines.push_back(text.substr(7));
             inUsage = true;
-        } else if (inUsage && !line.empty() && std::isspace(static_cast<unsigned char>(line[0])) && namesProgram(text)) {
+        } else if (inUsage && !line.empty() && std::isspace(static_cast<unsigned char>(line[0])) &&
+                   namesProgram(text)) {
             lines.push_back(text);
         } else {
             inUsage = text == "Syntax :";
@@ -152,23 +156,27 @@ void ExpectAgreement(const std::string &what, const std::string &help, const std
 {
     std::string plain = Squeeze(Plain(manual));
     for (const std::string &usage : UsageLines(help, name))
-        EXPECT_NE(plain.find(usage), std::string::npos) << what << ": the manual lacks the usage line\n  " << usage;
+        EXPECT_NE(plain.find(usage), std::string::npos)
+            << what << ": the manual lacks the usage line\n  " << usage;
     std::set<std::string> helpOptions = Options(help), manualOptions = Options(Plain(manual));
     for (const std::string &option : helpOptions)
-        EXPECT_TRUE(manualOptions.count(option)) << what << ": the help names " << option << ", the manual does not";
+        EXPECT_TRUE(manualOptions.count(option))
+            << what << ": the help names " << option << ", the manual does not";
     for (const std::string &option : manualOptions)
         EXPECT_TRUE(helpOptions.count(option) || kCommonOptions.count(option))
             << what << ": the manual names " << option << ", the help does not";
     // The environment the help mentions is described in the manual.
     static const std::regex variable(R"(\b(?:PC|WIN)_[A-Z_]+\b)");
-    for (auto it = std::sregex_iterator(help.begin(), help.end(), variable); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), variable); it != std::sregex_iterator();
+         ++it)
         EXPECT_NE(plain.find(it->str()), std::string::npos) << what << ": the manual lacks " << it->str();
 }
 
 TEST(Manuals, EveryProgramHasOneAndNoManualIsLeftOver)
 {
     std::set<std::string> pages, programs;
-    for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(GFX_SOURCE_DIR) / "doc/man"))
+    for (const auto &entry :
+         std::filesystem::directory_iterator(std::filesystem::path(GFX_SOURCE_DIR) / "doc/man"))
         pages.insert(entry.path().filename().string());
     for (const Program &p : kPrograms)
         programs.insert(std::string(p.name) + ".1.scd");
@@ -192,7 +200,8 @@ TEST(Manuals, AgreeWithEachProgramsHelp)
             ASSERT_NE(options, std::string::npos);
             size_t afterOptions = manual.find("\n# ", options + 1);
             ExpectAgreement("gfxtool", help,
-                            manual.substr(0, commands) + manual.substr(options, afterOptions - options), p.name);
+                            manual.substr(0, commands) + manual.substr(options, afterOptions - options),
+                            p.name);
         } else {
             ExpectAgreement(p.name, help, manual, p.name);
         }
@@ -210,7 +219,8 @@ TEST(Manuals, GfxtoolDescribesEveryCommandItHas)
     while (std::getline(in, line) && line.rfind("  ", 0) == 0)
         listed.insert(Squeeze(line).substr(0, Squeeze(line).find(' ')));
     static const std::regex heading(R"(\n## ([a-z]+)\n)");
-    for (auto it = std::sregex_iterator(manual.begin(), manual.end(), heading); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(manual.begin(), manual.end(), heading); it != std::sregex_iterator();
+         ++it)
         described.insert((*it)[1].str());
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(listed, described);
@@ -223,7 +233,8 @@ TEST(Manuals, ProgramsAndPagesShowTheProjectVersion)
 {
     for (const Program &p : kPrograms) {
         EXPECT_EQ(Output(p.path, "--version"), std::string(p.name) + " (spin3d) " SPIN3D_VERSION "\n");
-        std::string page = ReadFile(std::filesystem::path(GFX_BINARY_DIR) / "doc/man" / (std::string(p.name) + ".1"));
+        std::string page =
+            ReadFile(std::filesystem::path(GFX_BINARY_DIR) / "doc/man" / (std::string(p.name) + ".1"));
         EXPECT_NE(page.find("\"spin3d " SPIN3D_VERSION "\""), std::string::npos) << p.name << ".1";
     }
 }

@@ -24,8 +24,10 @@ TEST(Reference, EveryRoomHasItsGuidePage)
 {
     fs::path guide = fs::path(GFX_SOURCE_DIR) / "doc/reference/guide";
     for (const auto &room : fs::directory_iterator(fs::path(GFX_SOURCE_DIR) / "library")) {
-        if (room.is_directory())
-            EXPECT_TRUE(fs::exists(guide / (room.path().filename().string() + ".md"))) << room.path().filename();
+        if (room.is_directory()) {
+            EXPECT_TRUE(fs::exists(guide / (room.path().filename().string() + ".md")))
+                << room.path().filename();
+        }
     }
     for (const char *platform : {"platform_dos.md", "platform_win32.md"})
         EXPECT_TRUE(fs::exists(guide / platform)) << platform;

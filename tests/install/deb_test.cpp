@@ -56,8 +56,8 @@ TEST_F(DebPackage, DeclaresItsVersionAndDependencies)
     EXPECT_EQ(Field("Version"), SPIN3D_VERSION "\n");
     std::string depends = Field("Depends");
     // What the headers and the CMake package need, and what the programs link.
-    for (const char *package : {"libsdl2-dev", "libgtk-3-dev", "libfluidsynth-dev", "libpng-dev", "libsdl2-2.0-0",
-                                "libgtk-3-0", "libstdc++6"})
+    for (const char *package : {"libsdl2-dev", "libgtk-3-dev", "libfluidsynth-dev", "libpng-dev",
+                                "libsdl2-2.0-0", "libgtk-3-0", "libstdc++6"})
         EXPECT_NE(depends.find(package), std::string::npos) << package << " in " << depends;
 }
 
@@ -83,9 +83,9 @@ TEST_F(DebPackage, AnExampleBuildsAndRunsAgainstIt)
     ASSERT_EQ(run.status, 0) << run.out;
     std::string size = Sh("identify -format '%w %h' " + Quote(Deb().top / "spin.png")).out;
     ASSERT_NE(size.find(' '), std::string::npos);
-    ASSERT_EQ(Sh("cd " + Quote(Deb().top) + " && " + Quote(Deb().root / "usr/bin/gfxtool") + " render --width " +
-                 size.substr(0, size.find(' ')) + " --height " + size.substr(size.find(' ') + 1) +
-                 " --angles 0,30,0 " + Quote(torus) + " expected.bmp")
+    ASSERT_EQ(Sh("cd " + Quote(Deb().top) + " && " + Quote(Deb().root / "usr/bin/gfxtool") +
+                 " render --width " + size.substr(0, size.find(' ')) + " --height " +
+                 size.substr(size.find(' ') + 1) + " --angles 0,30,0 " + Quote(torus) + " expected.bmp")
                   .status,
               0);
     EXPECT_EQ(Differing(Deb().top / "spin.png", Deb().top / "expected.bmp"), 0);

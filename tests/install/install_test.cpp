@@ -30,7 +30,8 @@ const Installed &Tree()
         Installed t;
         t.top = Folder("spin3d-install");
         fs::path staging = t.top / "staging";
-        Outcome install = Sh(Quote(GFX_CMAKE) + " --install " + Quote(GFX_BINARY_DIR) + " --prefix " + Quote(staging));
+        Outcome install =
+            Sh(Quote(GFX_CMAKE) + " --install " + Quote(GFX_BINARY_DIR) + " --prefix " + Quote(staging));
         if (install.status != 0) {
             t.failure = "cmake --install: " + install.out;
             return t;
@@ -73,8 +74,9 @@ std::string SizeOf(const std::string &picture)
 // The red, green and blue of one pixel.
 std::vector<int> PixelAt(const std::string &picture, int x, int y)
 {
-    std::string text = Sh("convert " + Quote(picture) + " -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
-                          " -depth 8 txt:- | tail -n 1").out;
+    std::string text = Sh("convert " + Quote(picture) + " -crop 1x1+" + std::to_string(x) + "+" +
+                          std::to_string(y) + " -depth 8 txt:- | tail -n 1")
+                           .out;
     // "0,0: (255,226,0)  #FFE200  srgb(255,226,0)"
     std::vector<int> rgb;
     size_t open = text.find('(');
@@ -99,25 +101,28 @@ TEST_F(Install, LaysOutProgramsLibrariesHeadersDataAndDocuments)
         for (const auto &entry : fs::directory_iterator(Prefix()))
             if (fs::exists(entry.path() / "cmake/spin3d"))
                 lib = entry.path();
-    for (const char *archive : {"libspin3d_dos.a", "libspin3d_win.a", "libspin3d_pcdos.a", "libspin3d_win32sub.a",
-                                "libspin3d_win32main.a", "libspin3d_png.a", "libspin3d_safefile.a", "cmake/spin3d/spin3dConfig.cmake",
-                                "cmake/spin3d/spin3dConfigVersion.cmake", "pkgconfig/spin3d-dos.pc",
-                                "pkgconfig/spin3d-win.pc"})
+    for (const char *archive :
+         {"libspin3d_dos.a", "libspin3d_win.a", "libspin3d_pcdos.a", "libspin3d_win32sub.a",
+          "libspin3d_win32main.a", "libspin3d_png.a", "libspin3d_safefile.a",
+          "cmake/spin3d/spin3dConfig.cmake", "cmake/spin3d/spin3dConfigVersion.cmake",
+          "pkgconfig/spin3d-dos.pc", "pkgconfig/spin3d-win.pc"})
         EXPECT_TRUE(fs::exists(lib / archive)) << archive;
     // Every header of the library's rooms, where the tree has it.
     fs::path library = fs::path(GFX_SOURCE_DIR) / "library";
     int headers = 0;
-    for (const auto &entry : fs::recursive_directory_iterator(library))
+    for (const auto &entry : fs::recursive_directory_iterator(library)) {
         if (entry.path().extension() == ".h") {
             headers++;
             EXPECT_TRUE(fs::exists(Prefix() / "include/spin3d" / fs::relative(entry.path(), library)))
                 << fs::relative(entry.path(), library);
         }
+    }
     EXPECT_GT(headers, 20);
-    for (const char *file : {"include/spin3d/system/version.h", "include/spin3d/platform/dos/pc.h",
-                             "include/spin3d/platform/win32/win32.h", "share/spin3d/SHADE.TBL",
-                             "share/spin3d/texture.pcx", "share/spin3d/torus.asc", "share/doc/spin3d/copyright",
-                             "share/doc/spin3d/html/index.html", "share/doc/spin3d/examples/sprite.cpp"})
+    for (const char *file :
+         {"include/spin3d/system/version.h", "include/spin3d/platform/dos/pc.h",
+          "include/spin3d/platform/win32/win32.h", "share/spin3d/SHADE.TBL", "share/spin3d/texture.pcx",
+          "share/spin3d/torus.asc", "share/doc/spin3d/copyright", "share/doc/spin3d/html/index.html",
+          "share/doc/spin3d/examples/sprite.cpp"})
         EXPECT_TRUE(fs::exists(Prefix() / file)) << file;
 }
 
@@ -132,18 +137,22 @@ TEST_F(Install, EveryInstalledHeaderCompilesFromTheInstallAlone)
     all << "static_assert(sizeof(SPIN3D_VERSION) > 1);\n";
     all.close();
     for (const char *flavour : {"dos", "win"}) {
-        Outcome run = Sh(InWork("export PKG_CONFIG_PATH=" + Quote((Prefix() / "lib/pkgconfig").string()) + "; " +
-                                Quote(GFX_CXX) + " -std=c++20 -fsyntax-only $(pkg-config --cflags spin3d-" + flavour +
-                                ") all.cpp"));
+        Outcome run = Sh(InWork(
+            "export PKG_CONFIG_PATH=" + Quote((Prefix() / "lib/pkgconfig").string()) + "; " + Quote(GFX_CXX) +
+            " -std=c++20 -fsyntax-only $(pkg-config --cflags spin3d-" + flavour + ") all.cpp"));
         EXPECT_EQ(run.status, 0) << flavour << ":\n" << run.out;
     }
 }
 
 TEST_F(Install, SpriteMovesUnderTheArrowKeysOverThePicture)
 {
-    ASSERT_EQ(Sh(InWork("convert -size 320x200 gradient:navy-orange -colors 64 -type Palette BMP3:picture.bmp")).status, 0);
+    ASSERT_EQ(
+        Sh(InWork("convert -size 320x200 gradient:navy-orange -colors 64 -type Palette BMP3:picture.bmp"))
+            .status,
+        0);
     auto run = [&](const std::string &keys, const std::string &shot) {
-        return Sh(InWork("PC_KEYS=" + Quote(keys) + " PC_SNAPSHOT=" + shot + " " + Example("sprite") + " picture.bmp"));
+        return Sh(InWork("PC_KEYS=" + Quote(keys) + " PC_SNAPSHOT=" + shot + " " + Example("sprite") +
+                         " picture.bmp"));
     };
     Outcome right = run("~2 RIGHT*30 DOWN*20 ESC", "a.png");
     ASSERT_EQ(right.status, 0) << right.out;
@@ -179,11 +188,15 @@ TEST_F(Install, MinispinDrawsWhatGfxtoolRenderDraws)
     std::string size = SizeOf(At("spin.png"));
     std::string width = size.substr(0, size.find(' ')), height = size.substr(size.find(' ') + 1);
     // 30 ticks of 3 degrees about the vertical axis.
-    ASSERT_EQ(Sh(InWork(Bin("gfxtool") + " render --width " + width + " --height " + height + " --angles 0,90,0 " +
-                        Quote(Data("torus.asc")) + " expected.bmp")).status, 0);
+    ASSERT_EQ(Sh(InWork(Bin("gfxtool") + " render --width " + width + " --height " + height +
+                        " --angles 0,90,0 " + Quote(Data("torus.asc")) + " expected.bmp"))
+                  .status,
+              0);
     EXPECT_EQ(Differing(At("spin.png"), At("expected.bmp")), 0);
-    ASSERT_EQ(Sh(InWork(Bin("gfxtool") + " render --width " + width + " --height " + height + " --angles 0,87,0 " +
-                        Quote(Data("torus.asc")) + " before.bmp")).status, 0);
+    ASSERT_EQ(Sh(InWork(Bin("gfxtool") + " render --width " + width + " --height " + height +
+                        " --angles 0,87,0 " + Quote(Data("torus.asc")) + " before.bmp"))
+                  .status,
+              0);
     EXPECT_GT(Differing(At("spin.png"), At("before.bmp")), 100);
 
     Outcome missing = Sh(InWork(Example("minispin") + " nowhere.asc"));
@@ -194,18 +207,22 @@ TEST_F(Install, MinispinDrawsWhatGfxtoolRenderDraws)
 TEST_F(Install, FlicplayEndsOnTheAnimationsLastFrame)
 {
     ASSERT_EQ(Sh(InWork(Bin("gfxtool") + " turntable --quiet --frames 8 --shade flat --surface solid " +
-                        Quote(Data("torus.asc")) + " turn.flc")).status, 0);
-    Outcome run = Sh(InWork("WIN_SCRIPT='wait 5000' WIN_SNAPSHOT=last.png " + Example("flicplay") + " turn.flc"));
+                        Quote(Data("torus.asc")) + " turn.flc"))
+                  .status,
+              0);
+    Outcome run =
+        Sh(InWork("WIN_SCRIPT='wait 5000' WIN_SNAPSHOT=last.png " + Example("flicplay") + " turn.flc"));
     ASSERT_EQ(run.status, 0) << run.out;
     // ffmpeg's own decoder gives the frames; the window's client area holds their top left.
     std::string size = SizeOf(At("last.png"));
     std::string crop = size.substr(0, size.find(' ')) + "x" + size.substr(size.find(' ') + 1) + "+0+0";
     for (int frame : {6, 7}) {
         std::string name = "ffmpeg" + std::to_string(frame) + ".png";
-        ASSERT_EQ(Sh(InWork("ffmpeg -v error -i turn.flc -vf 'select=eq(n\\," + std::to_string(frame) +
-                            ")' -frames:v 1 -y full.png && convert full.png -crop " + crop + " +repage " + name))
-                      .status,
-                  0);
+        ASSERT_EQ(
+            Sh(InWork("ffmpeg -v error -i turn.flc -vf 'select=eq(n\\," + std::to_string(frame) +
+                      ")' -frames:v 1 -y full.png && convert full.png -crop " + crop + " +repage " + name))
+                .status,
+            0);
     }
     EXPECT_EQ(Differing(At("last.png"), At("ffmpeg7.png")), 0);
     EXPECT_GT(Differing(At("last.png"), At("ffmpeg6.png")), 100);
@@ -215,7 +232,8 @@ TEST_F(Install, QuantiseMapsEveryColourToItsNearestGrey)
 {
     ASSERT_EQ(Sh(InWork("convert rose: -colors 200 -type Palette BMP3:rose.bmp")).status, 0);
     // The grey nearest to a colour by the sum of the three differences is the median component.
-    ASSERT_EQ(Sh(InWork("convert rose.bmp -separate -evaluate-sequence median -depth 8 expected.png")).status, 0);
+    ASSERT_EQ(Sh(InWork("convert rose.bmp -separate -evaluate-sequence median -depth 8 expected.png")).status,
+              0);
     for (const char *output : {"rose.pcx", "rose.gif", "rose.bmp.bmp"}) {
         Outcome run = Sh(InWork(Example("quantise") + " rose.bmp " + output));
         ASSERT_EQ(run.status, 0) << output << ": " << run.out;
@@ -232,15 +250,22 @@ TEST_F(Install, PkgConfigBuildsAProgramOfEachFlavour)
     Outcome dos = Sh(InWork(pc + cxx + Quote(GFX_SOURCE_DIR "/examples/quantise.cpp") +
                             " $(pkg-config --cflags --libs spin3d-dos) -o quantise"));
     ASSERT_EQ(dos.status, 0) << dos.out;
-    ASSERT_EQ(Sh(InWork("convert rose: -colors 100 -type Palette BMP3:rose.bmp && ./quantise rose.bmp rose.gif")).status, 0);
+    ASSERT_EQ(
+        Sh(InWork("convert rose: -colors 100 -type Palette BMP3:rose.bmp && ./quantise rose.bmp rose.gif"))
+            .status,
+        0);
     EXPECT_TRUE(fs::exists(At("rose.gif")));
 
     Outcome win = Sh(InWork(pc + cxx + Quote(GFX_SOURCE_DIR "/examples/minispin.cpp") +
                             " $(pkg-config --cflags --libs spin3d-win) -o minispin"));
     ASSERT_EQ(win.status, 0) << win.out;
-    ASSERT_EQ(Sh(InWork("WIN_SCRIPT='ticks 30' WIN_SNAPSHOT=pc.png ./minispin " + Quote(Data("torus.asc")))).status, 0);
+    ASSERT_EQ(
+        Sh(InWork("WIN_SCRIPT='ticks 30' WIN_SNAPSHOT=pc.png ./minispin " + Quote(Data("torus.asc")))).status,
+        0);
     ASSERT_EQ(Sh(InWork("WIN_SCRIPT='ticks 30' WIN_SNAPSHOT=cmake.png " + Example("minispin") + " " +
-                        Quote(Data("torus.asc")))).status, 0);
+                        Quote(Data("torus.asc"))))
+                  .status,
+              0);
     EXPECT_EQ(Differing(At("pc.png"), At("cmake.png")), 0);
     EXPECT_EQ(Sh(pc + "pkg-config --modversion spin3d-dos").out, SPIN3D_VERSION "\n");
 }
@@ -255,9 +280,13 @@ TEST_F(Install, ProgramsFindTheDataOfTheMovedTree)
     ASSERT_EQ(Sh(InWork(Bin("gfxtool") + " shade --dark 3 --light 2 " + Quote(Data("SHADE.TBL")))).status, 0);
     ASSERT_EQ(Sh(InWork(Bin("gfxtool") + " render --angles 20,30,0 model/torus.asc found.bmp")).status, 0);
     ASSERT_EQ(Sh(InWork(Bin("gfxtool") + " render --angles 20,30,0 --table " + Quote(Data("SHADE.TBL")) +
-                        " model/torus.asc installed.bmp")).status, 0);
+                        " model/torus.asc installed.bmp"))
+                  .status,
+              0);
     ASSERT_EQ(Sh(InWork(Bin("gfxtool") + " render --angles 20,30,0 --table " +
-                        Quote(GFX_BINARY_DIR "/assets/SHADE.TBL") + " model/torus.asc build.bmp")).status, 0);
+                        Quote(GFX_BINARY_DIR "/assets/SHADE.TBL") + " model/torus.asc build.bmp"))
+                  .status,
+              0);
     EXPECT_EQ(Differing(At("found.bmp"), At("installed.bmp")), 0);
     EXPECT_GT(Differing(At("found.bmp"), At("build.bmp")), 100);
 }
@@ -275,7 +304,8 @@ public:
     {
         std::error_code ignored;
         fs::remove_all(fs::temp_directory_path() / ("spin3d-install-" + std::to_string(getpid())), ignored);
-        fs::remove_all(fs::temp_directory_path() / ("spin3d-install-run-" + std::to_string(getpid())), ignored);
+        fs::remove_all(fs::temp_directory_path() / ("spin3d-install-run-" + std::to_string(getpid())),
+                       ignored);
     }
 };
 

@@ -49,9 +49,10 @@ inline fs::path Folder(const std::string &name)
 // else what went wrong.
 inline std::string BuildExamples(const fs::path &prefix, const fs::path &build)
 {
-    Outcome configure = Sh(Quote(GFX_CMAKE) + " -S " + Quote(GFX_SOURCE_DIR "/examples") + " -B " + Quote(build) +
-                           " -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=" + Quote(prefix) +
-                           " -DCMAKE_CXX_COMPILER=" + Quote(GFX_CXX) + " -DCMAKE_CXX_FLAGS=" + Quote(GFX_EXAMPLE_FLAGS));
+    Outcome configure =
+        Sh(Quote(GFX_CMAKE) + " -S " + Quote(GFX_SOURCE_DIR "/examples") + " -B " + Quote(build) +
+           " -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=" + Quote(prefix) +
+           " -DCMAKE_CXX_COMPILER=" + Quote(GFX_CXX) + " -DCMAKE_CXX_FLAGS=" + Quote(GFX_EXAMPLE_FLAGS));
     if (configure.status != 0)
         return configure.out;
     Outcome build_ = Sh(Quote(GFX_CMAKE) + " --build " + Quote(build) + " -j 2");
