@@ -69,7 +69,9 @@ TEST(Options, EachOptionAndItsValue)
         {{"/x", "/", "/q7"}, {200, D, 1, 1, 0, ""}},
         {{"first.asc", "second.asc"}, {200, D, 1, 1, 0, "second.asc"}},
         {{"/z100", "a.asc", "/d50", "/z150", "/vsvga"}, {150, 50.0, 2, 2, 0, "a.asc"}},
-        {{std::string(200, 'n')}, {200, D, 1, 1, 0, std::string(127, 'n')}}, // cut to the 128-byte buffer
+        {{std::string(200, 'n')}, {200, D, 1, 1, 0, std::string(200, 'n')}},
+        {{std::string(INPUT::ARG_BUFFER_SIZE + 10, 'n')},
+         {200, D, 1, 1, 0, std::string(INPUT::ARG_BUFFER_SIZE - 1, 'n')}}, // cut to the buffer
     };
     for (const Case &c : cases) {
         std::string line;
