@@ -240,9 +240,13 @@ private:
         int scale = scale_ > 0 ? scale_ : ChooseScale(width, height);
         if (!window_) {
             window_ =
-                SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
-                                 SDL_WINDOWPOS_CENTERED, width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+                SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 width * scale, height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+            // Shown only with its renderer: a renderer may make the window anew, and a close
+            // request to the first one would be lost.
             renderer_ = window_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
+            if (renderer_)
+                SDL_ShowWindow(window_);
             if (!renderer_) {
                 std::fprintf(stderr, "pc: no window: %s\n", SDL_GetError());
                 if (window_)
