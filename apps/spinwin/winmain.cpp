@@ -17,6 +17,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR commandLine
     frame->Create("3D Demo for Windows", CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr);
     // The registry deletes the frame when the loop is over.
     GUIAPP app;
+    HACCEL keys = MAINFRAME::CreateAccelerators();
+    app.SetAccelerators(keys);
     app.Run(3, frame);
+    DestroyAcceleratorTable(keys);
     return 0;
 }

@@ -1,4 +1,4 @@
-// gfxtool frames: the frames of a FLI/FLC animation as numbered image files.
+// gfxtool frames: the frames of a FLI/FLC or GIF animation as numbered image files.
 
 #include <cerrno>
 #include <cstdio>
@@ -14,52 +14,18 @@
 namespace
 {
 
-// The file name of frame number from the user's pattern: one %d, %Nd or %0Nd is the number,
-// %% a percent sign; a pattern without a number gets three digits before its extension.
-// Returns false (and says why) for any other use of %.
-bool FrameName(const char *command, const std::string &pattern, int number, std::string *name)
+// The frames --first and --last ask for of count frames: TOOL_OK, or the status after the
+// message.
+int FrameRange(const char *command, const char *input, const ARGS &args, int count, int *first, int *last)
 {
-    std::string out;
-    bool numbered = false;
-    for (size_t i = 0; i < pattern.size(); i++) {
-        if (pattern[i] != '%') {
-            out += pattern[i];
-            continue;
-        }
-        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
-            out += '%';
-            i++;
-            continue;
-        }
-        size_t j = i + 1;
-        bool zero = j < pattern.size() && pattern[j] == '0';
-        if (zero)
-            j++;
-        int width = 0;
-        while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9' && width < 100)
-            width = width * 10 + (pattern[j++] - '0');
-        if (j >= pattern.size() || pattern[j] != 'd' || numbered || width > 9) {
-            Fail(TOOL_USAGE, command,
-                 "the output name may hold one %%d (or %%03d and the like) and %%%%, not '%s'",
-                 pattern.c_str());
-            return false;
-        }
-        char digits[32];
-        std::snprintf(digits, sizeof digits, zero ? "%0*d" : "%*d", width, number);
-        out += digits;
-        numbered = true;
-        i = j;
-    }
-    if (!numbered) {
-        char digits[32];
-        std::snprintf(digits, sizeof digits, "%03d", number);
-        size_t dot = out.rfind('.');
-        if (dot == std::string::npos || out.find('/', dot) != std::string::npos)
-            dot = out.size();
-        out.insert(dot, digits);
-    }
-    *name = out;
-    return true;
+    if (count <= 0)
+        return Fail(TOOL_FAILED, command, "'%s' has no frames", input);
+    if (!args.Integer(command, "first", 0, count - 1, 0, first) ||
+        !args.Integer(command, "last", 0, count - 1, count - 1, last))
+        return TOOL_USAGE;
+    if (*first > *last)
+        return UsageError(command, "--first comes after --last");
+    return TOOL_OK;
 }
 
 // The frames of a GIF animation, each written with its own colours (exactly, since a frame
@@ -71,14 +37,9 @@ int GifFrames(const char *command, const char *input, const std::string &pattern
     if (!LoadGifAnimation(input, &animation, &why))
         return Fail(TOOL_FAILED, command, "cannot read the GIF animation '%s': %s", input, why.c_str());
     const int count = static_cast<int>(animation.frames.size());
-    if (count <= 0)
-        return Fail(TOOL_FAILED, command, "'%s' has no frames", input);
     int first, last;
-    if (!args.Integer(command, "first", 0, count - 1, 0, &first) ||
-        !args.Integer(command, "last", 0, count - 1, count - 1, &last))
-        return TOOL_USAGE;
-    if (first > last)
-        return UsageError(command, "--first comes after --last");
+    if (int status = FrameRange(command, input, args, count, &first, &last); status != TOOL_OK)
+        return status;
     for (int frame = first; frame <= last; frame++) {
         IMAGE image;
         RGBPALETTE palette;
@@ -125,14 +86,9 @@ int RunFrames(const char *command, int argc, char **argv)
     if (!flic.Load(input))
         return Fail(TOOL_FAILED, command, "'%s' is a damaged FLI/FLC animation", input);
     int count = flic.GetNumFrames();
-    if (count <= 0)
-        return Fail(TOOL_FAILED, command, "'%s' has no frames", input);
     int first, last;
-    if (!args.Integer(command, "first", 0, count - 1, 0, &first) ||
-        !args.Integer(command, "last", 0, count - 1, count - 1, &last))
-        return TOOL_USAGE;
-    if (first > last)
-        return UsageError(command, "--first comes after --last");
+    if (int status = FrameRange(command, input, args, count, &first, &last); status != TOOL_OK)
+        return status;
     if (!flic.SetDisplay(0))
         return Fail(TOOL_FAILED, command, "no memory for a %s frame", input);
 

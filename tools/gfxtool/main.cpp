@@ -12,8 +12,9 @@ namespace
 void PrintOverview(FILE *out)
 {
     std::fprintf(out, "usage: gfxtool COMMAND [options] ARGUMENTS\n\n"
-                      "Looks into and converts BMP, PCX and GIF images, RIFF and JASC-PAL palettes,\n"
-                      "FLI/FLC animations and SHADE.TBL shade tables.\n\ncommands:\n");
+                      "Looks into and converts BMP, PCX, GIF and PNG images and true-colour pictures,\n"
+                      "RIFF and JASC-PAL palettes, FLI/FLC and GIF animations, SHADE.TBL shade tables\n"
+                      "and models.\n\ncommands:\n");
     for (const COMMAND &command : Commands())
         std::fprintf(out, "  %-9s %s\n", command.name, command.summary);
     std::fprintf(out, "\n\"gfxtool COMMAND --help\" describes one command. Exit status: 0 done, 1 a file\n"

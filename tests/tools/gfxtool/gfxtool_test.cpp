@@ -173,6 +173,14 @@ TEST_F(Gfxtool, InfoTellsWhatFilesAre)
     EXPECT_NE(out.find("grey.pal: JASC-PAL"), std::string::npos);
     EXPECT_NE(err.find("'noise.bin': not a file type gfxtool knows: it is text"), std::string::npos) << err;
     EXPECT_NE(err.find("cannot open 'missing.gif': No such file or directory"), std::string::npos) << err;
+    // A negative count is a damaged file, and the count is told as the file has it.
+    std::ofstream(Path("minus.pal")) << "JASC-PAL\n0100\n-5\n1 2 3\n";
+    EXPECT_EQ(Tool("info minus.pal"), 1);
+    EXPECT_EQ(err, "gfxtool info: 'minus.pal' is a damaged palette file: it declares -5 entries\n");
+    std::ofstream(Path("minus.pal"), std::ios::binary)
+        << std::string("RIFF\x10\x04\0\0PAL data\x04\x04\0\0\0\x03\xFF\xFF", 24) << std::string(1024, '\0');
+    EXPECT_EQ(Tool("info minus.pal"), 1);
+    EXPECT_EQ(err, "gfxtool info: 'minus.pal' is a damaged palette file: it declares -1 entries\n");
 
     // A picture the readers refuse is still named from its header, and the reason given.
     const unsigned char deep[] = {'B', 'M', 0, 0, 0, 0, 0, 0,  0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0,
@@ -451,4 +459,33 @@ TEST_F(Gfxtool, AnimatedGifFramesAndModelsAreTold)
     EXPECT_EQ(Tool("render stray.stl x.png"), 1);
     EXPECT_NE(err.find("cannot read the model 'stray.stl': No such file or directory"), std::string::npos)
         << err;
+}
+
+TEST_F(Gfxtool, ModelsOfEveryFormatDrawAsTheirObj)
+{
+    if (std::system("assimp version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Assimp's command-line tool is not installed";
+    // The sample house in each format Assimp's exporter writes, drawn flat (Gouraud shading
+    // follows how a format shares its corners): the OBJ's picture, index for index. A 3DS file
+    // holds Z-up axes, which the importer keeps as the file has them.
+    const std::string house = GFX_SOURCE_DIR "/assets/models/house.obj";
+    const std::string view = "render --shade flat --angles 20,30,0 ";
+    ASSERT_EQ(Tool(view + "'" + house + "' obj.pcx"), 0) << err;
+    IMAGE expected;
+    ASSERT_EQ(Grafix.LoadImage(Path("obj.pcx").c_str(), &expected, nullptr), 1);
+    for (const char *format :
+         {"stl:stl", "stlb:stl", "ply:ply", "plyb:ply", "gltf2:gltf", "glb2:glb", "collada:dae"}) {
+        const std::string exporter(format, std::strchr(format, ':')),
+            extension = std::strchr(format, ':') + 1;
+        const std::string model = "house-" + exporter + "." + extension;
+        ASSERT_EQ(Shell("assimp export '" + house + "' " + model + " -f" + exporter), 0) << err;
+        ASSERT_EQ(Tool(view + model + " out.pcx"), 0) << model << err;
+        IMAGE image;
+        ASSERT_EQ(Grafix.LoadImage(Path("out.pcx").c_str(), &image, nullptr), 1);
+        int differ = 0;
+        for (int y = 0; y < image.GetHeight(); y++)
+            for (int x = 0; x < image.GetWidth(); x++)
+                differ += image.SetOffset(x, y)[0] != expected.SetOffset(x, y)[0];
+        EXPECT_EQ(differ, 0) << model;
+    }
 }

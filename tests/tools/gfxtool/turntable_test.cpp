@@ -4,6 +4,7 @@
 
 #include "grafix/grafix.h"
 #include "imagefiles/flic.h"
+#include "imagefiles/pngfile.h"
 #include "platform/dos/pc.h"
 #include "tests/support/animcheck.h"
 
@@ -126,6 +127,21 @@ TEST_F(Turntable, GifFramesAreTheRenderedFrames)
         }
         // The model turns: no two frames of a circle are the same.
         EXPECT_NE(expected[0], expected[1]);
+
+        // The same frames as numbered 8-bit palette PNGs, index for index.
+        ASSERT_EQ(Run("turntable --frames " + std::to_string(c.frames) + " " + c.axisOption + " " +
+                      StartOption(c) + " " + c.options + " " + Quote(ASSETS + c.model) + " " +
+                      Quote(File("turn%02d.png"))),
+                  0)
+            << err;
+        for (size_t k = 0; k < expected.size(); k++) {
+            char name[32];
+            std::snprintf(name, sizeof name, "turn%02zu.png", k);
+            PNGPICTURE png;
+            ASSERT_TRUE(ReadPngFile(File(name).c_str(), &png, nullptr)) << name;
+            EXPECT_EQ(png.kind, PNGPICTURE::PNG_PALETTE);
+            EXPECT_EQ(FirstDifference(Bytes(png.pixels.begin(), png.pixels.end()), expected[k]), -1) << name;
+        }
     }
 }
 
@@ -259,7 +275,8 @@ TEST_F(Turntable, BadModelsExtensionsAndOptionsFailClearly)
     } cases[] = {
         {Quote(File("missing.asc")) + " " + Quote(File("x.gif")), 1, "cannot read the model"},
         {Quote(File("broken.asc")) + " " + Quote(File("x.gif")), 1, "cannot read the model"},
-        {cube + " " + Quote(File("x.png")), 2, "extension must be .gif, .flc or .fli"},
+        {cube + " " + Quote(File("x.jpg")), 2, "extension must be .gif, .flc or .fli, or .png"},
+        {cube + " " + Quote(File("x%s.png")), 2, "may hold one %d"},
         {"--frames 0 " + cube + " " + Quote(File("x.gif")), 2, "--frames wants a whole number from 1"},
         {"--width 5000 " + cube + " " + Quote(File("x.gif")), 2, "--width wants a whole number"},
         {"--width 640 --height 480 " + cube + " " + Quote(File("x.fli")), 2,
