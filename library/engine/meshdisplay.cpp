@@ -160,8 +160,8 @@ void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
             Grafix.DrawLine(target, tri[1].x, tri[1].y, tri[2].x, tri[2].y);
             Grafix.DrawLine(target, tri[2].x, tri[2].y, tri[0].x, tri[0].y);
         } else {
-            const POINT3D *camera = object->GetCamera3DList();
-            const double z[3] = {camera[corner[0]].z, camera[corner[1]].z, camera[corner[2]].z};
+            const POINT3D *points = object->GetCamera3DList();
+            const double z[3] = {points[corner[0]].z, points[corner[1]].z, points[corner[2]].z};
             FillTriangle(tri, z, colour, texture, intensity, flags);
         }
         return;
