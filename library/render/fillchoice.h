@@ -26,7 +26,7 @@ inline FillChoice ChooseFill(int flags, unsigned char colour, IMAGE *texture, in
     c.colour = colour;
     c.levels = shadeTable ? shadeTable->GetNumLevels() : 0;
     c.table = c.levels ? shadeTable->GetTable() : nullptr;
-    c.flatRow = c.levels ? shadeTable->GetFlatRow(intensity) : nullptr;
+    c.flatRow = c.table && (flags & TRI_FLAT) ? c.table + SHADETABLE::FlatLevel(intensity, c.levels) * 256 : nullptr;
     if ((flags & TRI_TEXTURE) && texture && texture->GetBuffer()) {
         int64_t bytes = int64_t(texture->GetBytesPerRow()) * texture->GetHeight();
         c.texRows = bytes / 256 > 32768 ? 32768 : static_cast<int32_t>(bytes / 256);
