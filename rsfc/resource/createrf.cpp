@@ -11,14 +11,19 @@
 #include <string>
 #include <unistd.h>
 
+// Windows opens files as text unless told otherwise.
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+
 Resource::Resource(const char *name, bool readOnly) : fileName(name), readOnly(readOnly)
 {
     std::string host = HostFileName(name);
-    handle = open(host.c_str(), readOnly ? O_RDONLY : O_RDWR);
+    handle = open(host.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_BINARY);
     if (handle < 0) {
         if (readOnly || errno != ENOENT)
             FATAL(3, name);
-        handle = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+        handle = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_BINARY, 0666);
         if (handle < 0)
             FATAL(3, name);
     } else if (readOnly || _dos_fsize(handle) != 0) {

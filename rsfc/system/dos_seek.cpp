@@ -30,7 +30,11 @@ uint32_t _DOS_FTELL(int handle)
 static bool Exists(const std::string &path)
 {
     struct stat st;
+#ifdef _WIN32
+    return stat(path.c_str(), &st) == 0; // no symbolic links to tell apart
+#else
     return lstat(path.c_str(), &st) == 0;
+#endif
 }
 
 // The entry of `dir` equal to `want` ignoring case; the first in byte order when several are.
