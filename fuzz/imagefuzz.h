@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "graphics/image.h"
-#include "render/palette.h"
+#include "graphics/palette.h"
 
 namespace imagefuzz
 {

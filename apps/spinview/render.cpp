@@ -3,10 +3,10 @@
 #include "spinview.h"
 
 #include "engine/engine.h"
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "platform/dos/pc.h"
-#include "render/palette.h"
 #include "render/shadetable.h"
 #include "system/datafiles.h"
 #include "system/input.h"

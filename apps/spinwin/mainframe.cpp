@@ -3,11 +3,11 @@
 #include "mainframe.h"
 
 #include "engine/engine.h"
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "gui/dialog.h"
 #include "gui/toolbar.h"
-#include "render/palette.h"
 #include "render/shadetable.h"
 #include "system/datafiles.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "drivers/vgadriver.h"
+#include "drivers/dos/screenblit.h"
+#include "drivers/dos/vgadriver.h"
 #include "graphics/image.h"
 #include "platform/dos/pc.h"
-#include "render/blit.h"
 
 namespace
 {

@@ -7,9 +7,9 @@
 #include "allegro_scene.h"
 
 #include "engine/engine.h"
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
-#include "render/palette.h"
+#include "graphics/palette.h"
 #include "render/shadetable.h"
 
 #include <benchmark/benchmark.h>

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "drivers/gdidriver.h"
-#include "graphics/grafix.h"
+#include "drivers/win/gdidriver.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "platform/win32/win32.h"
-#include "render/palette.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 
 namespace
 {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "imagefiles/bmp.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/gif.h"
 #include "imagefiles/pcx.h"
-#include "render/palette.h"
 
 #if HAVE_GIFLIB
 #include <gif_lib.h>

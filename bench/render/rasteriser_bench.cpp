@@ -12,7 +12,7 @@
 
 #include "engine/engine.h"
 #include "graphics/image.h"
-#include "render/palette.h"
+#include "graphics/palette.h"
 #include "render/shadetable.h"
 #include "scenes.h"
 #if HAVE_PEER

@@ -8,7 +8,7 @@
 #include "mainframe.h"
 
 #include "engine/engine.h"
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
 #include "system/input.h"
 

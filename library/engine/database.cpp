@@ -1,7 +1,7 @@
 // CreateDatabase: the one-object scene around a loaded model, with its light and texture.
 
 #include "engine/engine.h"
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "system/datafiles.h"
 
 #include <new>

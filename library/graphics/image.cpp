@@ -2,10 +2,6 @@
 
 #include "system/errors.h"
 
-#if GFX_DOS
-#include "platform/dos/pc.h"
-#endif
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -37,12 +33,12 @@ size_t BlockSize(size_t size)
     return size + (size >= PAGE ? PAGE + PAGE_OFFSET : LINE);
 }
 
-bool ValidSize(int bits, int width, int height)
+} // namespace
+
+bool IMAGE::ValidSize(int bits, int width, int height)
 {
     return width > 0 && height > 0 && (bits == 8 || bits == 16 || bits == 24);
 }
-
-} // namespace
 
 IMAGE::IMAGE()
 {
@@ -182,59 +178,6 @@ int VSCREEN::Create(int, int, int)
 {
     return 0;
 }
-
-#if GFX_DOS
-
-int VSCREEN::Create(DISPLAY newDisplay, int bits, int newWidth, int newHeight)
-{
-    display = newDisplay;
-    if (!ValidSize(bits, newWidth, newHeight)) {
-        ErrorMgr.SetError(ERR_INVALID);
-        return 0;
-    }
-    if (!debugFlag)
-        return MakePicture(bits, newWidth, newHeight);
-    // Draw straight into the mode-13h frame buffer, whatever size was asked for; the
-    // screen does not own it.
-    Destroy();
-    unsigned char *frameBuffer = pc::Linear(pc::VIDEO_WINDOW);
-    if (!frameBuffer) {
-        ErrorMgr.SetError(ERR_NO_MEMORY);
-        return 0;
-    }
-    data = frameBuffer;
-    width = 320;
-    height = 200;
-    rowInc = 320;
-    bitsPerPixel = 8;
-    SetViewPort(0, 0, width - 1, height - 1);
-    return 1;
-}
-
-void VSCREEN::Destroy()
-{
-    // The buffer is released only when this screen allocated it, never the frame buffer.
-    ReleaseBuffer();
-    ResetSize();
-    SetViewPort(0, 0, 0, 0);
-}
-
-unsigned char *VSCREEN::SetOffset(int x, int y)
-{
-    return IMAGE::SetOffset(x, y);
-}
-
-unsigned char *VSCREEN::GetNextRow(int direction)
-{
-    return IMAGE::GetNextRow(direction);
-}
-
-int VSCREEN::GetRowInc()
-{
-    return rowInc;
-}
-
-#endif
 
 unsigned char *VSCREEN::GetInfo()
 {

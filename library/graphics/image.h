@@ -65,6 +65,8 @@ public:
     void SetTransparentColor(int colour) { transparentColor = colour; }
 
 protected:
+    // 8, 16 or 24 bits per pixel and a size of at least one pixel.
+    static bool ValidSize(int bits, int width, int height);
     // Destroys the old picture and allocates a new one of valid arguments: the common part
     // of both memory-backed Create operations.
     int MakePicture(int bits, int width, int height);

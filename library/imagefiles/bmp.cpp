@@ -1,8 +1,8 @@
 #include "imagefiles/bmp.h"
 
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "imagefiles/streams.h"
-#include "render/palette.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,7 +51,11 @@ int BMPFILETOOL::ReadHeader()
     header.reserved1 = static_cast<uint16_t>(reader->Get16());
     header.reserved2 = static_cast<uint16_t>(reader->Get16());
     header.pixelOffset = reader->Get32();
-    return !reader->RanShort() && header.type == 0x4D42;
+    if (reader->RanShort())
+        return Refuse("a BMP file cut short in its header");
+    if (header.type != 0x4D42)
+        return Refuse("not a BMP file (no \"BM\" at its start)");
+    return 1;
 }
 
 int BMPFILETOOL::ReadInfo()
@@ -60,13 +64,13 @@ int BMPFILETOOL::ReadInfo()
         return 0;
     std::memset(info, 0, sizeof info);
     if (!reader->Read(info, 4))
-        return 0;
+        return Refuse("a BMP file cut short in its information header");
     if (Info32(0) == CORE_SIZE) {
         // The old 12-byte form: 16-bit width, height, planes and bit count. It is kept in
         // the 40-byte layout, with no compression and the default colour count.
         unsigned char core[CORE_SIZE - 4];
         if (!reader->Read(core, sizeof core))
-            return 0;
+            return Refuse("a BMP file cut short in its information header");
         info[4] = core[0];
         info[5] = core[1];
         info[8] = core[2];
@@ -75,7 +79,11 @@ int BMPFILETOOL::ReadInfo()
         return 1;
     }
     // Later header versions extend these 40 bytes.
-    return reader->Read(info + 4, INFO_SIZE - 4) && Info32(0) >= INFO_SIZE;
+    if (Info32(0) < INFO_SIZE)
+        return Refuse("a BMP information header of %u bytes (12, 40 or more are read)", Info32(0));
+    if (!reader->Read(info + 4, INFO_SIZE - 4))
+        return Refuse("a BMP file cut short in its information header");
+    return 1;
 }
 
 int BMPFILETOOL::ReadPalette(RGBPALETTE *palette)
@@ -124,11 +132,20 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
     // Rows of 1, 4 or 8 bits, uncompressed or run-length coded at 8 or 4 bits; anything
     // else fails before a picture is made.
     const uint32_t compression = Info32(16);
-    if ((bits != 1 && bits != 4 && bits != 8) ||
-        !(compression == BI_RGB || (compression == BI_RLE8 && bits == 8) ||
+    if (bits != 1 && bits != 4 && bits != 8)
+        return Refuse("%d-bit BMP: only 1, 4 and 8 bits per pixel are read", bits);
+    if (!(compression == BI_RGB || (compression == BI_RLE8 && bits == 8) ||
           (compression == BI_RLE4 && bits == 4)))
-        return 0;
-    const int width = Width(), height = Height();
+        return compression == 3 ? Refuse("BMP with bit-field colour masks at %d bits per pixel", bits)
+               : compression <= 2
+                   ? Refuse("%d-bit run-length coding in a %d-bit BMP", compression == 1 ? 8 : 4, bits)
+                   : Refuse("BMP compression %u (only none and run-length coding are read)", compression);
+    // A negative height stores the rows top-down; run-length coded rows cannot be.
+    const int width = Width();
+    const bool topDown = Height() < 0 && Height() != INT32_MIN;
+    if (topDown && compression != BI_RGB)
+        return Refuse("run-length coded BMP with top-down rows");
+    const int height = topDown ? -Height() : Height();
     if (!CreatePicture(image, width, height))
         return 0;
     rowLength = (static_cast<int64_t>(width) * bits + 31) / 32 * 4;
@@ -146,15 +163,18 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
         return 0;
     int i = 0;
     for (; i < height; i++) {
-        int row = height - 1 - i;
+        int row = topDown ? i : height - 1 - i;
         int ok = bits == 8   ? ReadRow256(image, row)
                  : bits == 4 ? ReadRow16(image, row)
                              : ReadRowBW(image, row);
         if (!ok)
             break;
     }
-    // The rows of a short file that were not read (the top ones) stay black.
-    ClearRows(image, 0, height - i);
+    // The rows of a short file that were not read (the last ones of the file) stay black.
+    if (topDown)
+        ClearRows(image, i, height);
+    else
+        ClearRows(image, 0, height - i);
     ReleaseRowBuffer();
     return 1;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// BMPFILETOOL: reads bitmaps of 1, 4 or 8 bits per pixel into an 8-bit image, uncompressed or
-// run-length coded, with a 40-byte (or longer) information header or the old 12-byte one and
-// its 3-byte colours; writes a rectangle of one as an 8-bit bitmap with a 40-byte header and
-// a 256-entry colour table.
+// BMPFILETOOL: reads bitmaps of 1, 4 or 8 bits per pixel into an 8-bit image, uncompressed
+// (rows bottom-up, or top-down under a negative height) or run-length coded, with a 40-byte (or longer)
+// information header or the old 12-byte one and its 3-byte colours; writes a rectangle of one as an 8-bit
+// bitmap with a 40-byte header and a 256-entry colour table.
 
 #include "imagefiles/imagefiletool.h"
 

@@ -1,17 +1,13 @@
 #include "imagefiles/flic.h"
 
+#include "graphics/palette.h"
 #include "imagefiles/imagefiletool.h"
 #include "imagefiles/streams.h"
-#include "render/palette.h"
 #include "system/files.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
-
-#if GFX_WIN
-#include "platform/win32/win32.h"
-#endif
 
 namespace
 {
@@ -206,51 +202,6 @@ void FLICFILE::DestroyFrames()
 
 // ---- Playing -------------------------------------------------------------------------
 
-#if GFX_WIN
-namespace
-{
-
-// A GDI palette made from an RGBPALETTE and selected, as the foreground palette, into a
-// display's device context for as long as the object lives; then the previous palette is
-// selected and realised again and the made one deleted.
-class DISPLAYPALETTE
-{
-public:
-    DISPLAYPALETTE() = default;
-    DISPLAYPALETTE(const DISPLAYPALETTE &) = delete;
-    DISPLAYPALETTE &operator=(const DISPLAYPALETTE &) = delete;
-    ~DISPLAYPALETTE()
-    {
-        if (previous) {
-            SelectPalette(context, previous, FALSE);
-            RealizePalette(context);
-        }
-        if (made)
-            DeleteObject(made);
-    }
-    // 0 when the palette has no entries to build from.
-    int Select(DISPLAY display, RGBPALETTE *palette)
-    {
-        if (!palette || !palette->GetLogPal())
-            return 0;
-        made = CreatePalette(reinterpret_cast<const LOGPALETTE *>(palette->GetLogPal()));
-        if (!made)
-            return 0;
-        context = reinterpret_cast<HDC>(display);
-        previous = SelectPalette(context, made, FALSE);
-        RealizePalette(context);
-        return 1;
-    }
-
-private:
-    HDC context = nullptr;
-    HPALETTE made = nullptr;
-    HPALETTE previous = nullptr;
-};
-
-} // namespace
-#endif
-
 int FLICFILE::SetDisplay(DISPLAY newDisplay)
 {
     DestroyImage();
@@ -261,16 +212,13 @@ int FLICFILE::SetDisplay(DISPLAY newDisplay)
     // The same limit as for still images.
     if (int64_t{width} * height > IMAGEFILETOOL::GetMaxPixels())
         return 0;
-#if GFX_WIN
-    // The picture is made and replayed with the animation's first colours realised in the
-    // display's device context.
-    GetFirstPalette();
-    DISPLAYPALETTE realised;
-    if (!realised.Select(display, palette))
-        return 0;
-#endif
+    return MakeDisplayImage();
+}
+
+int FLICFILE::MakeImage()
+{
     image = new (std::nothrow) VSCREEN;
-    if (!image || !image->Create(display, 8, width, height)) {
+    if (!image || !image->Create(display, 8, GetWidth(), GetHeight())) {
         DestroyImage();
         return 0;
     }

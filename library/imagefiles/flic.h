@@ -98,6 +98,10 @@ public:
 private:
     int Header16(int at) const { return header[at] | header[at + 1] << 8; }
     void DestroyImage();
+    // Makes the picture for the display and replays up to the current frame: the flavour's
+    // preparation of the display, then MakeImage.
+    int MakeDisplayImage();
+    int MakeImage();
 
     unsigned char header[HEADER_SIZE] = {};
     int kind = 0;

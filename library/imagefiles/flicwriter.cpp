@@ -1,9 +1,9 @@
 #include "imagefiles/flicwriter.h"
 
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "imagefiles/flic.h"
 #include "imagefiles/streams.h"
-#include "render/palette.h"
 
 #include <climits>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "imagefiles/gif.h"
 
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "imagefiles/lzw.h"
 #include "imagefiles/streams.h"
-#include "render/palette.h"
 
 #include <cstring>
 #include <new>
@@ -44,8 +44,10 @@ int GIFFILETOOL::LoadImage(IMAGE *image, RGBPALETTE *palette)
         ok = 0;
         for (;;) {
             const int block = reader->Get8();
-            if (block < 0 || block == TRAILER)
+            if (block < 0 || block == TRAILER) {
+                Refuse("a GIF file that holds no image");
                 break;
+            }
             if (block == IMAGE_SEPARATOR) {
                 ok = ReadImage(image, palette);
                 break;
@@ -68,10 +70,12 @@ int GIFFILETOOL::ReadHeader()
     if (!reader)
         reader = std::make_unique<FILEREADER>(fp);
     reader->Seek(0);
-    if (!reader->Read(header, sizeof header))
-        return 0;
-    return std::memcmp(header, "GIF", 3) == 0 &&
-           (std::memcmp(header + 3, "87a", 3) == 0 || std::memcmp(header + 3, "89a", 3) == 0);
+    if (!reader->Read(header, sizeof header) || std::memcmp(header, "GIF", 3) != 0)
+        return Refuse("not a GIF file (no \"GIF\" at its start)");
+    if (std::memcmp(header + 3, "87a", 3) != 0 && std::memcmp(header + 3, "89a", 3) != 0)
+        return Refuse("GIF version \"%.3s\" (87a and 89a are read)",
+                      reinterpret_cast<const char *>(header + 3));
+    return 1;
 }
 
 int GIFFILETOOL::ReadScrDSC()
@@ -84,7 +88,7 @@ int GIFFILETOOL::ReadScrDSC()
     screen.background = static_cast<uint8_t>(reader->Get8());
     const int aspect = reader->Get8();
     screen.aspect = static_cast<uint8_t>(aspect);
-    return aspect >= 0;
+    return aspect >= 0 ? 1 : Refuse("a GIF file cut short in its screen descriptor");
 }
 
 int GIFFILETOOL::ReadColorTable(RGBPALETTE *palette, int count)
@@ -125,7 +129,7 @@ int GIFFILETOOL::ReadImgDSC()
     descriptor.height = static_cast<uint16_t>(reader->Get16());
     const int flags = reader->Get8();
     descriptor.flags = static_cast<uint8_t>(flags);
-    return flags >= 0;
+    return flags >= 0 ? 1 : Refuse("a GIF file cut short in its image descriptor");
 }
 
 int GIFFILETOOL::ReadImage(IMAGE *image, RGBPALETTE *palette)
@@ -147,8 +151,10 @@ int GIFFILETOOL::GetCodeSize()
 {
     const int size = reader ? reader->Get8() : -1;
     // Clear codes of 2 to 2048 leave room in the 4096 codes for the end code and strings.
+    if (size < 0)
+        return Refuse("a GIF file cut short before its image data");
     if (size < 1 || size > MAX_CODE_SIZE - 1)
-        return 0;
+        return Refuse("GIF with an LZW minimum code size of %d", size);
     state.initCodeSize = state.codeSize = size + 1;
     state.clearCode = 1 << size;
     state.endCode = state.clearCode + 1;
@@ -365,7 +371,8 @@ int GIFFILETOOL::ReadRow(IMAGE *image, int row)
     }
     state = s;
     if (!ok)
-        return 0;
+        return Refuse("damaged LZW data at byte %lld (row %d)",
+                      static_cast<long long>(reader->Tell() - (s.blockLength - s.blockIndex)), row);
     // Pixels that the data does not reach (a short file, an early end code) are 0.
     if (x < width)
         std::memset(dst + x, 0, static_cast<size_t>(width - x));

@@ -1,9 +1,9 @@
 #include "imagefiles/gifanim.h"
 
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "imagefiles/lzw.h"
 #include "imagefiles/streams.h"
-#include "render/palette.h"
 
 #include <cstring>
 

@@ -2,14 +2,30 @@
 
 #include "graphics/image.h"
 
+#include <cstdarg>
 #include <cstring>
+
+int IMAGEFILETOOL::Refuse(const char *format, ...)
+{
+    char text[256];
+    va_list list;
+    va_start(list, format);
+    std::vsnprintf(text, sizeof text, format, list);
+    va_end(list);
+    lastReason = text;
+    return 0;
+}
 
 int IMAGEFILETOOL::CreatePicture(IMAGE *image, int width, int height)
 {
     // Sizes not above 0 are left to Create, which refuses them as invalid.
     if (width > 0 && height > 0 && static_cast<int64_t>(width) * height > GetMaxPixels())
-        return 0;
-    return image->Create(8, width, height);
+        return Refuse("%d x %d pixels: more than the %lld a picture may have", width, height,
+                      static_cast<long long>(GetMaxPixels()));
+    if (!image->Create(8, width, height))
+        return width <= 0 || height <= 0 ? Refuse("a picture of %d x %d pixels", width, height)
+                                         : Refuse("no memory for a picture of %d x %d pixels", width, height);
+    return 1;
 }
 
 void IMAGEFILETOOL::ClearRows(IMAGE *image, int first, int end)

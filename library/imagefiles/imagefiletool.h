@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class IMAGE;
 class RGBPALETTE;
@@ -28,6 +29,11 @@ public:
     static int64_t GetMaxPixels() { return maxPixels; }
     static void SetMaxPixels(int64_t pixels) { maxPixels = pixels; }
 
+    // Why the last load that failed on this thread failed, for the person's message
+    // ("24-bit BMP: only 1, 4 and 8 bits per pixel are read"); empty when no reader said.
+    static const char *LastReason() { return lastReason.c_str(); }
+    static void SetLastReason(const char *text) { lastReason = text ? text : ""; }
+
 protected:
     // Creates the 8-bit picture for a file's size: 0 for sizes not above 0, sizes over
     // the pixel limit and failed allocations.
@@ -37,8 +43,12 @@ protected:
     // Sets rows first to end - 1 to 0: the rows a short file does not supply.
     static void ClearRows(IMAGE *image, int first, int end);
 
+    // Records why the load is refused and returns 0, for "return Refuse(...)".
+    static int Refuse(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
     FILE *fp;
 
 private:
     static inline int64_t maxPixels = DEFAULT_MAX_PIXELS;
+    static inline thread_local std::string lastReason;
 };

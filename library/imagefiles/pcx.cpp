@@ -1,8 +1,8 @@
 #include "imagefiles/pcx.h"
 
 #include "graphics/image.h"
+#include "graphics/palette.h"
 #include "imagefiles/streams.h"
-#include "render/palette.h"
 
 #include <cstring>
 #include <new>
@@ -42,7 +42,11 @@ int PCXFILETOOL::ReadHeader()
     if (!reader)
         reader = std::make_unique<FILEREADER>(fp);
     reader->Seek(0);
-    return reader->Read(header, HEADER_SIZE) && header[0] == 10;
+    if (!reader->Read(header, HEADER_SIZE))
+        return Refuse("a PCX file cut short in its header");
+    if (header[0] != 10)
+        return Refuse("not a PCX file (its first byte is not 10)");
+    return 1;
 }
 
 int PCXFILETOOL::ReadImage(IMAGE *image)
@@ -67,7 +71,7 @@ int PCXFILETOOL::ReadImage(IMAGE *image)
             // A short file leaves the rows it did not supply black.
             ClearRows(image, row, height);
             ReleaseRowBuffer();
-            return 0;
+            return Refuse("a PCX file cut short in row %d of %d", row, height);
         }
     }
     ReleaseRowBuffer();
@@ -79,9 +83,14 @@ int PCXFILETOOL::Supported(int width) const
     // One plane of 8 bits, or 1 to 4 planes of one bit, each plane row long enough for the
     // picture's width.
     const int bits = BitsPerPixel(), planes = Planes(), perLine = BytesPerLine();
-    if (bits == 8)
-        return planes == 1 && perLine >= width;
-    return bits == 1 && planes >= 1 && planes <= 4 && perLine >= (width + 7) / 8;
+    if (bits == 8 && planes != 1)
+        return Refuse("PCX of %d planes of 8 bits (true colour): only one 8-bit plane is read", planes);
+    if (bits != 8 && (bits != 1 || planes < 1 || planes > 4))
+        return Refuse("PCX of %d plane%s of %d bits: 1 to 4 planes of 1 bit or one of 8 are read", planes,
+                      planes == 1 ? "" : "s", bits);
+    if (perLine < (bits == 8 ? width : (width + 7) / 8))
+        return Refuse("PCX whose lines of %d bytes are too short for its width of %d pixels", perLine, width);
+    return 1;
 }
 
 int PCXFILETOOL::ReadPlaneRow(IMAGE *image, int row, int planes)
@@ -196,7 +205,7 @@ int PCXFILETOOL::ReadPalette(RGBPALETTE *palette)
         // The 256 colours are the last 768 bytes, after the image data and its marker.
         const int64_t start = reader->Size() - 768;
         if (start <= HEADER_SIZE)
-            return 0;
+            return Refuse("a PCX file too short to hold its 256 colours");
         reader->Seek(start);
         unsigned char rgb[768];
         reader->Read(rgb, sizeof rgb);
@@ -205,6 +214,12 @@ int PCXFILETOOL::ReadPalette(RGBPALETTE *palette)
     } else {
         for (int i = 0; i < 16; i++)
             std::memcpy(entries + 4 * i, header + 16 + 3 * i, 3);
+        // Most writers of two-colour files leave the map zero, meaning black and white; a
+        // map that tells the two colours apart is kept.
+        if (Planes() == 1 && std::memcmp(header + 16, header + 19, 3) == 0) {
+            std::memset(entries, 0, 3);
+            std::memset(entries + 4, 255, 3);
+        }
     }
     return 1;
 }

@@ -4,7 +4,7 @@
 // plane when it reaches in front of it, and draws it as lines or through DrawTriMesh.
 
 #include "engine/engine.h"
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
 #include "render/shadetable.h"
 

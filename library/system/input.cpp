@@ -53,18 +53,6 @@ void INPUT::RecordScanCode(uint8_t code)
     KeyTable[key].store(code > 0x7F ? 0 : 1, std::memory_order_relaxed);
 }
 
-#if GFX_DOS
-int INPUT::IsKeyDown(int scanCode) const
-{
-    if (scanCode < 0 || scanCode >= KEY_COUNT)
-        return 0;
-    return KeyTable[scanCode].load(std::memory_order_relaxed) != 0 ? 1 : 0;
-}
-
-// The window registry exists only in the Windows flavour.
-void INPUT::InitApp() {}
-#endif
-
 void INPUT::ProcessArgs(int argc, char **argv)
 {
     std::memset(ArgText, 0, sizeof ArgText);

@@ -148,14 +148,6 @@ struct DC : Object {
     std::vector<DCState> saved;
 };
 
-// Where a DC draws: the surface, the client origin on it and the clip in surface coordinates.
-struct Target {
-    Surface *surface = nullptr;
-    int ox = 0, oy = 0;
-    Region clip;
-    Palette *palette = nullptr;
-};
-bool GetTarget(DC *dc, Target &t);
 // Selections hold their objects: an object deleted while selected goes with its last DC.
 template <class T> void Select(T *&slot, T *obj)
 {
@@ -171,10 +163,19 @@ void DropRefs(DCState &st);
 void ReleaseSelections(DC *dc);
 void FreeDC(DC *dc);
 Palette *DefaultPalette();
-uint32_t ResolveColor(const DC *dc, COLORREF c);
-void DrawTextRun(Target &t, int x, int y, const char *text, int len, uint32_t fg, uint32_t bg, bool opaque);
-void FillSurfaceRect(Target &t, const RECT &r, uint32_t rgb); // r in client coordinates
 extern uint32_t g_systemPalette[256];
+
+// The stock objects, made on first use.
+struct Stock {
+    Object *objects[18] = {};
+    Bitmap *monoBitmap = nullptr;
+    Brush *sysBrushes[32] = {};
+};
+Stock &Stocks();
+Object *AnyGdiObject(HGDIOBJ h, Kind *kind); // a pen, brush, font, bitmap or palette
+DC *GetDCObj(HDC hdc);                       // sets ERROR_INVALID_HANDLE on failure
+// Reads the header and colour table of a DIB given by the caller. False: not one we show.
+bool ParseDibHeader(const BITMAPINFO *info, UINT usage, Surface &s, int *height, size_t *tableBytes);
 
 // The built-in font
 constexpr int kFontWidth = 6, kFontHeight = 10, kFontAscent = 8;
@@ -197,6 +198,9 @@ struct WndClass {
     bool system = false;
 };
 WndClass *FindClass(const char *name);
+bool SameName(const std::string &a, const char *b); // class names compare without case
+std::string ClassKey(LPCSTR name);                  // the name an atom or a string registers under
+int &ClassWindowCount(WndClass *c);                 // windows of the class alive
 
 struct ScrollBar {
     int min = 0, max = 100, pos = 0;
@@ -251,13 +255,19 @@ Window *GetWindowObj(HWND hwnd); // sets ERROR_INVALID_WINDOW_HANDLE on failure
 Window *TopLevelOf(Window *w);
 std::vector<Window *> &TopLevels(); // creation order
 bool ReallyVisible(const Window *w);
+extern int g_callDepth; // window procedures running now: destroyed windows wait until none does
 // Internal WINDOWPOS flags: the client area kept its size, its origin.
 constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
 constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
-RECT ClientRectOf(const Window *w);               // client area in window coordinates (0,0 = window corner)
-POINT ClientOriginOnSurface(const Window *w);     // client (0,0) in its top-level's surface
-RECT NonClientMetrics(const Window *w);           // border widths left, top, right, bottom
+RECT ClientRectOf(const Window *w);           // client area in window coordinates (0,0 = window corner)
+POINT ClientOriginOnSurface(const Window *w); // client (0,0) in its top-level's surface
+RECT NonClientMetrics(const Window *w);       // border widths left, top, right, bottom
+RECT WindowRectOnSurface(const Window *w);    // a child's window rectangle on its top-level's surface
+RECT ClientRectOnSurface(const Window *w);
 void VisibleRegion(const Window *w, Region &out); // surface coordinates
+constexpr int kCaption = 18, kMenuBar = 18, kScrollBar = 16;
+// Which scroll-bar part a click at windowPt (window coordinates) hits: the message it sends.
+bool ScrollBarClick(Window *w, POINT windowPt, UINT *msg, WPARAM *wp);
 void InvalidateWindow(Window *w, const RECT *clientRect, bool erase, bool withChildren);
 void ChangeGeometry(); // drops cached clip regions
 void DrawNonClient(Window *w);
@@ -270,6 +280,15 @@ BOOL PlaceWindowInternal(Window *w, int x, int y, int cx, int cy, UINT flags,
 LRESULT Send(Window *w, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT SendH(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 void FlushDeadWindows();
+
+// Activation, focus and capture
+uintptr_t ActiveWindowHandle();
+uintptr_t FocusHandle();
+uintptr_t CaptureHandle();
+void SetActive(Window *w);              // sends WM_ACTIVATE to the old and the new window
+void FocusTo(Window *w);                // sends WM_KILLFOCUS and WM_SETFOCUS
+void DropActive();                      // no window is active, and none is told
+void ForgetInputWindow(uintptr_t hwnd); // a window going away is no longer active, focused or capturing
 
 // Controls and dialogs
 void RegisterSystemClasses();
@@ -294,6 +313,7 @@ struct Menu : Object {
 // Finds a menu item by a path of item texts ("File/Open"); returns its command identifier.
 bool FindMenuPath(uintptr_t menu, const std::string &path, UINT_PTR *id, std::string *why);
 std::string MenuLabel(const std::string &text); // '&' and accelerator text removed, trimmed
+void DestroyWindowMenu(Window *w);
 
 // ---------------------------------------------------------------------------------------------
 // Message queue
@@ -312,6 +332,7 @@ bool KeyDown(int vk);
 DWORD Now();
 bool QueueIdle(); // nothing posted, no input, no paint, no timer due
 void RunModalLoop(Window *dialog, bool *done);
+void KillWindowTimers(uintptr_t hwnd);
 
 // ---------------------------------------------------------------------------------------------
 // Back ends

@@ -8,6 +8,7 @@
 
 #include "platform/win32/core.h"
 #include "platform/win32/host.h"
+#include "platform/win32/raster.h"
 #include "platform/win32/resformat.h"
 
 namespace w32

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <zlib.h>
 
+#include "imagefiles/pngfile.h"
 #include "platform/win32/audio.h"
 #include "platform/win32/core.h"
 #include "platform/win32/host.h"
@@ -31,23 +31,6 @@ bool SameName(const std::string &a, const std::string &b)
         if (toupper((unsigned char)a[i]) != toupper((unsigned char)b[i]))
             return false;
     return true;
-}
-
-void PutU32(std::vector<uint8_t> &v, uint32_t x)
-{
-    for (int i = 3; i >= 0; i--)
-        v.push_back((uint8_t)(x >> (8 * i)));
-}
-
-void Chunk(FILE *f, const char *type, const std::vector<uint8_t> &data)
-{
-    std::vector<uint8_t> out;
-    PutU32(out, (uint32_t)data.size());
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    uint32_t crc = (uint32_t)crc32(0, out.data() + 4, (uInt)(out.size() - 4));
-    PutU32(out, crc);
-    fwrite(out.data(), 1, out.size(), f);
 }
 
 } // namespace
@@ -93,30 +76,7 @@ bool WritePng(const char *path, int width, int height, const std::vector<uint8_t
 {
     if (width <= 0 || height <= 0 || rgb.size() < (size_t)width * height * 3)
         return false;
-    std::vector<uint8_t> raw;
-    raw.reserve((size_t)(width * 3 + 1) * height);
-    for (int y = 0; y < height; y++) {
-        raw.push_back(0);
-        raw.insert(raw.end(), rgb.begin() + (size_t)y * width * 3, rgb.begin() + (size_t)(y + 1) * width * 3);
-    }
-    uLongf size = compressBound((uLong)raw.size());
-    std::vector<uint8_t> z(size);
-    if (compress2(z.data(), &size, raw.data(), (uLong)raw.size(), 6) != Z_OK)
-        return false;
-    z.resize(size);
-    FILE *f = fopen(path, "wb");
-    if (!f)
-        return false;
-    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
-    fwrite(sig, 1, 8, f);
-    std::vector<uint8_t> ihdr;
-    PutU32(ihdr, (uint32_t)width);
-    PutU32(ihdr, (uint32_t)height);
-    ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-    Chunk(f, "IHDR", ihdr);
-    Chunk(f, "IDAT", z);
-    Chunk(f, "IEND", {});
-    return fclose(f) == 0;
+    return WriteRgbPngFile(path, width, height, rgb.data(), nullptr);
 }
 
 bool SnapshotWindow(Window *top, const char *path)

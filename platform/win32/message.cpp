@@ -11,11 +11,7 @@
 namespace w32
 {
 
-extern int g_callDepth;
-uintptr_t ActiveWindowHandle();
-uintptr_t FocusHandle();
-uintptr_t CaptureHandle();
-bool ScrollBarClick(Window *w, POINT windowPt, UINT *msg, WPARAM *wp);
+int g_callDepth = 0;
 
 namespace
 {

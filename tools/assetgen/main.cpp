@@ -6,9 +6,9 @@
 #include "shapes.h"
 #include "texture.h"
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "graphics/image.h"
-#include "render/palette.h"
+#include "graphics/palette.h"
 #include "render/shadetable.h"
 
 #include <cstdio>

@@ -1,9 +1,10 @@
 // gfxtool frames: the frames of a FLI/FLC animation as numbered image files.
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "imagefiles/flic.h"
 #include "tool.h"
 
@@ -71,7 +72,7 @@ int RunFrames(const char *command, int argc, char **argv)
     const std::string &pattern = args.positional[1];
     int type = ImageTypeOfName(pattern);
     if (type == FT_UNKNOWN)
-        return UsageError(command, "the output's extension must be .bmp, .pcx or .gif");
+        return UsageError(command, "the output's extension must be .bmp, .pcx, .gif or .png");
     std::string probe;
     if (!FrameName(command, pattern, 0, &probe))
         return TOOL_USAGE;
@@ -79,9 +80,10 @@ int RunFrames(const char *command, int argc, char **argv)
     int imageType;
     FILEKIND kind = Identify(input, &imageType);
     if (kind == KIND_MISSING)
-        return Fail(TOOL_FAILED, command, "cannot open '%s'", input);
+        return Fail(TOOL_FAILED, command, "cannot open '%s': %s", input, WhatItLooksLike(input).c_str());
     if (kind != KIND_FLIC)
-        return Fail(TOOL_FAILED, command, "'%s' is not a FLI/FLC animation", input);
+        return Fail(TOOL_FAILED, command, "'%s' is not a FLI/FLC animation: it is %s", input,
+                    WhatItLooksLike(input).c_str());
     FLICFILE flic;
     if (!flic.Load(input))
         return Fail(TOOL_FAILED, command, "'%s' is a damaged FLI/FLC animation", input);
@@ -106,9 +108,10 @@ int RunFrames(const char *command, int argc, char **argv)
         std::string name;
         FrameName(command, pattern, frame, &name);
         VSCREEN *image = flic.GetImage();
+        errno = 0;
         if (!Grafix.SaveImage(name.c_str(), type, image, 0, 0, image->GetWidth(), image->GetHeight(),
                               flic.GetPalette()))
-            return Fail(TOOL_FAILED, command, "cannot write '%s'", name.c_str());
+            return WriteError(command, name.c_str());
     }
     return TOOL_OK;
 }

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "imagefiles/flic.h"
-#include "render/palette.h"
 #include "render/shadetable.h"
 #include "system/files.h"
 #include "tool.h"
@@ -16,6 +16,7 @@ namespace
 {
 
 struct IMAGEHEADER {
+    int width = 0, height = 0;
     int bits = 0;    // bits per pixel as the file stores them
     int colours = 0; // entries of the file's palette
 };
@@ -41,6 +42,8 @@ IMAGEHEADER ReadImageHeader(const char *path, int type)
     if (type == FT_BMP && got >= 26 && LE32(head + 14) == 12) {
         // The old 12-byte header: the bit count at 24, a full table of 3-byte entries unless
         // the pixel offset ends it sooner.
+        header.width = static_cast<int>(LE16(head + 18));
+        header.height = static_cast<int>(LE16(head + 20));
         header.bits = static_cast<int>(LE16(head + 24));
         if (header.bits <= 8) {
             const uint32_t offset = LE32(head + 10), full = 1u << header.bits;
@@ -48,11 +51,15 @@ IMAGEHEADER ReadImageHeader(const char *path, int type)
                 static_cast<int>(offset >= 26 && offset < 26 + 3 * full ? (offset - 26) / 3 : full);
         }
     } else if (type == FT_BMP && got >= 50) {
+        header.width = static_cast<int32_t>(LE32(head + 18));
+        header.height = static_cast<int32_t>(LE32(head + 22));
         header.bits = static_cast<int>(LE16(head + 28));
         uint32_t used = LE32(head + 46);
         if (header.bits <= 8)
             header.colours = used ? static_cast<int>(used > 256 ? 256 : used) : 1 << header.bits;
     } else if (type == FT_PCX && got >= 66) {
+        header.width = static_cast<int16_t>(LE16(head + 8)) - static_cast<int16_t>(LE16(head + 4)) + 1;
+        header.height = static_cast<int16_t>(LE16(head + 10)) - static_cast<int16_t>(LE16(head + 6)) + 1;
         header.bits = head[3] * head[65];
         // An 8-bit single-plane picture carries 256 colours after the pixels, the others 16 in the header.
         int marker = -1;
@@ -60,6 +67,8 @@ IMAGEHEADER ReadImageHeader(const char *path, int type)
             marker = FileSys.GetCh(fp);
         header.colours = marker == 0x0C ? 256 : 16;
     } else if (type == FT_GIF && got >= 11) {
+        header.width = static_cast<int>(LE16(head + 6));
+        header.height = static_cast<int>(LE16(head + 8));
         header.bits = (head[10] & 7) + 1;
         header.colours = (head[10] & 0x80) ? 1 << header.bits : 0;
     }
@@ -79,10 +88,14 @@ int InfoImage(const char *command, const char *path, int type, bool list)
     IMAGE image;
     RGBPALETTE palette;
     ClearPalette(&palette);
-    if (!Grafix.LoadImage(path, &image, &palette))
-        return Fail(TOOL_FAILED, command, "'%s' is a %s image that cannot be read", path,
-                    ImageTypeName(type));
     IMAGEHEADER header = ReadImageHeader(path, type);
+    if (!Grafix.LoadImage(path, &image, &palette)) {
+        // What the header says, before why the picture cannot be read.
+        std::printf("%s: %s image, %d x %d, %d bits per pixel\n", path, ImageTypeName(type), header.width,
+                    header.height, header.bits);
+        return Fail(TOOL_FAILED, command, "'%s' is a %s image that cannot be read%s", path,
+                    ImageTypeName(type), Because().c_str());
+    }
     bool used[256] = {};
     int distinct = 0;
     for (int y = 0; y < image.GetHeight(); y++) {
@@ -172,7 +185,7 @@ int RunInfo(const char *command, int argc, char **argv)
         int result;
         switch (FILEKIND kind = Identify(path, &type)) {
         case KIND_MISSING:
-            result = Fail(TOOL_FAILED, command, "cannot open '%s'", path);
+            result = Fail(TOOL_FAILED, command, "cannot open '%s': %s", path, WhatItLooksLike(path).c_str());
             break;
         case KIND_IMAGE:
             result = InfoImage(command, path, type, list);
@@ -188,7 +201,8 @@ int RunInfo(const char *command, int argc, char **argv)
             result = InfoShade(command, path);
             break;
         default:
-            result = Fail(TOOL_FAILED, command, "'%s': not a file type gfxtool knows", path);
+            result = Fail(TOOL_FAILED, command, "'%s': not a file type gfxtool knows: it is %s", path,
+                          WhatItLooksLike(path).c_str());
             break;
         }
         if (result != TOOL_OK)

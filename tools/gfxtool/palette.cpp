@@ -1,8 +1,9 @@
 // gfxtool palette: a palette file in the other format, or an image's palette as a file.
 
-#include "render/palette.h"
-#include "graphics/grafix.h"
+#include "graphics/palette.h"
+#include "grafix/grafix.h"
 #include "tool.h"
+#include <cerrno>
 
 int RunPalette(const char *command, int argc, char **argv)
 {
@@ -26,7 +27,8 @@ int RunPalette(const char *command, int argc, char **argv)
     RGBPALETTE palette;
     if (!LoadAnyPalette(command, input, &palette))
         return TOOL_FAILED;
+    errno = 0;
     if (!Grafix.SavePalette(output, &palette, format))
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output);
+        return WriteError(command, output);
     return TOOL_OK;
 }

@@ -1,9 +1,10 @@
 // gfxtool render: one frame of a 3D Studio ASCII model, drawn by the same engine calls as the
 // viewer's render loop, written as an image with the grey-scale palette.
 
-#include "graphics/grafix.h"
+#include "grafix/grafix.h"
 #include "scene.h"
 #include "tool.h"
+#include <cerrno>
 
 int RunRender(const char *command, int argc, char **argv)
 {
@@ -16,7 +17,7 @@ int RunRender(const char *command, int argc, char **argv)
     const char *output = args.positional[1].c_str();
     int outType = ImageTypeOfName(output);
     if (outType == FT_UNKNOWN)
-        return UsageError(command, "the output's extension must be .bmp, .pcx or .gif");
+        return UsageError(command, "the output's extension must be .bmp, .pcx, .gif or .png");
     VIEWOPTIONS options;
     if (!ReadViewOptions(command, args, &options))
         return TOOL_USAGE;
@@ -26,7 +27,8 @@ int RunRender(const char *command, int argc, char **argv)
         return status;
     scene.Draw(options.angles[0], options.angles[1], options.angles[2]);
     VSCREEN *screen = scene.GetScreen();
+    errno = 0;
     if (!Grafix.SaveImage(output, outType, screen, 0, 0, options.width, options.height, scene.GetPalette()))
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output);
+        return WriteError(command, output);
     return TOOL_OK;
 }

@@ -7,7 +7,7 @@
 
 #include "engine/engine.h"
 #include "graphics/image.h"
-#include "render/palette.h"
+#include "graphics/palette.h"
 #include "render/shadetable.h"
 #include "tool.h"
 

@@ -1,9 +1,10 @@
 // gfxtool shade: a shade table computed from a palette.
 
-#include "graphics/grafix.h"
-#include "render/palette.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "render/shadetable.h"
 #include "tool.h"
+#include <cerrno>
 
 int RunShade(const char *command, int argc, char **argv)
 {
@@ -29,7 +30,8 @@ int RunShade(const char *command, int argc, char **argv)
     if (!table.CreateTable(dark, light))
         return Fail(TOOL_FAILED, command, "no memory for a table of %d rows", dark + 1 + light);
     palette.CreateShadeTable(&table);
+    errno = 0;
     if (!table.SaveTable(output))
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output);
+        return WriteError(command, output);
     return TOOL_OK;
 }

@@ -2,14 +2,17 @@
 
 #include "tool.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/grafix.h"
-#include "render/palette.h"
+#include "grafix/grafix.h"
+#include "graphics/palette.h"
+#include "imagefiles/imagefiletool.h"
 #include "system/files.h"
 
 bool ARGS::Integer(const char *command, const char *name, int low, int high, int fallback, int *value) const
@@ -93,6 +96,19 @@ int Fail(int status, const char *command, const char *format, ...)
     return status;
 }
 
+int WriteError(const char *command, const char *path)
+{
+    if (errno == 0)
+        return Fail(TOOL_FAILED, command, "cannot write '%s'", path);
+    return Fail(TOOL_FAILED, command, "cannot write '%s': %s", path, std::strerror(errno));
+}
+
+std::string Because()
+{
+    const char *reason = IMAGEFILETOOL::LastReason();
+    return *reason ? std::string(": ") + reason : std::string();
+}
+
 int UsageError(const char *command, const char *what)
 {
     return Fail(TOOL_USAGE, command, "%s (see gfxtool %s --help)", what, command);
@@ -125,6 +141,51 @@ FILEKIND Identify(const char *path, int *imageType)
     return KIND_UNKNOWN;
 }
 
+std::string WhatItLooksLike(const char *path)
+{
+    struct stat st;
+    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
+        return "a folder";
+    FILE *fp = std::fopen(path, "rb");
+    if (!fp)
+        return std::strerror(errno);
+    unsigned char head[512] = {};
+    size_t got = std::fread(head, 1, sizeof head, fp);
+    std::fclose(fp);
+    if (got == 0)
+        return "an empty file";
+    struct MAGIC {
+        const char *bytes;
+        size_t size;
+        const char *what;
+    };
+    static const MAGIC magics[] = {
+        {"\x89PNG\r\n\x1a\n", 8, "a PNG image"},
+        {"\xff\xd8\xff", 3, "a JPEG image"},
+        {"GIF8", 4, "a GIF image of an unknown version"},
+        {"II*\0", 4, "a TIFF image"},
+        {"MM\0*", 4, "a TIFF image"},
+        {"RIFF", 4, "a RIFF file that is not a palette"},
+        {"glTF", 4, "a binary glTF (GLB) model"},
+        {"ply", 3, "a PLY model"},
+        {"solid", 5, "an STL model (text)"},
+        {"PK\x03\x04", 4, "a ZIP archive"},
+        {"\x7f"
+         "ELF",
+         4, "a program (ELF)"},
+        {"%PDF", 4, "a PDF document"},
+    };
+    for (const MAGIC &m : magics)
+        if (got >= m.size && std::memcmp(head, m.bytes, m.size) == 0)
+            return m.what;
+    if (got >= 2 && head[0] == 0x4D && head[1] == 0x4D)
+        return "a 3D Studio (3DS) model";
+    bool text = true;
+    for (size_t i = 0; i < got && text; i++)
+        text = head[i] >= 0x20 || head[i] == '\n' || head[i] == '\r' || head[i] == '\t' || head[i] >= 0x80;
+    return text ? "text" : "data of an unknown kind";
+}
+
 const char *ImageTypeName(int type)
 {
     switch (type) {
@@ -134,6 +195,8 @@ const char *ImageTypeName(int type)
         return "GIF";
     case FT_BMP:
         return "BMP";
+    case FT_PNG:
+        return "PNG";
     default:
         return "unknown";
     }
@@ -153,6 +216,8 @@ int ImageTypeOfName(const std::string &path)
         return FT_PCX;
     if (ext == "gif")
         return FT_GIF;
+    if (ext == "png")
+        return FT_PNG;
     return FT_UNKNOWN;
 }
 
@@ -169,7 +234,7 @@ bool LoadAnyPalette(const char *command, const char *path, RGBPALETTE *palette)
     ClearPalette(palette);
     switch (Identify(path, &type)) {
     case KIND_MISSING:
-        Fail(TOOL_FAILED, command, "cannot open '%s'", path);
+        Fail(TOOL_FAILED, command, "cannot open '%s': %s", path, WhatItLooksLike(path).c_str());
         return false;
     case KIND_PALETTE_RIFF:
     case KIND_PALETTE_JASC:
@@ -181,13 +246,15 @@ bool LoadAnyPalette(const char *command, const char *path, RGBPALETTE *palette)
     case KIND_IMAGE: {
         IMAGE image;
         if (!Grafix.LoadImage(path, &image, palette)) {
-            Fail(TOOL_FAILED, command, "cannot read the %s image '%s'", ImageTypeName(type), path);
+            Fail(TOOL_FAILED, command, "cannot read the %s image '%s'%s", ImageTypeName(type), path,
+                 Because().c_str());
             return false;
         }
         return true;
     }
     default:
-        Fail(TOOL_FAILED, command, "'%s' is neither a palette file nor a BMP, PCX or GIF image", path);
+        Fail(TOOL_FAILED, command, "'%s' is neither a palette file nor a BMP, PCX, GIF or PNG image: it is %s",
+             path, WhatItLooksLike(path).c_str());
         return false;
     }
 }

@@ -45,6 +45,10 @@ bool ParseArgs(const char *command, int argc, char **argv, const std::vector<std
 
 // "gfxtool COMMAND: message" on the standard error stream; returns status.
 int Fail(int status, const char *command, const char *format, ...) __attribute__((format(printf, 3, 4)));
+// "cannot write 'path'" with the system's reason (errno, cleared before the write); returns 1.
+int WriteError(const char *command, const char *path);
+// ": reason" of the last image load that failed, or "" when no reader gave one.
+std::string Because();
 // The usage error for a wrong number of arguments, with a pointer to --help.
 int UsageError(const char *command, const char *what);
 
@@ -59,9 +63,12 @@ enum FILEKIND {
     KIND_SHADETABLE,
 };
 FILEKIND Identify(const char *path, int *imageType);
+// What a file gfxtool does not read looks like, from its first bytes: "a JPEG image",
+// "an empty file", "a folder", "text" and the like.
+std::string WhatItLooksLike(const char *path);
 
 // Name of an image type (FT_*), and the type named by a file name's extension (FT_UNKNOWN when
-// it is none of .bmp, .pcx, .gif, in any case).
+// it is none of .bmp, .pcx, .gif, .png, in any case).
 const char *ImageTypeName(int type);
 int ImageTypeOfName(const std::string &path);
 

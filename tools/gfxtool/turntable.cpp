@@ -1,6 +1,7 @@
 // gfxtool turntable: a model turning a full circle, drawn frame by frame like render, written
 // as an animated GIF or an FLC/FLI animation.
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -121,16 +122,19 @@ int RunTurntable(const char *command, int argc, char **argv)
     if (scene.GetNumTriangles() == 0)
         return Fail(TOOL_FAILED, command, "cannot read the model '%s': it holds no triangles", model);
 
+    errno = 0;
     FILE *fp = FileSys.Open(output.c_str(), FS_WRITE | FS_BINARY);
     if (!fp)
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output.c_str());
+        return WriteError(command, output.c_str());
     PROGRESS progress(command, turn.frames, !args.Has("quiet") && isatty(STDERR_FILENO));
     progress.Show(0);
     int ok = WriteTurntable(&scene, options, turn, fp, [&](int done) { progress.Show(done); });
     FileSys.Close(fp);
     if (!ok) {
+        const int reason = errno;
         std::remove(output.c_str());
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", output.c_str());
+        errno = reason;
+        return WriteError(command, output.c_str());
     }
     return TOOL_OK;
 }

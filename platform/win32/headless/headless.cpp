@@ -19,8 +19,6 @@
 namespace w32
 {
 
-uintptr_t ActiveWindowHandle();
-
 namespace
 {
 
