@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "graphics/image.h"
+#include "system/dos/scancodes.h"
 #include "system/input.h"
 
 #include <climits>
@@ -13,26 +14,6 @@ VSCREEN *VirtualScreen = nullptr;
 
 namespace
 {
-
-enum : int {
-    KEY_MINUS = 0x0C,
-    KEY_EQUALS = 0x0D,
-    KEY_T = 0x14,
-    KEY_Y = 0x15,
-    KEY_W = 0x11,
-    KEY_S = 0x1F,
-    KEY_F = 0x21,
-    KEY_G = 0x22,
-    KEY_LSHIFT = 0x2A,
-    KEY_Z = 0x2C,
-    KEY_X = 0x2D,
-    KEY_N = 0x31,
-    KEY_RSHIFT = 0x36,
-    KEY_UP = 0x48,
-    KEY_PAD_MINUS = 0x4A,
-    KEY_PAD_PLUS = 0x4E,
-    KEY_DOWN = 0x50,
-};
 
 bool Down(int scanCode)
 {

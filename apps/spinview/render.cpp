@@ -9,6 +9,7 @@
 #include "platform/dos/pc.h"
 #include "render/shadetable.h"
 #include "system/datafiles.h"
+#include "system/dos/scancodes.h"
 #include "system/input.h"
 #include "system/timer.h"
 
@@ -72,7 +73,7 @@ int RunRenderPhase()
     int frames = 0;
     RotationSpeed = {0.0, 0.0, 0.0};
     timer.StartTimer();
-    while (!Input.IsKeyDown(1)) {
+    while (!Input.IsKeyDown(KEY_ESC)) {
         frames++;
         VirtualScreen->Clear(128);
         engine.MoveObject(0, 0.0, 0.0, 0.0, RotationSpeed.X, RotationSpeed.Y, RotationSpeed.Z);

@@ -34,6 +34,9 @@ const char *const SURFACES[] = {"wire", "solid", "texture"};
 
 // Degrees per frame, as a few presses of X, Y and Z would set them.
 const double SPEED_X = 2.0, SPEED_Y = 3.0, SPEED_Z = 1.0;
+// Frames of one run: a whole turn about every axis, so that each run of either side, and
+// each repetition, draws the same angles from the start.
+const int FRAMES = 360;
 
 std::string Asset(const std::string &name)
 {
@@ -133,7 +136,7 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
-            std::string name = run.run_name.str();
+            std::string name = run.run_name.function_name; // without "/iterations:N"
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 seconds[name] = run.GetAdjustedCPUTime();
             else if (run.run_type == Run::RT_Iteration && !seconds.count(name))
@@ -166,9 +169,11 @@ int main(int argc, char **argv)
                         Name("Ours", model, size, std::string(SURFACES[surface]) + "-" + SHADES[shade])
                             .c_str(),
                         Ours, std::string(model), size, shade, surface)
+                        ->Iterations(FRAMES)
                         ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(Name("Allegro", model, size, "texture-lit").c_str(), Allegro,
                                          std::string(model), size)
+                ->Iterations(FRAMES)
                 ->Unit(benchmark::kMillisecond);
         }
     benchmark::Initialize(&argc, argv);

@@ -80,7 +80,7 @@ struct Scene {
         RGBPALETTE palette;
         palette.SetGrayScale();
         table.CreateTable(BENCH_DARK, BENCH_LIGHT);
-        palette.CreateShadeTable(&table);
+        CreateShadeTable(&palette, &table);
         engine.SetShadeTable(&table);
     }
 

@@ -32,6 +32,9 @@ const char *const SHADES[] = {"none", "flat", "gouraud"};
 const char *const SURFACES[] = {"wire", "solid", "texture"};
 const uint32_t SHADE_COMMANDS[] = {CMD_NO_SHADING, CMD_FLAT, CMD_GOURAUD};
 const uint32_t SURFACE_COMMANDS[] = {CMD_WIREFRAME, CMD_SOLID, CMD_TEXTURE};
+// Frames of one run: a whole turn about every axis at the speeds MakeFrame sets, the angles
+// bench_frame's runs draw.
+const int FRAMES = 360;
 
 void Pump()
 {
@@ -135,7 +138,7 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
-            std::string name = run.run_name.str();
+            std::string name = run.run_name.function_name; // without "/iterations:N"
             const double time = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
                 seconds[name] = time;
@@ -152,6 +155,8 @@ public:
 int main(int argc, char **argv)
 {
     setenv("WIN_VIDEO", "headless", 0);
+    // Repeated runs take minutes: no watchdog unless the caller sets one.
+    setenv("WIN_TIME_LIMIT", "0", 0);
     // The models, SHADE.TBL and texture.pcx lie in the data directory.
     if (chdir(GFX_ASSET_DIR) != 0) {
         std::fprintf(stderr, "bench_spinwin: no data directory %s\n", GFX_ASSET_DIR);
@@ -167,9 +172,11 @@ int main(int argc, char **argv)
                         Name("Spinwin", model, size, std::string(SURFACES[surface]) + "-" + SHADES[shade])
                             .c_str(),
                         Spinwin, std::string(model), size, shade, surface)
+                        ->Iterations(FRAMES)
                         ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(Name("EngineOnly", model, size, "texture-gouraud").c_str(),
                                          EngineOnly, std::string(model), size, 2, 2)
+                ->Iterations(FRAMES)
                 ->Unit(benchmark::kMillisecond);
         }
     benchmark::Initialize(&argc, argv);

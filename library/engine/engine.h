@@ -103,7 +103,7 @@ public:
         VISIBLEMESH entry;
     };
     SORTENTRY *sortBuffer = nullptr;
-    // The target's rows while ShowView draws (render/meshdisplay.cpp).
+    // The target's rows while ShowView draws (meshdisplay.cpp).
     TriRows frameRows;
 
     G3DENGINE();
@@ -146,15 +146,18 @@ public:
     int LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes);
     int CreateDatabase(const char *name, double x, double y, double z);
 
-    // Frame and mesh display (render/meshdisplay.cpp).
+    // Frame and mesh display (meshdisplay.cpp).
     void ShowView(VSCREEN *target);
     void DisplayMesh(G3DOBJECT *object, MESH *mesh);
     // Leaves the row cursor of the frame's target where the triangles drawn so far left it.
     void RestoreRowCursor();
 
-    // Triangle rasteriser (render/rasteriser.cpp).
+    // One triangle through the rasteriser, with the engine's shade table and the frame's rows.
     void DrawTriMesh(VSCREEN *target, TriVertex v[3], unsigned char colour, IMAGE *texture, int intensity,
-                     int flags);
+                     int flags)
+    {
+        DrawTriangle(target, v, colour, texture, intensity, flags, shadeTable, &frameRows);
+    }
 
 private:
     G3DENGINE(const G3DENGINE &) = delete;

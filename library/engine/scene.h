@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/matrix.h"
+#include "render/rasteriser.h"
 
 class IMAGE;
 
@@ -18,9 +19,9 @@ struct POINT2D {
 
 enum {
     MESH_SOLID = 0x01,
-    MESH_TEXTURE = 0x02,
-    MESH_FLAT = 0x04,
-    MESH_GOURAUD = 0x08,
+    MESH_TEXTURE = TRI_TEXTURE,
+    MESH_FLAT = TRI_FLAT,
+    MESH_GOURAUD = TRI_GOURAUD,
     MESH_VISIBLE = 0x10,
     MESH_FLIPNORMAL = 0x20,
 };

@@ -174,12 +174,27 @@ void GRAFIX::ScaleImage(IMAGE *src, int sx, int sy, int w, int h, IMAGE *dst, in
         scaled.resize(dw);
 
     unsigned char *d = dst->SetOffset(dx, dy);
+    const unsigned char *above = nullptr;
+    int64_t aboveRow = -1;
     for (int j = 0; j < dh; j++) {
         int64_t row = static_cast<int64_t>(cutY + j) * yScaleDiv / yScaleMul;
         const unsigned char *s = src->SetOffset(sx, sy + static_cast<int>(row));
         // Within one picture the source just moved the row cursor: address the row afresh.
         if (j > 0)
             d = src == dst ? dst->SetOffset(dx, dy + j) : dst->GetNextRow(ROW_DOWN);
+        if (row == aboveRow) {
+            // The source row of the row above (an enlarged picture): its scaled bytes again.
+            if (key < 0)
+                std::memcpy(d, above, static_cast<size_t>(dw));
+            else
+                CopyRowTransparent(d, scaled.data(), dw, static_cast<unsigned char>(key));
+            continue;
+        }
+        // Within one picture the rows drawn may be read again: every row is scaled afresh.
+        if (src != dst) {
+            above = d;
+            aboveRow = row;
+        }
         if (key < 0) {
             ScaleLongRow(d, s, dw, start, step);
         } else {

@@ -9,6 +9,7 @@
 
 #include "drivers/displaydriver.h"
 #include "graphics/image.h"
+#include "imagefiles/imagefile.h"
 #include "system/root.h"
 
 class RGBPALETTE;
@@ -28,15 +29,6 @@ inline void Swap(int *a, int *b)
     *a = *b;
     *b = t;
 }
-
-// Image file types: GetImageFileType's result and SaveImage's type.
-enum : int {
-    FT_UNKNOWN = 0,
-    FT_PCX = 1,
-    FT_GIF = 2,
-    FT_BMP = 3,
-    FT_PNG = 4, // 8-bit palette or grey, through libpng
-};
 
 // PlayFLIC mode flags.
 enum : int {

@@ -1,7 +1,5 @@
 #include "graphics/palette.h"
 
-#include "render/shadetable.h"
-
 #include <cstdlib>
 #include <new>
 
@@ -55,59 +53,6 @@ int RGBPALETTE::GetClosestColor(RGBColor colour) const
         }
     }
     return best;
-}
-
-namespace
-{
-
-// A running colour of the shade ramps, summed in doubles in the order the table's rules give.
-struct Ramp {
-    double r, g, b;
-
-    RGBColor Truncated() const
-    {
-        // Truncation toward zero, then the low byte of each component.
-        return RGBColor{static_cast<unsigned char>(static_cast<int>(r) & 0xFF),
-                        static_cast<unsigned char>(static_cast<int>(g) & 0xFF),
-                        static_cast<unsigned char>(static_cast<int>(b) & 0xFF)};
-    }
-    void Add(const Ramp &step)
-    {
-        r += step.r;
-        g += step.g;
-        b += step.b;
-    }
-};
-
-} // namespace
-
-void RGBPALETTE::CreateShadeTable(SHADETABLE *shade) const
-{
-    if (!logPal || !shade || !shade->GetTable())
-        return;
-    const int dark = shade->GetNumDarkLevels();
-    const int light = shade->GetNumLightLevels();
-    unsigned char *table = shade->GetTable();
-    for (int c = 0; c < NUM_ENTRIES; c++) {
-        const unsigned char *e = Entry(c);
-        const double r = e[0], g = e[1], b = e[2];
-        if (dark > 0) {
-            const Ramp step{r / dark, g / dark, b / dark};
-            Ramp current{0.0, 0.0, 0.0};
-            for (int level = 0; level < dark; level++) {
-                table[level * 256 + c] = static_cast<unsigned char>(GetClosestColor(current.Truncated()));
-                current.Add(step);
-            }
-        }
-        Ramp step{0.0, 0.0, 0.0};
-        if (light > 0)
-            step = Ramp{(255.0 - r) / light, (255.0 - g) / light, (255.0 - b) / light};
-        Ramp current{r, g, b};
-        for (int level = dark; level <= dark + light; level++) {
-            table[level * 256 + c] = static_cast<unsigned char>(GetClosestColor(current.Truncated()));
-            current.Add(step);
-        }
-    }
 }
 
 void RGBPALETTE::SetGrayScale()

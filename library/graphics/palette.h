@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 
-class SHADETABLE;
-
 struct RGBColor {
     unsigned char red;
     unsigned char green;
@@ -40,9 +38,6 @@ public:
     int GetColorDistance(RGBColor colour, int index) const;
     // The entry nearest to colour; the lowest index wins a tie. 0 without a block.
     int GetClosestColor(RGBColor colour) const;
-    // Fills shade's table from this palette: dark rows ramp from black up to each colour,
-    // light rows from the colour up to white.
-    void CreateShadeTable(SHADETABLE *shade) const;
     // Entry i becomes (i, i, i); the flag bytes stay.
     void SetGrayScale();
 

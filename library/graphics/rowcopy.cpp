@@ -3,7 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
-void CopyRowTransparent(unsigned char *dst, const unsigned char *src, int count, unsigned char key)
+#include "graphics/builds.h"
+#include "graphics/rowcopy_builds.h"
+
+namespace
+{
+
+void TransparentPlain(unsigned char *dst, const unsigned char *src, int count, unsigned char key)
 {
     // Always storing (the old byte where the source is transparent) lets the compiler vectorise.
     for (int i = 0; i < count; ++i) {
@@ -12,10 +18,73 @@ void CopyRowTransparent(unsigned char *dst, const unsigned char *src, int count,
     }
 }
 
+void DoubledPlain(unsigned char *__restrict dst, const unsigned char *__restrict src, int count)
+{
+    int k = 0;
+    for (; k + 2 <= count; k += 2, ++src)
+        dst[k] = dst[k + 1] = *src;
+    if (k < count)
+        dst[k] = *src;
+}
+
+} // namespace
+
+const RowCopies PlainRowCopies = {TransparentPlain, DoubledPlain};
+
+namespace
+{
+
+// The copies of the best build the processor runs.
+const RowCopies &Copies()
+{
+    static const RowCopies *const copies = [] {
+        const int build = ProcessorBuild();
+        if (build >= BUILD_MASKED && MaskedRowCopies)
+            return MaskedRowCopies;
+        if (build >= BUILD_WIDE && WideRowCopies)
+            return WideRowCopies;
+        return &PlainRowCopies;
+    }();
+    return *copies;
+}
+
+// Rows that share a byte are copied byte by byte, in order, as the plain loops below state it.
+bool Overlap(const unsigned char *dst, int dstBytes, const unsigned char *src, int srcBytes)
+{
+    return dst < src + srcBytes && src < dst + dstBytes;
+}
+
+} // namespace
+
+void CopyRowTransparent(unsigned char *dst, const unsigned char *src, int count, unsigned char key)
+{
+    if (count <= 0)
+        return;
+    if (Overlap(dst, count, src, count)) {
+        for (int i = 0; i < count; ++i)
+            if (src[i] != key)
+                dst[i] = src[i];
+        return;
+    }
+    Copies().transparent(dst, src, count, key);
+}
+
 void ScaleRow(unsigned char *dst, const unsigned char *src, int count, unsigned start, int step)
 {
     if (count <= 0)
         return;
+    if (step == 0x8000 && start < 0x10000 && !Overlap(dst, count, src, count / 2 + 1)) {
+        // Every source byte twice: byte k >= 1 is src[(k + start / 32768) / 2], and byte 0 is
+        // src[0] either way, so a start in the second half only moves the doubling on a byte.
+        if (start >= 0x8000) {
+            dst[0] = src[0];
+            if (count > 1)
+                Copies().doubled(dst + 1, src + 1, count - 1);
+        } else {
+            Copies().doubled(dst, src, count);
+        }
+        return;
+    }
     dst[0] = src[0];
     if (start == 0 && step == 0x10000) {
         std::memcpy(dst + 1, src + 1, static_cast<size_t>(count - 1));

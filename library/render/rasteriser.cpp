@@ -1,4 +1,4 @@
-// DrawTriMesh: sorts the corners of a screen triangle, sets up fixed-point edges, clips rows
+// DrawTriangle: sorts the corners of a screen triangle, sets up fixed-point edges, clips rows
 // to the target's view port and hands each trapezoid to the span filler of its fill method.
 
 #include "render/rasteriser.h"
@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/engine.h"
 #include "graphics/image.h"
 #include "render/shadetable.h"
 #include "render/spanbuilds.h"
@@ -139,8 +138,8 @@ struct Trapezoids {
 
 } // namespace
 
-void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char colour, IMAGE *texture,
-                            int intensity, int flags)
+void DrawTriangle(VSCREEN *screen, const TriVertex corners[3], unsigned char colour, IMAGE *texture,
+                  int intensity, int flags, const SHADETABLE *shadeTable, TriRows *frameRows)
 {
     if (!screen || !screen->GetBuffer())
         return;
@@ -157,7 +156,7 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
     }
     const unsigned char *texels = nullptr;
     int32_t texRows = 0;
-    if ((flags & MESH_TEXTURE) && texture && texture->GetBuffer()) {
+    if ((flags & TRI_TEXTURE) && texture && texture->GetBuffer()) {
         int64_t bytes = int64_t(texture->GetBytesPerRow()) * texture->GetHeight();
         texRows = bytes / 256 > 32768 ? 32768 : static_cast<int32_t>(bytes / 256);
         if (texRows > 0)
@@ -169,20 +168,20 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
         flatRow = levels - 1;
 
     int method = FILL_FLAT;
-    if (flags & MESH_TEXTURE) {
+    if (flags & TRI_TEXTURE) {
         if (!texels) {
-            if ((flags & MESH_GOURAUD) && table)
+            if ((flags & TRI_GOURAUD) && table)
                 method = FILL_GOURAUD;
-            else if ((flags & MESH_FLAT) && table)
+            else if ((flags & TRI_FLAT) && table)
                 colour = table[flatRow * 256 + colour];
-        } else if ((flags & MESH_GOURAUD) && table) {
+        } else if ((flags & TRI_GOURAUD) && table) {
             method = FILL_TEXTURE_GOURAUD;
-        } else if ((flags & MESH_GOURAUD) == 0 && (flags & MESH_FLAT) && table) {
+        } else if ((flags & TRI_GOURAUD) == 0 && (flags & TRI_FLAT) && table) {
             method = FILL_TEXTURE_FLAT;
         } else {
             method = FILL_TEXTURE;
         }
-    } else if ((flags & MESH_GOURAUD) && table) {
+    } else if ((flags & TRI_GOURAUD) && table) {
         method = FILL_GOURAUD;
     }
     bool textured = method >= FILL_TEXTURE;
@@ -223,8 +222,8 @@ void G3DENGINE::DrawTriMesh(VSCREEN *screen, TriVertex corners[3], unsigned char
 
     const SpanFiller filler = ActiveSpanFillers()[method * 2 + (clip ? 1 : 0)];
     Trapezoids trap{screen, vp, filler, textured, shaded, texels, table, colour};
-    if (frameRows.screen == screen)
-        trap.rows = &frameRows;
+    if (frameRows && frameRows->screen == screen)
+        trap.rows = frameRows;
     Setup edges{v, textured, shaded};
     int mid = MiddleCorner[top * 3 + bottom];
     int32_t yT = v[top].y, yM = v[mid].y, yB = v[bottom].y;

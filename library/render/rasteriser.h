@@ -10,7 +10,17 @@ struct TriVertex {
     int32_t intensity; // 8.8 light level: intensity >> 8 is the shade-table row
 };
 
+class IMAGE;
+class SHADETABLE;
 class VSCREEN;
+
+// How a triangle is filled: from a texture, in one shade-table row (flat), or with the
+// intensity interpolated between its corners (Gouraud).
+enum : int {
+    TRI_TEXTURE = 0x02,
+    TRI_FLAT = 0x04,
+    TRI_GOURAUD = 0x08,
+};
 
 // The rows of one screen, looked up once for all the triangles of a frame, at the first
 // trapezoid drawn: row y starts at row0 + y x rowInc when the screen's rows lie evenly
@@ -28,6 +38,14 @@ struct TriRows {
 // Corner coordinates are held within +-TRI_COORD_LIMIT, so that every difference between
 // two corners, times 65536, fits in 32 bits.
 constexpr int32_t TRI_COORD_LIMIT = 16383;
+
+// Draws one screen triangle into screen, clipped to its view port, by the TRI_* bits of flags:
+// colour for the untextured fills, texture's rows of 256 texels, and the shade table's row
+// intensity >> 8 (flat) or the corners' intensities (Gouraud). A fill whose data is missing
+// falls back: without a shade table a shaded fill draws unshaded, without texels a textured
+// fill draws in colour. frameRows, when it belongs to screen, keeps the frame's rows.
+void DrawTriangle(VSCREEN *screen, const TriVertex corners[3], unsigned char colour, IMAGE *texture,
+                  int intensity, int flags, const SHADETABLE *shadeTable, TriRows *frameRows);
 
 // Truncating 32-bit division a / d for 1 <= d: exact, and for the divisors up to
 // RECIPROCAL_LIMIT (the common span lengths and edge heights) the high 64 bits of a

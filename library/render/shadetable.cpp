@@ -1,9 +1,34 @@
 #include "render/shadetable.h"
 
+#include "graphics/palette.h"
 #include "system/files.h"
 
 #include <cstdlib>
 #include <cstring>
+
+namespace
+{
+
+// A running colour of the shade ramps, summed in doubles in the order the table's rules give.
+struct Ramp {
+    double r, g, b;
+
+    RGBColor Truncated() const
+    {
+        // Truncation toward zero, then the low byte of each component.
+        return RGBColor{static_cast<unsigned char>(static_cast<int>(r) & 0xFF),
+                        static_cast<unsigned char>(static_cast<int>(g) & 0xFF),
+                        static_cast<unsigned char>(static_cast<int>(b) & 0xFF)};
+    }
+    void Add(const Ramp &step)
+    {
+        r += step.r;
+        g += step.g;
+        b += step.b;
+    }
+};
+
+} // namespace
 
 namespace
 {
@@ -89,4 +114,35 @@ int SHADETABLE::LoadTable(const char *name)
     FileSys.Read(fp, table, (numDarkLevels + 1 + numLightLevels) * 256);
     FileSys.Close(fp);
     return 1;
+}
+
+void CreateShadeTable(const RGBPALETTE *palette, SHADETABLE *shade)
+{
+    if (!palette || !palette->GetLogPal() || !shade || !shade->GetTable())
+        return;
+    const int dark = shade->GetNumDarkLevels();
+    const int light = shade->GetNumLightLevels();
+    unsigned char *table = shade->GetTable();
+    for (int c = 0; c < RGBPALETTE::NUM_ENTRIES; c++) {
+        const RGBColor e = palette->GetColor(c);
+        const double r = e.red, g = e.green, b = e.blue;
+        if (dark > 0) {
+            const Ramp step{r / dark, g / dark, b / dark};
+            Ramp current{0.0, 0.0, 0.0};
+            for (int level = 0; level < dark; level++) {
+                table[level * 256 + c] =
+                    static_cast<unsigned char>(palette->GetClosestColor(current.Truncated()));
+                current.Add(step);
+            }
+        }
+        Ramp step{0.0, 0.0, 0.0};
+        if (light > 0)
+            step = Ramp{(255.0 - r) / light, (255.0 - g) / light, (255.0 - b) / light};
+        Ramp current{r, g, b};
+        for (int level = dark; level <= dark + light; level++) {
+            table[level * 256 + c] =
+                static_cast<unsigned char>(palette->GetClosestColor(current.Truncated()));
+            current.Add(step);
+        }
+    }
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+class RGBPALETTE;
+
 class SHADETABLE
 {
 public:
@@ -35,3 +37,7 @@ private:
     int32_t numLightLevels = 0;
     unsigned char *table = nullptr;
 };
+
+// Fills shade's table from the palette: dark rows ramp from black up to each colour, light
+// rows from the colour up to white. Does nothing without a palette block or a table.
+void CreateShadeTable(const RGBPALETTE *palette, SHADETABLE *shade);

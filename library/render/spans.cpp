@@ -4,6 +4,8 @@
 #include "render/spanbuilds.h"
 #include "render/spanloops.h"
 
+#include "graphics/builds.h"
+
 SpanParamBlock SpanParams;
 
 // ceil(2^63 / d).
@@ -58,18 +60,7 @@ const SpanFiller MaskedFillers[10] = {
 
 int ProcessorSpanBuild()
 {
-#if SPANS_SSE2
-    static const int build = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                     __builtin_cpu_supports("avx512vl") &&
-                                     __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("bmi2")
-                                 ? SPAN_BUILD_MASKED
-                             : __builtin_cpu_supports("avx2")  ? SPAN_BUILD_WIDE
-                             : __builtin_cpu_supports("ssse3") ? SPAN_BUILD_SHUFFLE
-                                                               : SPAN_BUILD_PLAIN;
-    return build;
-#else
-    return SPAN_BUILD_PLAIN;
-#endif
+    return ProcessorBuild();
 }
 
 const SpanFiller *SpanFillersOf(int build)

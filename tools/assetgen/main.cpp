@@ -67,7 +67,7 @@ int SaveShadeTable(const char *out, const char *darkText, const char *lightText)
         std::fprintf(stderr, "assetgen: no memory for the shade table\n");
         return 1;
     }
-    palette.CreateShadeTable(&table);
+    CreateShadeTable(&palette, &table);
     if (!table.SaveTable(out)) {
         std::fprintf(stderr, "assetgen: cannot write %s\n", out);
         return 1;

@@ -29,7 +29,7 @@ int RunShade(const char *command, int argc, char **argv)
     SHADETABLE table;
     if (!table.CreateTable(dark, light))
         return Fail(TOOL_FAILED, command, "no memory for a table of %d rows", dark + 1 + light);
-    palette.CreateShadeTable(&table);
+    CreateShadeTable(&palette, &table);
     errno = 0;
     if (!table.SaveTable(output))
         return WriteError(command, output);

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "graphics/image.h"
+#include "system/dos/scancodes.h"
 #include "system/input.h"
 
 #include <gtest/gtest.h>
@@ -12,26 +13,6 @@
 
 namespace
 {
-
-enum : int {
-    MINUS = 0x0C,
-    EQUALS = 0x0D,
-    W = 0x11,
-    T = 0x14,
-    Y = 0x15,
-    S = 0x1F,
-    F = 0x21,
-    G = 0x22,
-    LSHIFT = 0x2A,
-    Z = 0x2C,
-    X = 0x2D,
-    N = 0x31,
-    RSHIFT = 0x36,
-    UP = 0x48,
-    PAD_MINUS = 0x4A,
-    PAD_PLUS = 0x4E,
-    DOWN = 0x50,
-};
 
 class KeyCommands : public testing::Test
 {
@@ -75,14 +56,14 @@ TEST_F(KeyCommands, RotationSpeedsRiseByOnePerFrameAndFallWithShift)
     const struct {
         int key;
         double ROTATIONSPEED::*axis;
-    } axes[] = {{X, &ROTATIONSPEED::X}, {Y, &ROTATIONSPEED::Y}, {Z, &ROTATIONSPEED::Z}};
+    } axes[] = {{KEY_X, &ROTATIONSPEED::X}, {KEY_Y, &ROTATIONSPEED::Y}, {KEY_Z, &ROTATIONSPEED::Z}};
     for (const auto &a : axes) {
         RotationSpeed = {0.0, 0.0, 0.0};
         Hold({a.key}, 10);
         EXPECT_EQ(RotationSpeed.*a.axis, 10.0);
-        Hold({LSHIFT, a.key}, 13);
+        Hold({KEY_LSHIFT, a.key}, 13);
         EXPECT_EQ(RotationSpeed.*a.axis, -3.0);
-        Hold({RSHIFT, a.key}, 1);
+        Hold({KEY_RSHIFT, a.key}, 1);
         EXPECT_EQ(RotationSpeed.*a.axis, -4.0);
         EXPECT_EQ(RotationSpeed.X + RotationSpeed.Y + RotationSpeed.Z, -4.0); // the other axes kept still
     }
@@ -90,7 +71,7 @@ TEST_F(KeyCommands, RotationSpeedsRiseByOnePerFrameAndFallWithShift)
 
 TEST_F(KeyCommands, ZoomStepsOf25ReachTheEngineWithTheScreenCentre)
 {
-    Hold({PAD_MINUS}, 8);
+    Hold({KEY_PAD_MINUS}, 8);
     EXPECT_EQ(ZoomFactor, 0);
     EXPECT_EQ(engine.zoom, 0);
     EXPECT_EQ(engine.centerX, 160);
@@ -100,9 +81,13 @@ TEST_F(KeyCommands, ZoomStepsOf25ReachTheEngineWithTheScreenCentre)
         std::initializer_list<int> keys;
         int change;
     } cases[] = {
-        {{PAD_PLUS}, 25}, {{LSHIFT, PAD_PLUS}, 25}, // the keypad ignores Shift, and X stays untouched
-        {{EQUALS}, 0},                              // the main keyboard's keys need Shift
-        {{MINUS}, 0},     {{LSHIFT, EQUALS}, 25},   {{RSHIFT, MINUS}, -25}, {{RSHIFT, EQUALS, PAD_PLUS}, 50},
+        {{KEY_PAD_PLUS}, 25},
+        {{KEY_LSHIFT, KEY_PAD_PLUS}, 25}, // the keypad ignores Shift, and X stays untouched
+        {{KEY_EQUALS}, 0},                // the main keyboard's keys need Shift
+        {{KEY_MINUS}, 0},
+        {{KEY_LSHIFT, KEY_EQUALS}, 25},
+        {{KEY_RSHIFT, KEY_MINUS}, -25},
+        {{KEY_RSHIFT, KEY_EQUALS, KEY_PAD_PLUS}, 50},
     };
     for (const auto &c : cases) {
         int before = ZoomFactor;
@@ -113,23 +98,29 @@ TEST_F(KeyCommands, ZoomStepsOf25ReachTheEngineWithTheScreenCentre)
     EXPECT_EQ(RotationSpeed.X, 0.0);
 
     ZoomFactor = INT32_MAX - 10; // held at the end of the range, not wrapped
-    Hold({PAD_PLUS}, 3);
+    Hold({KEY_PAD_PLUS}, 3);
     EXPECT_EQ(ZoomFactor, INT32_MAX);
 }
 
 TEST_F(KeyCommands, ArrowsMoveTheCameraAndLettersChooseTheMethods)
 {
-    Hold({UP}, 3);
-    Hold({DOWN}, 1);
+    Hold({KEY_UP}, 3);
+    Hold({KEY_DOWN}, 1);
     EXPECT_EQ(engine.camera->GetPosition().z, 20.0);
 
     const struct {
         std::initializer_list<int> keys;
         int surface, shade;
     } cases[] = {
-        {{W}, 0, 2},       {{S}, 1, 2},    {{T}, 2, 2},    {{N}, 2, 0}, {{F}, 2, 1},
-        {{G}, 2, 2},       {{W, N}, 0, 0}, {{T, W}, 2, 0}, // of two method keys the later in the table wins
-        {{G, F, N}, 2, 2},
+        {{KEY_W}, 0, 2},
+        {{KEY_S}, 1, 2},
+        {{KEY_T}, 2, 2},
+        {{KEY_N}, 2, 0},
+        {{KEY_F}, 2, 1},
+        {{KEY_G}, 2, 2},
+        {{KEY_W, KEY_N}, 0, 0},
+        {{KEY_T, KEY_W}, 2, 0}, // of two method keys the later in the table wins
+        {{KEY_G, KEY_F, KEY_N}, 2, 2},
     };
     for (const auto &c : cases) {
         Hold(c.keys, 1);

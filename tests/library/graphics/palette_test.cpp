@@ -89,7 +89,7 @@ TEST(ShadeTables, DarkRowsRampUpFromBlack)
     std::unique_ptr<RGBPALETTE> grey(Grey());
     SHADETABLE shade;
     ASSERT_EQ(shade.CreateTable(4, 0), 1);
-    grey->CreateShadeTable(&shade);
+    CreateShadeTable(grey.get(), &shade);
     EXPECT_EQ(Column(shade, 200), (std::vector<int>{0, 50, 100, 150, 200}));
     EXPECT_EQ(Column(shade, 3), (std::vector<int>{0, 0, 1, 2, 3}));
     for (int c = 0; c < 256; c++)
@@ -101,7 +101,7 @@ TEST(ShadeTables, LightRowsRampToWhiteByTruncatedRunningSums)
     std::unique_ptr<RGBPALETTE> grey(Grey());
     SHADETABLE one;
     ASSERT_EQ(one.CreateTable(0, 1), 1);
-    grey->CreateShadeTable(&one);
+    CreateShadeTable(grey.get(), &one);
     for (int c = 0; c < 256; c++) {
         EXPECT_EQ(one.GetTable()[c], c);
         EXPECT_EQ(one.GetTable()[256 + c], 255);
@@ -111,7 +111,7 @@ TEST(ShadeTables, LightRowsRampToWhiteByTruncatedRunningSums)
     // truncates to 254, where a product or a rounding would give 255.
     SHADETABLE three;
     ASSERT_EQ(three.CreateTable(0, 3), 1);
-    grey->CreateShadeTable(&three);
+    CreateShadeTable(grey.get(), &three);
     EXPECT_EQ(Column(three, 64), (std::vector<int>{64, 127, 191, 254}));
     EXPECT_EQ(Column(three, 0), (std::vector<int>{0, 85, 170, 255}));
 }
@@ -123,7 +123,7 @@ TEST(ShadeTables, OwnRowNamesTheFirstOfEqualColours)
     palette.SetColor(9, palette.GetColor(7));
     SHADETABLE shade;
     ASSERT_EQ(shade.CreateTable(1, 2), 1);
-    palette.CreateShadeTable(&shade);
+    CreateShadeTable(&palette, &shade);
     EXPECT_EQ(shade.GetTable()[256 + 9], 7);
     EXPECT_EQ(shade.GetTable()[256 + 8], 8);
     EXPECT_EQ(shade.GetTable()[9], 0);
@@ -137,6 +137,6 @@ TEST(ShadeTables, ComputingIntoATableThatFailedToAllocateDoesNothing)
     SHADETABLE shade;
     EXPECT_EQ(shade.CreateTable(-1, 2), 0);
     EXPECT_EQ(shade.GetTable(), nullptr);
-    grey->CreateShadeTable(&shade);
-    grey->CreateShadeTable(nullptr);
+    CreateShadeTable(grey.get(), &shade);
+    CreateShadeTable(grey.get(), nullptr);
 }

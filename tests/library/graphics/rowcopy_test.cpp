@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "drivers/dos/screenblit.h"
+#include "graphics/builds.h"
 #include "graphics/rowcopy.h"
+#include "graphics/rowcopy_builds.h"
 
 namespace
 {
@@ -66,37 +67,80 @@ TEST(ScaleRow, SamplesSourceByFixedPointStep)
     EXPECT_EQ(Scale(3, 0x30000, 65536), (V{0, 4, 5}));
 }
 
-TEST(BankedGeometry, StartOfBlockAtPitch1024)
+// Every build of the row copies this processor runs, with its name.
+std::vector<std::pair<const char *, const RowCopies *>> Builds()
 {
-    struct Case {
-        int dx, dy;
-        uint32_t bank, offset;
-    };
-    const Case cases[] = {
-        {0, 0, 0, 0},         {0, 63, 0, 64512},  {0, 64, 1, 0},
-        {639, 399, 6, 15999}, {0, 399, 6, 15360}, {799, 599, 9, 24351},
-    };
-    for (const Case &c : cases) {
-        BankPosition p = BankedStart(c.dx, c.dy, 1024);
-        EXPECT_EQ(p.bank, c.bank) << c.dx << "," << c.dy;
-        EXPECT_EQ(p.offset, c.offset) << c.dx << "," << c.dy;
-    }
+    std::vector<std::pair<const char *, const RowCopies *>> builds{{"plain", &PlainRowCopies}};
+    if (WideRowCopies && ProcessorBuild() >= BUILD_WIDE)
+        builds.push_back({"wide", WideRowCopies});
+    if (MaskedRowCopies && ProcessorBuild() >= BUILD_MASKED)
+        builds.push_back({"masked", MaskedRowCopies});
+    return builds;
 }
 
-TEST(BankedGeometry, OffsetCarriesIntoNextBank)
+TEST(RowCopyBuilds, SameBytesAsTheRuleAtEveryLength)
 {
-    uint32_t offset = 64512;
-    EXPECT_EQ(AdvanceWindowOffset(offset, 1023), 0u);
-    EXPECT_EQ(offset, 65535u);
-    EXPECT_EQ(AdvanceWindowOffset(offset, 1), 1u);
-    EXPECT_EQ(offset, 0u);
-    // A pitch that does not divide 65536: the carry comes mid-way through the next bank's rows.
-    offset = 0;
-    uint32_t carries = 0;
-    for (int row = 0; row < 100; ++row)
-        carries += AdvanceWindowOffset(offset, 1000);
-    EXPECT_EQ(carries, 100000u / 65536);
-    EXPECT_EQ(offset, 100000u % 65536);
+    // Lengths around every vector width and its remainders; guard bytes after the row.
+    for (auto [name, copies] : Builds())
+        for (int count = 1; count <= 300; count += count < 140 ? 1 : 37) {
+            std::vector<unsigned char> src(count), dst(count + 64), expected;
+            for (int i = 0; i < count; ++i)
+                src[i] = static_cast<unsigned char>((i * 7919) % 5 == 0 ? 0x25 : i * 13);
+            for (int i = 0; i < count + 64; ++i)
+                dst[i] = static_cast<unsigned char>(200 + i);
+            expected = dst;
+            for (int i = 0; i < count; ++i)
+                if (src[i] != 0x25)
+                    expected[i] = src[i];
+            copies->transparent(dst.data(), src.data(), count, 0x25);
+            EXPECT_EQ(dst, expected) << name << " transparent, " << count << " bytes";
+
+            std::vector<unsigned char> doubled(count + 64, 0xEE), twice(count + 64, 0xEE);
+            for (int k = 0; k < count; ++k)
+                twice[k] = src[k >> 1];
+            copies->doubled(doubled.data(), src.data(), count);
+            EXPECT_EQ(doubled, twice) << name << " doubled, " << count << " bytes";
+        }
+}
+
+TEST(ScaleRow, DoublingAtEveryStartMatchesTheAccumulator)
+{
+    std::vector<unsigned char> src(200);
+    for (int i = 0; i < 200; ++i)
+        src[i] = static_cast<unsigned char>(i * 3 + 1);
+    for (unsigned start : {0u, 0x4000u, 0x7FFFu, 0x8000u, 0xC000u, 0xFFFFu})
+        for (int count : {1, 2, 3, 64, 65, 129, 300}) {
+            std::vector<unsigned char> dst(count, 0), expected(count);
+            expected[0] = src[0];
+            uint32_t acc = start;
+            for (int k = 1; k < count; ++k)
+                expected[k] = src[(acc += 0x8000) >> 16];
+            ScaleRow(dst.data(), src.data(), count, start, 0x8000);
+            EXPECT_EQ(dst, expected) << "start " << start << ", " << count << " bytes";
+        }
+}
+
+TEST(RowCopies, OverlappingRowsGoByteByByteInOrder)
+{
+    // Within one row buffer the copy reads bytes it has already written, as the rule's loop does.
+    std::vector<unsigned char> row(300), expected;
+    for (int i = 0; i < 300; ++i)
+        row[i] = static_cast<unsigned char>(i % 7 == 0 ? 0 : i);
+    expected = row;
+    for (int i = 0; i < 200; ++i)
+        if (expected[i] != 0)
+            expected[i + 3] = expected[i];
+    CopyRowTransparent(row.data() + 3, row.data(), 200, 0);
+    EXPECT_EQ(row, expected);
+
+    std::vector<unsigned char> scaled(300);
+    for (int i = 0; i < 300; ++i)
+        scaled[i] = static_cast<unsigned char>(i);
+    expected = scaled;
+    for (int k = 1; k < 250; ++k)
+        expected[k] = expected[k >> 1];
+    ScaleRow(scaled.data(), scaled.data(), 250, 0, 0x8000);
+    EXPECT_EQ(scaled, expected);
 }
 
 } // namespace

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -26,12 +24,6 @@ std::string Arg(int index)
     std::memset(buffer, 'x', sizeof buffer);
     INPUT::GetArg(index, buffer);
     return buffer;
-}
-
-void ReleaseAll()
-{
-    for (int code = 0; code < INPUT::KEY_COUNT; ++code)
-        INPUT::RecordScanCode(static_cast<uint8_t>(code | 0x80));
 }
 
 } // namespace
@@ -124,80 +116,4 @@ TEST(Arguments, LongArgumentsAreCutNeverOverrun)
     EXPECT_EQ(INPUT::GetNumArgs(), 26);
     EXPECT_EQ(Arg(0), "spinview");
     EXPECT_EQ(Arg(25), std::string(6, 'A' + 24)); // "spinview " shifts the cut by one
-}
-
-TEST(KeyTable, MakeAndBreakCodes)
-{
-    ReleaseAll();
-    INPUT::RecordScanCode(0x01);
-    EXPECT_EQ(Input.IsKeyDown(1), 1);
-    EXPECT_EQ(INPUT::LastScanCode.load(), 0x01);
-    INPUT::RecordScanCode(0x81);
-    EXPECT_EQ(Input.IsKeyDown(1), 0);
-    EXPECT_EQ(INPUT::LastScanCode.load(), 0x01); // bit 7 cleared for a release
-
-    INPUT::RecordScanCode(0x2A); // left Shift held while X goes down
-    INPUT::RecordScanCode(0x2D);
-    EXPECT_EQ(Input.IsKeyDown(0x2A), 1);
-    EXPECT_EQ(Input.IsKeyDown(0x2D), 1);
-    EXPECT_EQ(Input.IsKeyDown(0x36), 0);
-
-    // A grey arrow arrives as 0xE0 and then its keypad twin's code.
-    INPUT::RecordScanCode(0xE0);
-    INPUT::RecordScanCode(0x48);
-    EXPECT_EQ(Input.IsKeyDown(0x48), 1);
-    EXPECT_EQ(Input.IsKeyDown(0x60), 0);
-    INPUT::RecordScanCode(0xE0);
-    INPUT::RecordScanCode(0xC8);
-    EXPECT_EQ(Input.IsKeyDown(0x48), 0);
-
-    for (int code : {-1, 128, 255, 100000})
-        EXPECT_EQ(Input.IsKeyDown(code), 0) << code;
-    ReleaseAll();
-}
-
-TEST(KeyTable, InstallClearsTheTableAndDestructionUninstalls)
-{
-    INPUT::RecordScanCode(0x1F);
-    {
-        INPUT input;
-        EXPECT_EQ(input.installed, 0);
-        EXPECT_EQ(input.Init(), 1);
-        EXPECT_EQ(input.installed, 1);
-        EXPECT_EQ(input.IsKeyDown(0x1F), 0);
-
-        INPUT::RecordScanCode(0x1F);
-        EXPECT_EQ(input.Init(), 1); // already installed: the table is kept
-        EXPECT_EQ(input.IsKeyDown(0x1F), 1);
-
-        input.DeInit();
-        EXPECT_EQ(input.installed, 0);
-        input.DeInit();
-        EXPECT_EQ(input.installed, 0);
-        input.Init();
-    }
-    ReleaseAll();
-}
-
-// The keyboard interrupt writes the table while the program polls it.
-TEST(KeyTable, PollingWhileTheInterruptWrites)
-{
-    ReleaseAll();
-    std::atomic<bool> done{false};
-    std::thread keyboard([&] {
-        for (int i = 0; i < 20000; ++i) {
-            INPUT::RecordScanCode(0x2D);
-            INPUT::RecordScanCode(0xAD);
-        }
-        INPUT::RecordScanCode(0x01);
-        done.store(true);
-    });
-    int seen = 0;
-    while (!done.load())
-        seen += Input.IsKeyDown(0x2D) + Input.IsKeyDown(0x01);
-    keyboard.join();
-    (void)seen;
-    EXPECT_EQ(Input.IsKeyDown(0x2D), 0);
-    EXPECT_EQ(Input.IsKeyDown(0x01), 1);
-    ReleaseAll();
 }

@@ -2,6 +2,7 @@
 // interrupt 9 reads them from port 0x60; INPUT's own handler and the BIOS's.
 
 #include "pctest.h"
+#include "system/dos/scancodes.h"
 #include "system/input.h"
 
 #include <gtest/gtest.h>
@@ -67,13 +68,13 @@ void SetVector9(pc::FarPtr v)
 TEST_F(Keyboard, EscIsDownBetweenMakeAndBreak)
 {
     Input.Init();
-    EXPECT_EQ(Input.IsKeyDown(1), 0);
-    Send({0x01});
-    EXPECT_EQ(Input.IsKeyDown(1), 1);
-    EXPECT_EQ(INPUT::LastScanCode.load(), 0x01);
-    Send({0x81});
-    EXPECT_EQ(Input.IsKeyDown(1), 0);
-    EXPECT_EQ(INPUT::LastScanCode.load(), 0x01);
+    EXPECT_EQ(Input.IsKeyDown(KEY_ESC), 0);
+    Send({KEY_ESC});
+    EXPECT_EQ(Input.IsKeyDown(KEY_ESC), 1);
+    EXPECT_EQ(INPUT::LastScanCode.load(), KEY_ESC);
+    Send({KEY_ESC | KEY_BREAK});
+    EXPECT_EQ(Input.IsKeyDown(KEY_ESC), 0);
+    EXPECT_EQ(INPUT::LastScanCode.load(), KEY_ESC);
 }
 
 TEST_F(Keyboard, ShiftHeldWithX)
@@ -81,13 +82,13 @@ TEST_F(Keyboard, ShiftHeldWithX)
     Input.Init();
     Type("LSHIFT", true);
     Type("X", true);
-    EXPECT_EQ(Input.IsKeyDown(0x2A), 1);
-    EXPECT_EQ(Input.IsKeyDown(0x2D), 1);
+    EXPECT_EQ(Input.IsKeyDown(KEY_LSHIFT), 1);
+    EXPECT_EQ(Input.IsKeyDown(KEY_X), 1);
     Type("X", false);
-    EXPECT_EQ(Input.IsKeyDown(0x2A), 1);
-    EXPECT_EQ(Input.IsKeyDown(0x2D), 0);
+    EXPECT_EQ(Input.IsKeyDown(KEY_LSHIFT), 1);
+    EXPECT_EQ(Input.IsKeyDown(KEY_X), 0);
     Type("LSHIFT", false);
-    EXPECT_EQ(Input.IsKeyDown(0x2A), 0);
+    EXPECT_EQ(Input.IsKeyDown(KEY_LSHIFT), 0);
 }
 
 TEST_F(Keyboard, GreyKeysGiveTheEntriesOfTheirKeypadTwins)
@@ -101,7 +102,8 @@ TEST_F(Keyboard, GreyKeysGiveTheEntriesOfTheirKeypadTwins)
         int code = pc::FindKey(c.keypad)->make[0];
         Type(c.grey, true);
         EXPECT_EQ(Input.IsKeyDown(code), 1) << c.grey;
-        EXPECT_EQ(INPUT::KeyTable[0x60].load(), 0) << c.grey; // the prefix only clears entry 0x60
+        EXPECT_EQ(INPUT::KeyTable[KEY_GREY_PREFIX & 0x7F].load(), 0)
+            << c.grey; // the prefix clears only its own entry
         Type(c.grey, false);
         EXPECT_EQ(Input.IsKeyDown(code), 0) << c.grey;
         Type(c.keypad, true);
@@ -171,7 +173,7 @@ TEST_F(Keyboard, TheNextByteWaitsForAcknowledgeAndEndOfInterrupt)
         handled = 0;
         acknowledge = c.acknowledge;
         endInterrupt = c.endInterrupt;
-        Send({0x1E, 0x9E, 0x1E});
+        Send({KEY_A, KEY_A | KEY_BREAK, KEY_A});
         EXPECT_EQ(handled.load(), c.before) << c.acknowledge << c.endInterrupt;
         acknowledge = endInterrupt = true;
         // What the handler left undone the program does, with interrupts off: the next byte's
@@ -195,13 +197,13 @@ TEST_F(Keyboard, NoInterruptWhileTheProgramHasThemOff)
 {
     Input.Init();
     pc::DisableInterrupts();
-    pc::SendScanCodes(std::vector<uint8_t>{0x01});
+    pc::SendScanCodes(std::vector<uint8_t>{KEY_ESC});
     pc::WaitKeyboard(); // would wait for itself: returns
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(Input.IsKeyDown(1), 0);
+    EXPECT_EQ(Input.IsKeyDown(KEY_ESC), 0);
     pc::EnableInterrupts();
     pc::WaitKeyboard();
-    EXPECT_EQ(Input.IsKeyDown(1), 1);
+    EXPECT_EQ(Input.IsKeyDown(KEY_ESC), 1);
 }
 
 TEST_F(Keyboard, KeysArriveWhileTheProgramPolls)
@@ -210,13 +212,18 @@ TEST_F(Keyboard, KeysArriveWhileTheProgramPolls)
     std::thread typist([] {
         for (int i = 0; i < 500; ++i) {
             uint8_t code = uint8_t(0x10 + i % 16);
-            uint8_t bytes[] = {code, 0xE0, 0x48, uint8_t(code | 0x80), 0xE0, 0xC8};
+            uint8_t bytes[] = {code,
+                               KEY_GREY_PREFIX,
+                               KEY_UP,
+                               uint8_t(code | KEY_BREAK),
+                               KEY_GREY_PREFIX,
+                               KEY_UP | KEY_BREAK};
             pc::SendScanCodes(bytes);
         }
     });
     // The program reads the table while the handler writes it.
     int polls = 0;
-    while (polls < 1000000 && !Input.IsKeyDown(0x1F))
+    while (polls < 1000000 && !Input.IsKeyDown(KEY_S))
         ++polls;
     typist.join();
     pc::WaitKeyboard();
@@ -231,9 +238,10 @@ TEST_F(Keyboard, TheBiosTurnsKeysIntoCharacters)
         const char *key;
         std::vector<int> chars;
     } cases[] = {
-        {{}, "A", {'a'}},      {{"LSHIFT"}, "A", {'A'}}, {{"RSHIFT"}, "1", {'!'}},   {{"LCTRL"}, "C", {3}},
-        {{}, "ENTER", {'\r'}}, {{}, "KP_ENTER", {'\r'}}, {{}, "SPACE", {' '}},       {{}, "KP_MINUS", {'-'}},
-        {{}, "UP", {0, 0x48}}, {{}, "F1", {0, 0x3B}},    {{"LALT"}, "X", {0, 0x2D}},
+        {{}, "A", {'a'}},        {{"LSHIFT"}, "A", {'A'}},    {{"RSHIFT"}, "1", {'!'}},
+        {{"LCTRL"}, "C", {3}},   {{}, "ENTER", {'\r'}},       {{}, "KP_ENTER", {'\r'}},
+        {{}, "SPACE", {' '}},    {{}, "KP_MINUS", {'-'}},     {{}, "UP", {0, KEY_UP}},
+        {{}, "F1", {0, KEY_F1}}, {{"LALT"}, "X", {0, KEY_X}},
     };
     for (const Case &c : cases) {
         for (const char *h : c.held)
@@ -264,6 +272,6 @@ TEST(KeyNames, EveryKeyHasOneNameAndDistinctCodes)
         }
     }
     EXPECT_EQ(pc::FindKey("kp_plus"), pc::FindKey("KP_PLUS"));
-    EXPECT_EQ(pc::FindKey("KP_PLUS")->make[0], 0x4E);
+    EXPECT_EQ(pc::FindKey("KP_PLUS")->make[0], KEY_PAD_PLUS);
     EXPECT_EQ(pc::FindKey("NOSUCHKEY"), nullptr);
 }

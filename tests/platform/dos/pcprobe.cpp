@@ -7,6 +7,7 @@
 //                    three minutes without it)
 
 #include "platform/dos/pc.h"
+#include "system/dos/scancodes.h"
 #include "system/input.h"
 
 #include <atomic>
@@ -43,7 +44,7 @@ int Frames()
             if (Input.IsKeyDown(code))
                 std::printf(" %02x", code);
         std::printf("\n");
-        if (Input.IsKeyDown(1))
+        if (Input.IsKeyDown(KEY_ESC))
             break;
         // Each frame: a band per key down over a background of the frame number.
         std::memset(screen, frame & 0xFF, 320 * 200);
@@ -117,7 +118,7 @@ int Window()
         for (int n = count.load(); printed < n; ++printed) {
             uint32_t byte = received[printed].load();
             std::printf("key %02x\n", byte);
-            if (byte == 0x81) {
+            if (byte == (KEY_ESC | KEY_BREAK)) {
                 std::fflush(stdout);
                 SetMode(0x03);
                 return 0;

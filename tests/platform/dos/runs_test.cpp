@@ -1,6 +1,7 @@
 // Whole runs of a program on the emulated PC: headless with a key script, and one in a real
 // window under a virtual X server.
 
+#include "system/dos/scancodes.h"
 #include "tests/support/xserver.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ TEST_F(Runs, TheSnapshotIsThePictureOnScreenWhenGraphicsModeEnds)
     std::string rgb = RgbOf(dir_ / "shot.png");
     ASSERT_EQ(rgb.size(), 320u * 200 * 3);
     EXPECT_EQ(Pixel(rgb, 320, 10, 5), "170,0,0");
-    EXPECT_EQ(Pixel(rgb, 320, 319, 0x1E), "235,235,235");
+    EXPECT_EQ(Pixel(rgb, 320, 319, KEY_A), "235,235,235");
 }
 
 TEST_F(Runs, ARunThatWouldGoOnIsStopped)

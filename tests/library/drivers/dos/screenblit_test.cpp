@@ -170,4 +170,37 @@ TEST_F(ScreenBlits, RetraceWaitsCountRetraces)
     EXPECT_EQ(pc::Frames() - frames, 1);
 }
 
+TEST(BankedGeometry, StartOfBlockAtPitch1024)
+{
+    struct Case {
+        int dx, dy;
+        uint32_t bank, offset;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},         {0, 63, 0, 64512},  {0, 64, 1, 0},
+        {639, 399, 6, 15999}, {0, 399, 6, 15360}, {799, 599, 9, 24351},
+    };
+    for (const Case &c : cases) {
+        BankPosition p = BankedStart(c.dx, c.dy, 1024);
+        EXPECT_EQ(p.bank, c.bank) << c.dx << "," << c.dy;
+        EXPECT_EQ(p.offset, c.offset) << c.dx << "," << c.dy;
+    }
+}
+
+TEST(BankedGeometry, OffsetCarriesIntoNextBank)
+{
+    uint32_t offset = 64512;
+    EXPECT_EQ(AdvanceWindowOffset(offset, 1023), 0u);
+    EXPECT_EQ(offset, 65535u);
+    EXPECT_EQ(AdvanceWindowOffset(offset, 1), 1u);
+    EXPECT_EQ(offset, 0u);
+    // A pitch that does not divide 65536: the carry comes mid-way through the next bank's rows.
+    offset = 0;
+    uint32_t carries = 0;
+    for (int row = 0; row < 100; ++row)
+        carries += AdvanceWindowOffset(offset, 1000);
+    EXPECT_EQ(carries, 100000u / 65536);
+    EXPECT_EQ(offset, 100000u % 65536);
+}
+
 } // namespace
