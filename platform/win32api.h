@@ -6,9 +6,10 @@
 #ifdef _WIN32
 // The library's INPUT object keeps its name; the system's SendInput record is not used.
 #define INPUT WIN32_INPUT
+#include <windows.h>
+// The rest need windows.h first.
 #include <commdlg.h>
 #include <mmsystem.h>
-#include <windows.h>
 #include <windowsx.h>
 #undef INPUT
 // Our names that the system's headers turn into their A or W forms.

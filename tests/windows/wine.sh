@@ -46,6 +46,13 @@ start)
   wineboot -i >"$state/wineboot.log" 2>&1 || fail "wineboot could not make the prefix: $(tail -5 "$state/wineboot.log")"
   wineserver -w
   [ -f "$WINEPREFIX/system.reg" ] || fail "wineboot made no prefix in $WINEPREFIX: $(tail -5 "$state/wineboot.log")"
+  # Every program opens in one virtual desktop, where Wine draws the windows' frames and
+  # close boxes itself (Xvfb has no window manager to do it).
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >>"$state/wineboot.log" 2>&1 </dev/null ||
+    fail "cannot set up the virtual desktop: $(tail -3 "$state/wineboot.log")"
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >>"$state/wineboot.log" 2>&1 </dev/null ||
+    fail "cannot set up the virtual desktop: $(tail -3 "$state/wineboot.log")"
+  wineserver -w
   # One server for the whole run: each program then starts in well under a second.
   wineserver -p </dev/null >/dev/null 2>&1
   # Through a file: the services this first program starts keep its output open.
