@@ -99,6 +99,14 @@ void Setup()
     Enter(home);
 }
 
+[[noreturn]] void Fail(const char *what)
+{
+    dup2(loud, 2);
+    Enter(home); // the fuzzer keeps the input in its own folder
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
 // Everything the compiler wrote must load again without a single fatal report.
 void ReadBack()
 {
@@ -123,10 +131,7 @@ void ReadBack()
             }
         }
     } catch (const Fatal &) {
-        dup2(loud, 2);
-        Enter(home); // the fuzzer keeps the input in its own folder
-        std::fprintf(stderr, "the compiler wrote a file that does not read back\n");
-        std::abort();
+        Fail("the compiler wrote a file that does not read back");
     }
 }
 
@@ -176,6 +181,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     dup2(loud, 2);
     if (complete)
         ReadBack();
+    else if (access("vorlane.prf", F_OK) == 0)
+        Fail("a failed run left a resource file where there was none");
+    for (const auto &entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().rfind(".vorlane.prf", 0) == 0)
+            Fail("a run left its unfinished copy behind");
     Enter(home);
     return 0;
 }

@@ -28,7 +28,6 @@ constexpr TOOLBUTTON BUTTONS[BUTTON_COUNT] = {
 
 constexpr int BUTTON_WIDTH = 22;
 constexpr int BUTTON_HEIGHT = 18;
-constexpr int BAR_HEIGHT = 30;
 
 // The camera's step forward and backward.
 constexpr double CAMERA_STEP = 10.0;
@@ -135,9 +134,11 @@ int MAINFRAME::OnClose()
 
 void MAINFRAME::SetUpOpenDialog(GUIFILEDIALOG *dialog)
 {
-    dialog->CreateExtensions(2);
+    dialog->CreateExtensions(3);
     dialog->SetExtension(0, "*.ASC", "3D Studio ASC File");
-    dialog->SetExtension(1, "*.*", "All Files");
+    // The formats the importer reads, after the one the viewer was made for.
+    dialog->SetExtension(1, "*.OBJ;*.STL;*.PLY;*.GLTF;*.GLB;*.3DS;*.DAE", "Other Models");
+    dialog->SetExtension(2, "*.*", "All Files");
 }
 
 void MAINFRAME::OpenModel()

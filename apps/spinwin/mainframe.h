@@ -35,6 +35,9 @@ enum : uint32_t {
     CMD_Z_SLOWER = 506,
 };
 
+// Height of the toolbar strip above the client window.
+constexpr int BAR_HEIGHT = 30;
+
 // Degrees added to the model's rotation about each axis on every timer tick.
 struct ROTATIONSPEED {
     double X, Y, Z;

@@ -1,9 +1,12 @@
 // CreateDatabase: the one-object scene around a loaded model, with its light and texture.
 
 #include "engine/engine.h"
+#include "engine/importer.h"
 #include "grafix/grafix.h"
 #include "system/datafiles.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace
@@ -21,6 +24,37 @@ bool FaceInRange(const MESH &mesh, int numPoints)
 }
 
 } // namespace
+
+int G3DENGINE::LoadModel(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes)
+{
+    SetModelLoadReason("");
+    // An ASC file goes through the engine's own loader, as it always has.
+    if (!name || IsAscName(name)) {
+        errno = 0;
+        if (LoadASC(name, points, meshes))
+            return 1;
+        SetModelLoadReason(name ? std::strerror(errno) : "no file name");
+        return 0;
+    }
+    IMPORTEDMODEL model;
+    std::string why;
+    if (!ImportModel(name, IMPORTOPTIONS{}, &model, &why)) {
+        SetModelLoadReason(why);
+        return 0;
+    }
+    for (const POINT3D &p : model.points)
+        if (!points->AddObject(p))
+            return 0;
+    for (size_t i = 0; i + 2 < model.corners.size(); i += 3) {
+        MESH mesh{};
+        mesh.a = model.corners[i];
+        mesh.b = model.corners[i + 1];
+        mesh.c = model.corners[i + 2];
+        if (!meshes->AddObject(mesh))
+            return 0;
+    }
+    return 1;
+}
 
 int G3DENGINE::CreateDatabase(const char *name, double x, double y, double z)
 {
@@ -52,7 +86,7 @@ int G3DENGINE::CreateDatabase(const char *name, double x, double y, double z)
 
     LINKEDLIST<POINT3D> points;
     LINKEDLIST<MESH> triangles;
-    if (!LoadASC(name, &points, &triangles)) {
+    if (!LoadModel(name, &points, &triangles)) {
         delete scene;
         return 0;
     }

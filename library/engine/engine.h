@@ -145,6 +145,9 @@ public:
     int GetInt(FILE *fp, int *value);
     int LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes);
     int CreateDatabase(const char *name, double x, double y, double z);
+    // The model's points and triangles: an ASC file (or one without an extension) through
+    // LoadASC, any other through the importer (importer.h). 0 with ModelLoadReason() set.
+    int LoadModel(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes);
 
     // Frame and mesh display (meshdisplay.cpp).
     void ShowView(VSCREEN *target);

@@ -32,15 +32,18 @@ int SaveRiff(const char *name, const unsigned char *block)
         return 0;
     if (!FileSys.Write(fp, "RIFF", 4) || !WriteU32(fp, 1040) || !FileSys.Write(fp, "PAL ", 4) ||
         !FileSys.Write(fp, "data", 4) || !WriteU32(fp, 1028) || !WriteU16(fp, 0x300) || !WriteU16(fp, 256)) {
-        FileSys.Close(fp);
+        FileSys.Discard(fp);
         return 0;
     }
     int ok = 1;
     for (int i = 0; i < 256; i++)
         for (int k = 0; k < 4; k++)
             ok &= FileSys.Write(fp, block + 4 + 4 * i + k, 1);
-    FileSys.Close(fp);
-    return ok;
+    if (!ok) {
+        FileSys.Discard(fp);
+        return 0;
+    }
+    return FileSys.Close(fp);
 }
 
 int SaveJasc(const char *name, const unsigned char *block)
@@ -55,8 +58,11 @@ int SaveJasc(const char *name, const unsigned char *block)
         int n = std::snprintf(line, sizeof line, "%d %d %d\n", e[0], e[1], e[2]);
         ok = FileSys.Write(fp, line, n);
     }
-    FileSys.Close(fp);
-    return ok;
+    if (!ok) {
+        FileSys.Discard(fp);
+        return 0;
+    }
+    return FileSys.Close(fp);
 }
 
 int Expect(FILE *fp, const char *tag)

@@ -281,7 +281,7 @@ int BMPFILETOOL::SaveImage(IMAGE *image, int x, int y, int width, int height, RG
         header.pixelOffset = PIXEL_OFFSET;
         ok = end >= 0 && WriteHeader();
     }
-    writer->Flush();
+    ok = writer->Flush() && ok;
     writer.reset();
     return ok;
 }

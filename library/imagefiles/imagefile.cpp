@@ -106,11 +106,15 @@ int SaveImageFile(const char *name, int type, IMAGE *image, int x, int y, int w,
         return 0;
     IMAGEFILETOOL *tool = NewImageFileTool(type, fp);
     if (!tool) {
-        FileSys.Close(fp);
+        FileSys.Discard(fp);
         return 0;
     }
     int result = tool->SaveImage(image, x, y, w, h, palette);
-    FileSys.Close(fp);
+    // The tool goes first, so that nothing it holds is still on its way to the stream.
     delete tool;
-    return result ? 1 : 0;
+    if (!result) {
+        FileSys.Discard(fp);
+        return 0;
+    }
+    return FileSys.Close(fp);
 }

@@ -1,6 +1,7 @@
 // PNG reading and writing through libpng, with its errors turned into reasons.
 
 #include "imagefiles/pngfile.h"
+#include "system/safefile.h"
 
 #include <png.h>
 
@@ -28,38 +29,26 @@ struct ERRORS {
 
 void OnWarning(png_structp, png_const_charp) {}
 
-// Writes through a temporary file beside path and renames it over path when complete, so that
-// a failure leaves what was there.
+// Writes the file whole or not at all (SAFEFILE): a failure leaves what was there.
 template <class WRITE> bool WriteFileSafely(const char *path, std::string *why, WRITE write)
 {
-    std::string temp = std::string(path) + ".tmp-png";
-    errno = 0;
-    FILE *fp = std::fopen(temp.c_str(), "wb");
+    SAFEFILE file;
+    FILE *fp = file.Open(path);
     if (!fp) {
         if (why)
             *why = std::strerror(errno);
         return false;
     }
-    bool ok = write(fp);
-    errno = 0;
-    if (std::fflush(fp) != 0 && ok) {
-        ok = false;
+    if (!write(fp)) {
+        file.Abandon();
+        return false;
+    }
+    if (!file.Commit()) {
         if (why)
             *why = std::strerror(errno);
+        return false;
     }
-    if (std::fclose(fp) != 0 && ok) {
-        ok = false;
-        if (why)
-            *why = std::strerror(errno);
-    }
-    if (ok && std::rename(temp.c_str(), path) != 0) {
-        ok = false;
-        if (why)
-            *why = std::strerror(errno);
-    }
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok;
+    return true;
 }
 
 } // namespace

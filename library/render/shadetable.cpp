@@ -86,10 +86,12 @@ int SHADETABLE::SaveTable(const char *name)
     std::memcpy(head, ID_TEXT, sizeof ID_TEXT);
     Put32(head + ID_SIZE, numDarkLevels);
     Put32(head + ID_SIZE + 4, numLightLevels);
-    FileSys.Write(fp, head, sizeof head);
-    FileSys.Write(fp, table, (numDarkLevels + 1 + numLightLevels) * 256);
-    FileSys.Close(fp);
-    return 1;
+    if (!FileSys.Write(fp, head, sizeof head) ||
+        !FileSys.Write(fp, table, (numDarkLevels + 1 + numLightLevels) * 256)) {
+        FileSys.Discard(fp);
+        return 0;
+    }
+    return FileSys.Close(fp);
 }
 
 int SHADETABLE::LoadTable(const char *name)

@@ -1,10 +1,36 @@
 #include "system/files.h"
 
 #include "system/errors.h"
+#include "system/safefile.h"
 
+#include <cerrno>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 constinit FILESYSTEM FileSys;
+
+namespace
+{
+
+// The files being written, until they are closed or discarded.
+std::mutex pendingLock;
+std::vector<std::unique_ptr<SAFEFILE>> pending;
+
+std::unique_ptr<SAFEFILE> TakePending(FILE *fp)
+{
+    std::lock_guard<std::mutex> hold(pendingLock);
+    for (auto it = pending.begin(); it != pending.end(); ++it)
+        if ((*it)->Stream() == fp) {
+            std::unique_ptr<SAFEFILE> file = std::move(*it);
+            pending.erase(it);
+            return file;
+        }
+    return nullptr;
+}
+
+} // namespace
 
 void FILESYSTEM::MakeMode(int flags, char mode[16])
 {
@@ -40,12 +66,49 @@ FILE *FILESYSTEM::Open(const char *name, int flags)
     char *t = std::strchr(mode, 't');
     if (t)
         std::memmove(t, t + 1, std::strlen(t));
-    return std::fopen(name, mode);
+    if (mode[0] != 'w' || mode[1] == '+')
+        return std::fopen(name, mode);
+
+    auto file = std::make_unique<SAFEFILE>();
+    FILE *fp = file->Open(name, !(flags & FS_BINARY));
+    if (fp) {
+        std::lock_guard<std::mutex> hold(pendingLock);
+        pending.push_back(std::move(file));
+    }
+    return fp;
 }
 
-void FILESYSTEM::Close(FILE *fp)
+int FILESYSTEM::Close(FILE *fp)
 {
-    if (fp)
+    if (!fp)
+        return 1;
+    int ok;
+    if (std::unique_ptr<SAFEFILE> file = TakePending(fp)) {
+        ok = file->Commit();
+    } else {
+        // A stream that met an error earlier is a failed one, even if it closes cleanly.
+        bool failed = std::ferror(fp) != 0;
+        ok = std::fclose(fp) == 0;
+        if (ok && failed) {
+            errno = EIO;
+            ok = 0;
+        }
+    }
+    if (!ok) {
+        int reason = errno;
+        ErrorMgr.SetError(ERR_FILE);
+        errno = reason;
+    }
+    return ok;
+}
+
+void FILESYSTEM::Discard(FILE *fp)
+{
+    if (!fp)
+        return;
+    if (std::unique_ptr<SAFEFILE> file = TakePending(fp))
+        file->Abandon();
+    else
         std::fclose(fp);
 }
 

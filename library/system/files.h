@@ -1,7 +1,9 @@
 #pragma once
-// FILESYSTEM: a stateless wrapper over the C buffered streams through which every loader
-// and saver of the library reaches its files. It adds the open-flag mask, the rule that a
-// block read or write moves the whole block or fails, and ERR_FILE on a short transfer.
+// FILESYSTEM: a wrapper over the C buffered streams through which every loader and saver
+// of the library reaches its files. It adds the open-flag mask, the rule that a block read
+// or write moves the whole block or fails, and ERR_FILE on a short transfer. A file opened
+// with FS_WRITE (without FS_UPDATE or FS_APPEND) is written whole or not at all (SAFEFILE):
+// Close puts it in place of the old one, Discard drops it and leaves the old one.
 
 #include "system/root.h"
 
@@ -28,9 +30,14 @@ public:
     // The mode string Open uses for a flag mask, written into mode (16 characters).
     static void MakeMode(int flags, char mode[16]);
 
-    // Null when the file cannot be opened; records nothing.
+    // Null when the file cannot be opened (errno tells why); records nothing.
     FILE *Open(const char *name, int flags);
-    void Close(FILE *fp);
+    // 1 when the stream closed cleanly and, for a file being written, everything written
+    // reached the file, which now stands under its name. Otherwise ERR_FILE is recorded,
+    // errno holds the reason, the old file is as it was, and 0 is returned.
+    int Close(FILE *fp);
+    // Closes without keeping: a file being written is dropped and the old one stays.
+    void Discard(FILE *fp);
     // The standard seek result: 0 on success, non-zero on failure.
     int Seek(FILE *fp, long offset, int whence);
     // 1 when exactly size bytes moved; otherwise ERR_FILE is recorded and 0 returned.

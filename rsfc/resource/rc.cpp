@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,18 +17,75 @@
 
 const char END_OF_SCRIPT[3] = "\xFF\xFF";
 
+// ---- where in the script ----
+
+// The script being compiled, and what the compiler is working on: a fatal report is
+// preceded by "script:line: what" while there is something to say.
+static const token *Script = nullptr;
+static int ContextLine;
+static std::string ContextText;
+
+static void Context(int line, const char *format, ...) __attribute__((format(printf, 2, 3)));
+static void Context(int line, const char *format, ...)
+{
+    char text[TOKEN_SIZE * 2 + 64];
+    va_list list;
+    va_start(list, format);
+    std::vsnprintf(text, sizeof text, format, list);
+    va_end(list);
+    ContextLine = line;
+    ContextText = text;
+}
+
+static void NoContext()
+{
+    ContextText.clear();
+}
+
+static void PrintContext()
+{
+    if (Script && !ContextText.empty())
+        std::fprintf(stderr, "%s:%d: %s\n", Script->Name(), ContextLine, ContextText.c_str());
+}
+
+// The script being compiled, from its opening to the end of the compilation however it
+// ends (a test's exit hook leaves by an exception).
+struct ScriptScope {
+    explicit ScriptScope(const token &script)
+    {
+        Script = &script;
+        NoContext();
+        SetFatalPreface(PrintContext);
+    }
+    ~ScriptScope()
+    {
+        SetFatalPreface(nullptr);
+        Script = nullptr;
+        NoContext();
+    }
+};
+
 // ---- tokenizer ----
 
-token::token(const char *name) : line(1)
+token::token(const char *name) : line(1), tokenLine(1), name(name)
 {
     stream = std::fopen(HostFileName(name).c_str(), "r");
     if (!stream)
         FATAL(3, name);
+    // A folder opens, but it is no script.
+    struct stat st;
+    if (fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(stream);
+        stream = nullptr;
+        errno = EISDIR;
+        FATAL(3, name);
+    }
 }
 
 token::~token()
 {
-    std::fclose(stream);
+    if (stream)
+        std::fclose(stream);
 }
 
 int token::Read()
@@ -44,6 +102,11 @@ int token::Read()
         if (next != EOF)
             std::ungetc(next, stream);
     } else if (ch == 0x1A || ch == EOF) {
+        // A script that cannot be read to its end is not taken for a shorter one.
+        if (ch == EOF && std::ferror(stream)) {
+            NoContext();
+            FATAL(3, name.c_str());
+        }
         atEnd = true;
         return EOF;
     }
@@ -98,6 +161,7 @@ int token::GetToken(char *buf)
 {
     int length = 0;
     rmspace();
+    tokenLine = line;
     while (length < TOKEN_MAX) {
         int raw = Read();
         if (raw == EOF)
@@ -131,12 +195,19 @@ int token::GetToken(char *buf)
 int token::GetInt()
 {
     char buf[TOKEN_SIZE];
-    GetToken(buf);
+    int length = GetToken(buf);
     errno = 0;
     char *end;
     long value = std::strtol(buf, &end, 10);
-    if ((value == 0 && buf[0] != '0') || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+    if ((value == 0 && buf[0] != '0') || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+        if (length == 0)
+            Context(tokenLine, "a number expected, not the end of the script");
+        else if (value != 0 || buf[0] == '0' || errno == ERANGE)
+            Context(tokenLine, "%s: a number beyond 32 bits", buf);
+        else
+            Context(tokenLine, "a number expected, not '%s'", buf);
         FATAL(11, nullptr);
+    }
     return int(value);
 }
 
@@ -185,6 +256,7 @@ static int FrameNum;
 static int cSection;
 static std::optional<std::string> ShapeName;
 static std::optional<std::string> FrameName;
+static int ShapeLine, FrameLine; // where they were named
 static int32_t foX, foY, useF;
 static int32_t soX, soY;
 // The pending shape's frames: their count, and the records in ShpBuf[1..ShpCount].
@@ -301,8 +373,12 @@ void makename(const char *path, char *name, const char *ext)
 
 void PutBitmap(std::vector<uint8_t> frame)
 {
-    if (ShpCount >= MAX_FRAMES)
+    if (ShpCount >= MAX_FRAMES) {
+        if (FrameName)
+            Context(FrameLine, "FRAME %s: more than %u frames in one shape", FrameName->c_str(),
+                    unsigned(MAX_FRAMES));
         FATAL(12, nullptr);
+    }
     ShpBuf[++ShpCount] = std::move(frame);
 }
 
@@ -318,6 +394,7 @@ int EndFrame()
 {
     if (!FrameName)
         return 0;
+    Context(FrameLine, "FRAME %s", FrameName->c_str());
     char name[TOKEN_SIZE];
     std::snprintf(name, sizeof name, "%s", FrameName->c_str());
     makename(path, name, ext);
@@ -350,6 +427,7 @@ int EndFrame()
     sizes[ShpCount] = size;
     datasize += size;
     FrameName.reset();
+    NoContext();
     return 1;
 }
 
@@ -363,6 +441,7 @@ int EndShape()
     EndFrame();
     if (!ShapeName)
         return 0;
+    Context(ShapeLine, "SHAPE %s", ShapeName->c_str());
     uint32_t n = ShpCount;
     uint32_t size = datasize + 4 * n + 4;
     std::vector<uint8_t> record;
@@ -376,15 +455,19 @@ int EndShape()
         at += sizes[i];
     }
 
-    std::printf("SHAPE %s (#%u, %u frames)\n", ShapeName->c_str(), unsigned(ShapeNum), unsigned(n));
-    Stored(res->PutMem(reinterpret_cast<const char *>(record.data()), size, ShapeName->c_str(), RES_SHAPE),
-           ShapeName->c_str());
+    // Only a shape that is stored is listed.
+    BOOL stored =
+        res->PutMem(reinterpret_cast<const char *>(record.data()), size, ShapeName->c_str(), RES_SHAPE);
+    if (stored)
+        std::printf("SHAPE %s (#%u, %u frames)\n", ShapeName->c_str(), unsigned(ShapeNum), unsigned(n));
+    Stored(stored, ShapeName->c_str());
 
     for (uint32_t i = 1; i <= n; i++)
         ShpBuf[i] = {};
     ShapeName.reset();
     datasize = 0;
     ShpCount = 0;
+    NoContext();
     return 1;
 }
 
@@ -428,15 +511,23 @@ void SaveTypeFlags()
 
 // A keyword's argument: the token that follows, whatever it is, but not the end, nor a
 // token that starts with a NUL byte and so names nothing.
-static void Argument(token &script, char *buf)
+static void Argument(token &script, const char *keyword, char *buf)
 {
-    if (script.GetToken(buf) == 0 || buf[0] == '\0')
+    int line = script.tokenLine;
+    if (script.GetToken(buf) == 0) {
+        Context(line, "%s wants its argument, not the end of the script", keyword);
         FATAL(11, nullptr);
+    }
+    if (buf[0] == '\0') {
+        Context(line, "%s wants its argument, not a NUL byte", keyword);
+        FATAL(11, nullptr);
+    }
 }
 
-static void Limited(char *to, const char *value, size_t size)
+static void Limited(const token &script, const char *keyword, char *to, const char *value, size_t size)
 {
     if (std::strlen(value) >= size) {
+        Context(script.tokenLine, "%s %s: longer than %u characters", keyword, value, unsigned(size - 1));
         errno = ENAMETOOLONG;
         FATAL(3, value);
     }
@@ -447,6 +538,7 @@ int CompileResource(const char *script)
 {
     ResetState();
     token t(script);
+    ScriptScope scope(t);
     std::printf("\n");
 
     char buf[TOKEN_SIZE];
@@ -454,20 +546,23 @@ int CompileResource(const char *script)
         switch (isKeyWord(buf)) {
         case KW_PATH:
             EndShape();
-            Argument(t, buf);
-            Limited(path, buf, sizeof path);
+            Argument(t, "PATH", buf);
+            Limited(t, "PATH", path, buf, sizeof path);
             break;
         case KW_EXT:
             EndShape();
-            Argument(t, buf);
-            Limited(ext, buf, sizeof ext);
+            Argument(t, "EXT", buf);
+            Limited(t, "EXT", ext, buf, sizeof ext);
             break;
         case KW_SHAPE:
             EndShape();
-            Argument(t, buf);
-            if (ShapeNum + 1 >= MAX_SHAPES)
+            Argument(t, "SHAPE", buf);
+            if (ShapeNum + 1 >= MAX_SHAPES) {
+                Context(t.tokenLine, "SHAPE %s: more than %d shapes", buf, MAX_SHAPES);
                 FATAL(1, nullptr); // the bound table is full
+            }
             ShapeName = buf;
+            ShapeLine = t.tokenLine;
             cSection = 2;
             ShapeNum++;
             FrameNum = 0;
@@ -478,8 +573,9 @@ int CompileResource(const char *script)
             break;
         case KW_FRAME:
             EndFrame();
-            Argument(t, buf);
+            Argument(t, "FRAME", buf);
             FrameName = buf;
+            FrameLine = t.tokenLine;
             cSection = 4;
             FrameNum++;
             useF = 0;
@@ -498,8 +594,10 @@ int CompileResource(const char *script)
             break;
         }
         case KW_STORE:
-            Argument(t, buf);
+            Argument(t, "STORE", buf);
+            Context(t.tokenLine, "STORE %s", buf);
             Store(buf);
+            NoContext();
             break;
         case KW_BOUND:
             BoundX = t.GetInt();
@@ -508,6 +606,7 @@ int CompileResource(const char *script)
             BoundUsed = 1;
             break;
         default:
+            Context(t.tokenLine, "unknown keyword %s", buf);
             FATAL(11, nullptr);
         }
     }

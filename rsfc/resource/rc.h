@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 constexpr int TOKEN_SIZE = 120;       // a token buffer, terminator included
@@ -31,7 +32,8 @@ public:
     token(const token &) = delete;
     token &operator=(const token &) = delete;
 
-    int line; // counted at every newline consumed
+    int line;      // counted at every newline consumed
+    int tokenLine; // the line on which the last token began
 
     char towhite(char ch);
     void rmspace();
@@ -46,10 +48,13 @@ public:
     // Reads the rest of the line raw into `buf` (TOKEN_SIZE), always terminated.
     void GetLine(char *buf);
 
+    const char *Name() const { return name.c_str(); }
+
 private:
     int Read();
     void Unread(int ch);
 
+    std::string name;
     FILE *stream;
     int pushed[4];
     int pushedCount = 0;

@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
+#include <sys/types.h>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little, "the directory is kept in file byte order");
@@ -66,13 +68,25 @@ struct ShapeCacheItem {
 class Resource
 {
 public:
-    // Opens the file `name` for reading and writing, or creates it when it does not
-    // exist. With `readOnly` an existing file is only read: nothing is created or written.
-    // Failures are fatal.
+    // Opens the file `name` to add items to it, or starts a new one when it does not
+    // exist. The items, old and new, go to a copy beside it that takes its place only when
+    // the file is closed complete: a run that fails on the way (any fatal report) leaves
+    // the old file as it was, or none where there was none. With `readOnly` an existing
+    // file is only read: nothing is created or written. Failures are fatal; a file whose
+    // directory does not hold together (Examine) is fatal error 4.
     explicit Resource(const char *name, bool readOnly = false);
     // Writes the directory when it changed, then closes.
     virtual ~Resource();
+    // Closes the file; one being written gets its directory if it still lacks it and
+    // takes the old one's place. A failure to put it there is fatal.
     void Close();
+
+    // Why the file `name` cannot be a resource file: its size cannot end in an entry count,
+    // the directory the count gives does not fit in it, an entry lies outside the data, or
+    // it holds what this class never writes (a count that is not 5 plus a multiple of 10,
+    // an unknown item type, a free entry that is not blank). Empty when it holds together,
+    // or cannot be opened at all.
+    static std::string Examine(const char *name);
 
     // Appends an item at the data end. FALSE for an empty name or one longer than
     // RES_NAME_MAX, when the directory cannot grow, or on a read-only file. An item of
@@ -103,9 +117,14 @@ private:
     void ReadAt(uint32_t offset, void *buffer, uint32_t size, const char *what);
     void WriteAt(uint32_t offset, const void *buffer, uint32_t size);
     void ReadDirectory();
+    void StartCopy(const std::string &host, mode_t mode);
+    void Abandon();
+    static void AbandonAll();
     BOOL Grow();
 
     const char *fileName;
+    std::string hostName;
+    std::string temp; // the copy being written, empty for a file only read
     int handle = -1;
     // Closes the handle when a fatal report leaves the constructor by an exception, which
     // only a test harness's exit hook throws; Close leaves it nothing to do.

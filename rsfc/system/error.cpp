@@ -38,8 +38,23 @@ void SetFatalExitHook(FatalExitHook hook)
     fatalExit = hook ? hook : ExitProcess;
 }
 
+static FatalCleanup fatalCleanup = nullptr;
+static FatalPreface fatalPreface = nullptr;
+
+void SetFatalPreface(FatalPreface preface)
+{
+    fatalPreface = preface;
+}
+
+void SetFatalCleanup(FatalCleanup cleanup)
+{
+    fatalCleanup = cleanup;
+}
+
 [[noreturn]] static void Leave(int status)
 {
+    if (fatalCleanup)
+        fatalCleanup();
     fatalExit(status);
     std::_Exit(status);
 }
@@ -67,6 +82,8 @@ void Error(int number, int line, const char *module, const char *info)
         Leave(8);
     }
 
+    if (fatalPreface)
+        fatalPreface();
     bool withInfo = number == 0 || number == 3 || number == 4 || number == 5 || number == 13;
     if (number == 3)
         text = std::strerror(code);

@@ -27,5 +27,16 @@ void restoreMode();
 using FatalExitHook = void (*)(int status);
 void SetFatalExitHook(FatalExitHook hook);
 
+// Called by every numbered report (all but error 8) before it prints anything, to say on
+// a line of its own what the program was working on. Null: nothing to say.
+using FatalPreface = void (*)();
+void SetFatalPreface(FatalPreface preface);
+
+// Called by every report before the program ends, to drop what it was writing and has
+// not finished (the resource file's new copy), so that the file it replaces stays as it
+// was. Null: nothing to drop.
+using FatalCleanup = void (*)();
+void SetFatalCleanup(FatalCleanup cleanup);
+
 // Raises a fatal error with the calling file and line.
 #define FATAL(number, info) Error((number), __LINE__, __FILE_NAME__, (info))

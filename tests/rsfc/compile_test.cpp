@@ -3,8 +3,13 @@
 #include "workspace.h"
 
 #include "resource/resource.h"
+#include "tests/support/fulldisk.h"
+#include "tests/support/shell.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/wait.h>
 
 #include <optional>
 #include <utility>
@@ -218,8 +223,8 @@ TEST(Compile, WhatTheFileCannotHoldIsReportedAndTheRestWritten)
                          "PATH .\n" // ends the shape: the frames below have none to join
                          "FRAME h2.spr FRAME h1.spr\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "\nSHAPE ABCDEFGHIJKLM (#0, 1 frames)\nSHAPE ABCDEFGHIJKL (#1, 1 frames)\n"
-                       "Saving TypeFlags[1]\n\n");
+    // The shape left out is not listed as stored.
+    EXPECT_EQ(run.out, "\nSHAPE ABCDEFGHIJKL (#1, 1 frames)\nSaving TypeFlags[1]\n\n");
     EXPECT_EQ(run.err, "ABCDEFGHIJKLM: name longer than 12 characters, not stored\n"
                        "LONGNAME1.TXT: name longer than 12 characters, not stored\n"
                        "EMPTY.DAT: empty file, not stored\n"
@@ -271,10 +276,10 @@ struct FatalCase {
     const char *what;
     std::vector<std::pair<std::string, std::string>> files;
     std::optional<std::string> script; // none: there is no "main.rsf"
+    std::string where;                 // the line before the report, empty for none
     const char *module;
     std::string info;
     std::string text;
-    std::optional<std::string> left; // what "vorlane.prf" holds afterwards, when checked
 };
 
 std::string Repeat(const std::string &s, int n)
@@ -285,120 +290,292 @@ std::string Repeat(const std::string &s, int n)
     return out;
 }
 
-TEST(Compile, FatalErrorsReportAndEndWithStatus255)
+// Every failed run leaves "vorlane.prf" byte for byte as it was before, or absent when
+// there was none.
+TEST(Compile, FatalErrorsReportEndWithStatus255AndLeaveTheOldFile)
 {
     const std::string noFile = "No such file or directory", tooLong = "File name too long";
     const std::string cantRead = "Can't read from resource file", syntax = "Syntax Error";
     const std::pair<std::string, std::string> h2{"h2.spr", SpriteFile(1, 1, "\x03")};
+    const std::pair<std::string, std::string> notes{"notes.txt", "hi\n"};
+    const std::pair<std::string, std::string> old{"vorlane.prf",
+                                                  Bytes().raw("q").entry(0, 1, RES_DATA, "Q").u32(1)};
     const std::vector<FatalCase> cases = {
-        {"no script", {}, std::nullopt, "rc.cpp", "main.rsf", noFile, ""},
+        {"no script", {}, std::nullopt, "", "rc.cpp", "main.rsf", noFile},
+        {"no script beside an old file", {old}, std::nullopt, "", "rc.cpp", "main.rsf", noFile},
+        {"a script that is a folder",
+         {{"main.rsf/x", "x"}},
+         std::nullopt,
+         "",
+         "rc.cpp",
+         "main.rsf",
+         "Is a directory"},
         {"unknown keyword after a stored file",
-         {{"notes.txt", "hi\n"}},
+         {notes},
          "STORE notes.txt\nJUMP\n",
+         "main.rsf:2: unknown keyword JUMP",
          "rc.cpp",
          "",
-         syntax,
-         "hi\n"},
-        {"numbers are not separated by commas", {}, "SHAPE A OFFSET 5,6", "rc.cpp", "", syntax, ""},
-        {"a word where a number belongs", {}, "BOUND 1 2 X", "rc.cpp", "", syntax, ""},
-        {"a number beyond 32 bits", {}, "OFFSET 99999999999 0", "rc.cpp", "", syntax, ""},
-        {"a keyword without its argument", {}, "SHAPE", "rc.cpp", "", syntax, ""},
-        {"a name that starts with a NUL byte", {}, std::string("SHAPE \0X", 9), "rc.cpp", "", syntax, ""},
-        {"missing frame file", {}, "FRAME MISSING", "rc.cpp", "MISSING.", noFile, ""},
-        {"missing stored file", {}, "STORE GONE.DAT", "rc.cpp", "GONE.DAT", noFile, ""},
-        {"stored folder", {{"gfx/x", "x"}}, "STORE GFX", "rc.cpp", "GFX.", "Is a directory", ""},
+         syntax},
+        {"an old file, items stored, then an unknown keyword",
+         {old, notes, h2},
+         "SHAPE A FRAME H2.SPR\nSTORE notes.txt\nSHAPE B\n\n  Foo 1\n",
+         "main.rsf:5: unknown keyword FOO",
+         "rc.cpp",
+         "",
+         syntax},
+        {"numbers are not separated by commas",
+         {},
+         "SHAPE A OFFSET 5,6",
+         "main.rsf:1: a number expected, not ','",
+         "rc.cpp",
+         "",
+         syntax},
+        {"a word where a number belongs",
+         {},
+         "BOUND 1 2\nX",
+         "main.rsf:2: a number expected, not 'X'",
+         "rc.cpp",
+         "",
+         syntax},
+        {"a number at the end",
+         {},
+         "BOUND 1 2",
+         "main.rsf:1: a number expected, not the end of the script",
+         "rc.cpp",
+         "",
+         syntax},
+        {"a number beyond 32 bits",
+         {},
+         "OFFSET 99999999999 0",
+         "main.rsf:1: 99999999999: a number beyond 32 bits",
+         "rc.cpp",
+         "",
+         syntax},
+        {"a keyword without its argument",
+         {},
+         "SHAPE",
+         "main.rsf:1: SHAPE wants its argument, not the end of the script",
+         "rc.cpp",
+         "",
+         syntax},
+        {"a name that starts with a NUL byte",
+         {},
+         std::string("SHAPE \0X", 9),
+         "main.rsf:1: SHAPE wants its argument, not a NUL byte",
+         "rc.cpp",
+         "",
+         syntax},
+        {"missing frame file",
+         {},
+         "FRAME MISSING",
+         "main.rsf:1: FRAME MISSING",
+         "rc.cpp",
+         "MISSING.",
+         noFile},
+        {"missing frame file named before the next shape",
+         {old},
+         "SHAPE A\nFRAME MISSING\n\nSHAPE B",
+         "main.rsf:2: FRAME MISSING",
+         "rc.cpp",
+         "MISSING.",
+         noFile},
+        {"missing stored file",
+         {},
+         "STORE GONE.DAT",
+         "main.rsf:1: STORE GONE.DAT",
+         "rc.cpp",
+         "GONE.DAT",
+         noFile},
+        {"stored folder",
+         {{"gfx/x", "x"}},
+         "STORE GFX",
+         "main.rsf:1: STORE GFX",
+         "rc.cpp",
+         "GFX.",
+         "Is a directory"},
         {"fewer pixels than the frame declares",
          {{"short.spr", SpriteFile(4, 4, "abc")}},
          "EXT SPR FRAME SHORT",
+         "main.rsf:1: FRAME SHORT",
          "rc.cpp",
          "SHORT.SPR",
-         cantRead,
-         ""},
+         cantRead},
         {"negative frame width",
          {{"neg.spr", SpriteFile(-1, 1, "x")}},
          "FRAME NEG.SPR",
+         "main.rsf:1: FRAME NEG.SPR",
          "rc.cpp",
          "NEG.SPR",
-         cantRead,
-         ""},
+         cantRead},
         {"frame file without its size",
          {{"stub.spr", "\x01"}},
          "FRAME STUB.SPR",
+         "main.rsf:1: FRAME STUB.SPR",
          "rc.cpp",
          "STUB.SPR",
-         cantRead,
-         ""},
+         cantRead},
         {"PATH over 59 characters",
          {},
          "PATH " + std::string(60, 'P'),
+         "main.rsf:1: PATH " + std::string(60, 'P') + ": longer than 59 characters",
          "rc.cpp",
          std::string(60, 'P'),
-         tooLong,
-         ""},
+         tooLong},
         {"EXT over 15 characters",
          {},
          "EXT " + std::string(16, 'E'),
+         "main.rsf:1: EXT " + std::string(16, 'E') + ": longer than 15 characters",
          "rc.cpp",
          std::string(16, 'E'),
-         tooLong,
-         ""},
+         tooLong},
         {"composed name over 103 characters",
          {},
          "PATH " + std::string(59, 'P') + " FRAME " + std::string(50, 'F'),
+         "main.rsf:1: FRAME " + std::string(50, 'F'),
          "rc.cpp",
          std::string(59, 'P') + "\\" + std::string(50, 'F') + ".",
-         tooLong,
-         ""},
+         tooLong},
         {"a hundredth frame",
          {h2},
          "SHAPE A\n" + Repeat("FRAME H2.SPR\n", 100),
+         "main.rsf:101: FRAME H2.SPR: more than 99 frames in one shape",
          "rc.cpp",
          "",
-         "Bad Frame number (of Shape)",
-         ""},
-        {"a 1025th shape", {}, Repeat("SHAPE S\n", 1025), "rc.cpp", "", "Bound Stack Overflow", std::nullopt},
+         "Bad Frame number (of Shape)"},
+        {"a 1025th shape",
+         {},
+         Repeat("SHAPE S\n", 1025),
+         "main.rsf:1025: SHAPE S: more than 1024 shapes",
+         "rc.cpp",
+         "",
+         "Bound Stack Overflow"},
         {"resource file too short for its count",
          {{"vorlane.prf", "abc"}},
          "",
+         "vorlane.prf is not a resource file: 3 bytes, too few to end in an entry count",
          "createrf.cpp",
          "vorlane.prf",
-         cantRead,
-         "abc"},
+         cantRead},
         {"directory larger than the file",
          {{"vorlane.prf", Bytes().raw("xyz").u32(1)}},
          "",
+         "vorlane.prf is not a resource file: its last 4 bytes count 1 directory entries of 22 bytes, more "
+         "than "
+         "its 7 bytes hold",
          "createrf.cpp",
          "vorlane.prf",
-         cantRead,
-         std::nullopt},
+         cantRead},
         {"count beyond 32-bit sizes",
          {{"vorlane.prf", Bytes().u32(0xFFFFFFFF)}},
          "",
+         "vorlane.prf is not a resource file: its last 4 bytes count 4294967295 directory entries of 22 "
+         "bytes, "
+         "more than its 4 bytes hold",
          "createrf.cpp",
          "vorlane.prf",
-         cantRead,
-         std::nullopt},
+         cantRead},
+        {"an item outside the data",
+         {{"vorlane.prf", Bytes().raw("ab").entry(1, 5, RES_DATA, "AB").u32(1)}},
+         "",
+         "vorlane.prf is a damaged resource file: entry 0 (AB) lies at bytes 1 to 6, past the end of the "
+         "data at 2",
+         "createrf.cpp",
+         "vorlane.prf",
+         cantRead},
+        {"a resource file that is a folder",
+         {{"vorlane.prf/x", "x"}},
+         "",
+         "",
+         "createrf.cpp",
+         "vorlane.prf",
+         "Is a directory"},
     };
     for (const FatalCase &c : cases) {
         SCOPED_TRACE(c.what);
         Workspace w;
-        for (const auto &[name, bytes] : c.files)
+        std::optional<std::string> before;
+        for (const auto &[name, bytes] : c.files) {
             w.Write(name, bytes);
+            if (name == "vorlane.prf")
+                before = bytes;
+        }
         Outcome run = c.script ? w.Rsfc(*c.script) : w.Start(RSFC_EXE);
         EXPECT_EQ(run.status, 255);
-        EXPECT_TRUE(std::regex_match(run.err, std::regex(ReportPattern(c.module, c.info, c.text))))
+        std::string where = c.where.empty() ? "" : Quote(c.where) + "\n";
+        EXPECT_TRUE(std::regex_match(run.err, std::regex(where + ReportPattern(c.module, c.info, c.text))))
             << run.err;
-        if (c.left) {
-            EXPECT_EQ(w.Read("vorlane.prf"), *c.left);
+        if (before) {
+            EXPECT_EQ(w.Read("vorlane.prf"), *before);
+        } else if (!w.Exists("vorlane.prf/x")) {
+            EXPECT_FALSE(w.Exists("vorlane.prf"));
         }
+        // Nothing of the run is left beside it.
+        size_t files = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(w.Path("")))
+            files += entry.path().filename().string()[0] == '.';
+        EXPECT_EQ(files, 0u);
     }
 }
 
-TEST(Compile, EmptyFileLeftByAFailedRunIsFilledByTheNext)
+// A disk that runs out of room while the items are written, and a folder that cannot be
+// written: the run fails and the old file keeps its bytes, with nothing left beside it.
+TEST(Compile, FailedWritesLeaveTheOldFile)
+{
+    using testshell::Quote;
+    const std::string old = Bytes().raw("q").entry(0, 1, RES_DATA, "Q").freeEntries(4).u32(5);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"main.rsf", "STORE big.dat\n"}, {"big.dat", std::string(3000, 'b')}, {"vorlane.prf", old}};
+    Workspace w; // for the report, which must not meet the full disk
+    auto run = [&](const std::string &folder, const std::string &prefix) {
+        int status = std::system(("cd " + Quote(folder) + " && " + prefix + Quote(RSFC_EXE) +
+                                  " >/dev/null 2>" + Quote(w.Path("err").string()))
+                                     .c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (testdisk::Kind kind : testdisk::Kinds()) {
+        SCOPED_TRACE(testdisk::KindName(kind));
+        testdisk::FullDisk disk(kind);
+        ASSERT_TRUE(disk.ok());
+        for (const auto &[name, bytes] : files)
+            std::ofstream(disk.Path(name), std::ios::binary) << bytes;
+        EXPECT_EQ(run(disk.Path(""), disk.Prefix()), 255);
+        EXPECT_NE(w.Read("err").find(std::string("vorlane.prf: ") + std::strerror(disk.Reason())),
+                  std::string::npos)
+            << w.Read("err");
+        EXPECT_EQ(w.Read(disk.Path("vorlane.prf")), old);
+        EXPECT_EQ(disk.Files().size(), files.size());
+    }
+    testdisk::ReadOnlyFolder locked(files);
+    ASSERT_TRUE(locked.ok());
+    EXPECT_EQ(run(locked.Path(""), ""), 255);
+    EXPECT_NE(w.Read("err").find(std::string("vorlane.prf: ") + std::strerror(locked.Reason())),
+              std::string::npos)
+        << w.Read("err");
+    EXPECT_EQ(w.Read(locked.Path("vorlane.prf")), old);
+    EXPECT_EQ(locked.Names().size(), files.size());
+}
+
+TEST(Compile, AnyArgumentAsksForTheUsageAndWritesNothing)
+{
+    for (const char *argument : {"--help", "-h", "main.rsf"}) {
+        SCOPED_TRACE(argument);
+        Workspace w;
+        HeroFiles(w);
+        w.Write("main.rsf", kHeroScript);
+        Outcome run = w.Start(RSFC_EXE, {argument});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("usage: rsfc\n"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("main.rsf"), std::string::npos);
+        EXPECT_FALSE(w.Exists("vorlane.prf"));
+    }
+}
+
+TEST(Compile, EmptyFileLeftByAnOlderFailedRunIsFilledByTheNext)
 {
     Workspace w;
-    ASSERT_EQ(w.Start(RSFC_EXE).status, 255); // no script yet
-    ASSERT_TRUE(w.Exists("vorlane.prf"));
+    w.Write("vorlane.prf", "");
     HeroFiles(w);
     ASSERT_EQ(w.Rsfc(kHeroScript).status, 0);
     EXPECT_EQ(w.Read("vorlane.prf").size(), 102u + 5 * 22 + 4);

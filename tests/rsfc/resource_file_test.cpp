@@ -80,10 +80,10 @@ TEST(ResourceReaderDeathTest, DamagedItemsAndUnknownNames)
          "1: Can't read from resource file"},
         {"entry without a name", Bytes().raw(good).entry(0, 17, RES_SHAPE, "").u32(1),
          [](Resource &r) { r.LoadShape(0); }, "0: Can't read from resource file"},
-        {"item beyond the data", WithShape(good, 18), [](Resource &r) { r.Get("S"); },
-         "S: Can't read from resource file"},
-        {"shape beyond the data", WithShape(good, 18), [](Resource &r) { r.LoadShape(0); },
-         "S: Can't read from resource file"},
+        // An entry beyond the data damages the whole file: it does not open.
+        {"item beyond the data", WithShape(good, 18), [](Resource &) {},
+         "d.prf is a damaged resource file: entry 0 \\(S\\) lies at bytes 0 to 18, past the end of the data "
+         "at 17\n"},
         {"frame count beyond the record", WithShape(Bytes().u32(9).u32(8), 8),
          [](Resource &r) { r.LoadShape(0); }, "S: Can't read from resource file"},
         {"frame offset beyond the record", WithShape(Bytes().u32(1).u32(900), 8),

@@ -55,10 +55,13 @@ public:
 
     bool Exists(const std::string &name) const { return std::filesystem::exists(Path(name)); }
 
-    // Runs `exe` with `args` in the folder, standard input empty.
-    Outcome Start(const std::string &exe, const std::vector<std::string> &args = {}) const
+    // Runs `exe` with `args` in the folder, standard input empty; standard output goes to
+    // `output` when one is given (such as /dev/full).
+    Outcome Start(const std::string &exe, const std::vector<std::string> &args = {},
+                  const std::string &output = "") const
     {
-        std::string out = (dir / ".stdout").string(), err = (dir / ".stderr").string();
+        std::string out = output.empty() ? (dir / ".stdout").string() : output;
+        std::string err = (dir / ".stderr").string();
         pid_t pid = fork();
         if (pid == 0) {
             if (chdir(dir.c_str()) != 0)
@@ -80,10 +83,12 @@ public:
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = Read(".stdout");
         run.err = Read(".stderr");
-        std::filesystem::remove(out);
         std::filesystem::remove(err);
+        if (output.empty()) {
+            run.out = Read(".stdout");
+            std::filesystem::remove(out);
+        }
         return run;
     }
 

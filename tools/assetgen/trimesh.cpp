@@ -5,6 +5,8 @@
 #include <map>
 #include <tuple>
 
+#include "system/safefile.h"
+
 void TriMesh::Append(const TriMesh &other)
 {
     int base = static_cast<int>(points.size());
@@ -136,10 +138,10 @@ void WriteAsc(const TriMesh &mesh, const std::string &objectName, FILE *out)
 
 int WriteAsc(const TriMesh &mesh, const std::string &objectName, const char *fileName)
 {
-    FILE *out = std::fopen(fileName, "wb");
+    SAFEFILE file;
+    FILE *out = file.Open(fileName);
     if (!out)
         return 0;
     WriteAsc(mesh, objectName, out);
-    bool ok = !std::ferror(out);
-    return std::fclose(out) == 0 && ok ? 1 : 0;
+    return file.Commit();
 }

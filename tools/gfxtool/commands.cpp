@@ -11,6 +11,7 @@ int RunShade(const char *name, int argc, char **argv);
 int RunFrames(const char *name, int argc, char **argv);
 int RunRender(const char *name, int argc, char **argv);
 int RunTurntable(const char *name, int argc, char **argv);
+int RunTexture(const char *name, int argc, char **argv);
 
 const std::vector<COMMAND> &Commands()
 {
@@ -22,10 +23,24 @@ const std::vector<COMMAND> &Commands()
          "and light levels.\n\n"
          "  --palette   also list the palette entries (index: red green blue)\n",
          RunInfo},
-        {"convert", "INPUT OUTPUT", "convert an image between BMP, PCX and GIF, palette included",
-         "Reads a BMP, PCX or GIF image and writes it, with its palette, in the format named by\n"
-         "OUTPUT's extension (.bmp, .pcx or .gif). The picture is written as 8 bits per pixel.\n",
+        {"convert", "[--palette FILE|grey] [--dither] INPUT OUTPUT",
+         "convert an image between BMP, PCX, GIF and PNG; true colour to 256 colours",
+         "Reads a picture and writes it, with its palette, in the format named by OUTPUT's\n"
+         "extension (.bmp, .pcx, .gif or .png), as 8 bits per pixel. A BMP, PCX, GIF or PNG of up\n"
+         "to 8 bits keeps its pixels and colours exactly; a true-colour picture (16, 24 or 32-bit\n"
+         "BMP, RGB or grey PNG, JPEG, TGA) gets the best 256 colours for it.\n\n"
+         "  --palette F   map the picture onto this palette instead: a RIFF or JASC-PAL file, an\n"
+         "                image's palette, or grey (the viewers' grey scale)\n"
+         "  --dither      spread each pixel's error over its neighbours (Floyd-Steinberg)\n",
          RunConvert},
+        {"texture", "[--dither] [--table SHADE.TBL] PICTURE OUTPUT",
+         "turn a picture (a photo) into the viewers' 256 x 256 grey texture",
+         "Reads any picture convert reads, scales it to 256 x 256, takes its brightness and writes\n"
+         "it in the viewers' grey palette as an 8-bit image (texture.pcx for the viewers).\n\n"
+         "  --dither      spread each texel's error over its neighbours (Floyd-Steinberg)\n"
+         "  --table F     check the texture against a shade table: the table must leave every\n"
+         "                grey the texture uses as it is in its row of the colours themselves\n",
+         RunTexture},
         {"palette", "[--riff | --jasc] INPUT OUTPUT",
          "convert a palette file, or take the palette of an image",
          "Reads a RIFF or JASC-PAL palette file, or the palette of a BMP, PCX or GIF image, and\n"
@@ -43,9 +58,10 @@ const std::vector<COMMAND> &Commands()
          "  --palette F   the palette: a RIFF or JASC-PAL file or an image (default: grey scale)\n",
          RunShade},
         {"frames", "[--first N] [--last N] ANIMATION OUTPUT",
-         "write the frames of a FLI/FLC animation as images",
-         "Plays a FLI or FLC animation and writes frames (default: all) as images with the\n"
-         "animation's palette at that frame. OUTPUT names the files: a %d (or %03d and the like)\n"
+         "write the frames of a FLI/FLC or GIF animation as images",
+         "Plays a FLI, FLC or GIF animation and writes frames (default: all) as images with the\n"
+         "animation's palette at that frame (a GIF frame: its own colours). OUTPUT names the files: a %d (or "
+         "%03d and the like)\n"
          "is replaced by the frame number; without one the number goes before the extension\n"
          "(out.bmp gives out000.bmp, out001.bmp, ...). The extension picks BMP, PCX or GIF.\n\n"
          "  --first N   first frame to write (counting from 0)\n"

@@ -1,14 +1,55 @@
-// gfxtool convert: an image in another of the three formats, palette included.
+// gfxtool convert: an image in another format, palette included; a true-colour picture gets
+// its best 256 colours, or the nearest colours of a palette given.
+
+#include <cerrno>
+#include <string>
 
 #include "grafix/grafix.h"
 #include "graphics/palette.h"
+#include "imagefiles/quantise.h"
 #include "tool.h"
-#include <cerrno>
+
+bool LoadEightBit(const char *command, const char *input, const ARGS &args, IMAGE *image, RGBPALETTE *palette)
+{
+    const bool dither = args.Has("dither");
+    std::string why;
+    if (args.Has("palette")) {
+        const std::string &name = args.options.at("palette");
+        if (name == "grey" || name == "gray")
+            palette->SetGrayScale();
+        else if (!LoadAnyPalette(command, name.c_str(), palette))
+            return false;
+        RGBPICTURE picture;
+        if (!LoadRgbPicture(input, &picture, &why)) {
+            Fail(TOOL_FAILED, command, "cannot read '%s': %s", input, why.c_str());
+            return false;
+        }
+        if (!MapPicture(picture, *palette, RGBPALETTE::NUM_ENTRIES, dither, image)) {
+            Fail(TOOL_FAILED, command, "no memory for a %d x %d picture", picture.width, picture.height);
+            return false;
+        }
+        return true;
+    }
+    // An 8-bit picture the library reads keeps its pixels and colours exactly.
+    ClearPalette(palette);
+    if (!dither && Grafix.LoadImage(input, image, palette))
+        return true;
+    RGBPICTURE picture;
+    if (!LoadRgbPicture(input, &picture, &why)) {
+        Fail(TOOL_FAILED, command, "cannot read '%s': %s", input, why.c_str());
+        return false;
+    }
+    if (!QuantisePicture(picture, dither, image, palette, &why)) {
+        Fail(TOOL_FAILED, command, "cannot choose the colours of '%s': %s", input, why.c_str());
+        return false;
+    }
+    return true;
+}
 
 int RunConvert(const char *command, int argc, char **argv)
 {
     ARGS args;
-    if (!ParseArgs(command, argc, argv, {}, {}, &args))
+    if (!ParseArgs(command, argc, argv, {"palette"}, {"dither"}, &args))
         return TOOL_USAGE;
     if (args.positional.size() != 2)
         return UsageError(command, "wants an input and an output file");
@@ -18,19 +59,10 @@ int RunConvert(const char *command, int argc, char **argv)
     if (outType == FT_UNKNOWN)
         return UsageError(command, "the output's extension must be .bmp, .pcx, .gif or .png");
 
-    int inType;
-    FILEKIND kind = Identify(input, &inType);
-    if (kind == KIND_MISSING)
-        return Fail(TOOL_FAILED, command, "cannot open '%s': %s", input, WhatItLooksLike(input).c_str());
-    if (kind != KIND_IMAGE)
-        return Fail(TOOL_FAILED, command, "'%s' is not a BMP, PCX or GIF image: it is %s", input,
-                    WhatItLooksLike(input).c_str());
     IMAGE image;
     RGBPALETTE palette;
-    ClearPalette(&palette);
-    if (!Grafix.LoadImage(input, &image, &palette))
-        return Fail(TOOL_FAILED, command, "cannot read the %s image '%s'%s", ImageTypeName(inType), input,
-                    Because().c_str());
+    if (!LoadEightBit(command, input, args, &image, &palette))
+        return TOOL_FAILED;
     errno = 0;
     if (!Grafix.SaveImage(output, outType, &image, 0, 0, image.GetWidth(), image.GetHeight(), &palette))
         return WriteError(command, output);

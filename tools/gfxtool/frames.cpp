@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "animgif.h"
 #include "grafix/grafix.h"
+#include "graphics/palette.h"
 #include "imagefiles/flic.h"
+#include "imagefiles/quantise.h"
 #include "tool.h"
 
 namespace
@@ -59,6 +62,38 @@ bool FrameName(const char *command, const std::string &pattern, int number, std:
     return true;
 }
 
+// The frames of a GIF animation, each written with its own colours (exactly, since a frame
+// rarely holds more than 256; else the best 256).
+int GifFrames(const char *command, const char *input, const std::string &pattern, int type, const ARGS &args)
+{
+    GIFANIMATION animation;
+    std::string why;
+    if (!LoadGifAnimation(input, &animation, &why))
+        return Fail(TOOL_FAILED, command, "cannot read the GIF animation '%s': %s", input, why.c_str());
+    const int count = static_cast<int>(animation.frames.size());
+    if (count <= 0)
+        return Fail(TOOL_FAILED, command, "'%s' has no frames", input);
+    int first, last;
+    if (!args.Integer(command, "first", 0, count - 1, 0, &first) ||
+        !args.Integer(command, "last", 0, count - 1, count - 1, &last))
+        return TOOL_USAGE;
+    if (first > last)
+        return UsageError(command, "--first comes after --last");
+    for (int frame = first; frame <= last; frame++) {
+        IMAGE image;
+        RGBPALETTE palette;
+        if (!QuantisePicture(animation.frames[static_cast<size_t>(frame)], false, &image, &palette, &why))
+            return Fail(TOOL_FAILED, command, "frame %d of '%s': %s", frame, input, why.c_str());
+        std::string name;
+        FrameName(command, pattern, frame, &name);
+        errno = 0;
+        if (!Grafix.SaveImage(name.c_str(), type, &image, 0, 0, image.GetWidth(), image.GetHeight(),
+                              &palette))
+            return WriteError(command, name.c_str());
+    }
+    return TOOL_OK;
+}
+
 } // namespace
 
 int RunFrames(const char *command, int argc, char **argv)
@@ -81,8 +116,10 @@ int RunFrames(const char *command, int argc, char **argv)
     FILEKIND kind = Identify(input, &imageType);
     if (kind == KIND_MISSING)
         return Fail(TOOL_FAILED, command, "cannot open '%s': %s", input, WhatItLooksLike(input).c_str());
+    if (kind == KIND_IMAGE && imageType == FT_GIF)
+        return GifFrames(command, input, pattern, type, args);
     if (kind != KIND_FLIC)
-        return Fail(TOOL_FAILED, command, "'%s' is not a FLI/FLC animation: it is %s", input,
+        return Fail(TOOL_FAILED, command, "'%s' is not a FLI/FLC or GIF animation: it is %s", input,
                     WhatItLooksLike(input).c_str());
     FLICFILE flic;
     if (!flic.Load(input))

@@ -1,19 +1,31 @@
 // gfxtool info: what a file is.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "animgif.h"
+#include "engine/engine.h"
+#include "engine/importer.h"
 #include "grafix/grafix.h"
 #include "graphics/palette.h"
 #include "imagefiles/flic.h"
+#include "imagefiles/imagefiletool.h"
+#include "imagefiles/pngfile.h"
+#include "imagefiles/truecolour.h"
 #include "render/shadetable.h"
 #include "system/files.h"
 #include "tool.h"
 
 namespace
 {
+
+bool InfoTrueColour(const char *path);
 
 struct IMAGEHEADER {
     int width = 0, height = 0;
@@ -66,6 +78,14 @@ IMAGEHEADER ReadImageHeader(const char *path, int type)
         if (head[3] == 8 && head[65] == 1 && FileSys.Seek(fp, -769, SEEK_END) == 0)
             marker = FileSys.GetCh(fp);
         header.colours = marker == 0x0C ? 256 : 16;
+    } else if (type == FT_PNG && got >= 26) {
+        header.width = static_cast<int>(head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19]);
+        header.height = static_cast<int>(head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23]);
+        static const int channels[7] = {1, 0, 3, 1, 2, 0, 4};
+        header.bits = head[24] * (head[25] <= 6 ? channels[head[25]] : 0);
+        PNGPICTURE png;
+        if (head[25] == 3 && ReadPngFile(path, &png, nullptr))
+            header.colours = static_cast<int>(png.palette.size() / 3);
     } else if (type == FT_GIF && got >= 11) {
         header.width = static_cast<int>(LE16(head + 6));
         header.height = static_cast<int>(LE16(head + 8));
@@ -90,6 +110,11 @@ int InfoImage(const char *command, const char *path, int type, bool list)
     ClearPalette(&palette);
     IMAGEHEADER header = ReadImageHeader(path, type);
     if (!Grafix.LoadImage(path, &image, &palette)) {
+        // A true-colour picture the converter takes.
+        const std::string reason = IMAGEFILETOOL::LastReason();
+        if (InfoTrueColour(path))
+            return TOOL_OK;
+        IMAGEFILETOOL::SetLastReason(reason.c_str());
         // What the header says, before why the picture cannot be read.
         std::printf("%s: %s image, %d x %d, %d bits per pixel\n", path, ImageTypeName(type), header.width,
                     header.height, header.bits);
@@ -106,9 +131,14 @@ int InfoImage(const char *command, const char *path, int type, bool list)
                 distinct++;
             }
     }
-    std::printf("%s: %s image, %d x %d, %d bits per pixel, %d-colour palette, %d colours used\n", path,
+    // An animated GIF: the frame count after what its first image shows.
+    std::string frames;
+    if (type == FT_GIF)
+        if (int count = CountGifFrames(path, nullptr); count > 1)
+            frames = ", " + std::to_string(count) + " frames";
+    std::printf("%s: %s image, %d x %d, %d bits per pixel, %d-colour palette, %d colours used%s\n", path,
                 ImageTypeName(type), image.GetWidth(), image.GetHeight(), header.bits, header.colours,
-                distinct);
+                distinct, frames.c_str());
     if (list)
         ListPalette(&palette, header.colours ? header.colours : 256);
     return TOOL_OK;
@@ -168,6 +198,101 @@ int InfoShade(const char *command, const char *path)
     return TOOL_OK;
 }
 
+// A true-colour picture: its size and how many colours it holds.
+bool InfoTrueColour(const char *path)
+{
+    RGBPICTURE picture;
+    if (!LoadRgbPicture(path, &picture, nullptr))
+        return false;
+    std::vector<bool> seen(size_t{1} << 24);
+    int distinct = 0;
+    for (size_t i = 0; i < picture.rgb.size(); i += 3) {
+        const size_t colour = size_t{picture.rgb[i]} << 16 | picture.rgb[i + 1] << 8 | picture.rgb[i + 2];
+        if (!seen[colour]) {
+            seen[colour] = true;
+            distinct++;
+        }
+    }
+    std::string what = WhatItLooksLike(path);
+    if (what.rfind("a ", 0) == 0 && what.find("image") != std::string::npos) {
+        what = what.substr(2);
+    } else {
+        // A format without a signature (TGA): named by its extension.
+        const char *dot = std::strrchr(path, '.');
+        what = dot ? dot + 1 : "";
+        for (char &c : what)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        what += what.empty() ? "image" : " image";
+    }
+    std::printf("%s: %s, %d x %d, true colour, %d colours used\n", path, what.c_str(), picture.width,
+                picture.height, distinct);
+    return true;
+}
+
+// A model: objects, triangles and the box around its points.
+bool InfoModel(const char *path, std::string *why)
+{
+    IMPORTEDMODEL model;
+    const char *format = "ASC";
+    if (IsAscName(path)) {
+        G3DENGINE engine;
+        LINKEDLIST<POINT3D> points;
+        LINKEDLIST<MESH> meshes;
+        if (!engine.LoadASC(path, &points, &meshes) || meshes.GetNumObjects() == 0) {
+            *why = "no triangles";
+            return false;
+        }
+        for (LISTOBJECT<POINT3D> *node = points.GetHead(); node; node = node->next)
+            model.points.push_back(node->data);
+        model.corners.resize(static_cast<size_t>(meshes.GetNumObjects()) * 3);
+        // The loader reads the first object; the others are counted by their markers.
+        model.objects = 0;
+        if (FILE *fp = FileSys.Open(path, FS_BINARY)) {
+            char word[128];
+            while (std::fscanf(fp, "%127s", word) == 1)
+                model.objects += std::strcmp(word, "Vertices:") == 0;
+            FileSys.Close(fp);
+        }
+        if (!model.points.empty()) {
+            model.low = model.high = model.points[0];
+            for (const POINT3D &p : model.points) {
+                model.low = {std::min(model.low.x, p.x), std::min(model.low.y, p.y),
+                             std::min(model.low.z, p.z)};
+                model.high = {std::max(model.high.x, p.x), std::max(model.high.y, p.y),
+                              std::max(model.high.z, p.z)};
+            }
+        }
+    } else {
+        if (!ImportModel(path, IMPORTOPTIONS{}, &model, why))
+            return false;
+        const char *dot = std::strrchr(path, '.');
+        format = dot + 1;
+    }
+    std::string name = format;
+    for (char &c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::printf("%s: %s model, %d object%s, %d triangles, %zu points, bounds %g %g %g to %g %g %g%s\n", path,
+                name.c_str(), model.objects, model.objects == 1 ? "" : "s", model.GetNumTriangles(),
+                model.points.size(), model.low.x, model.low.y, model.low.z, model.high.x, model.high.y,
+                model.high.z,
+                IsAscName(path) && model.objects > 1 ? " (the viewers show the first object)" : "");
+    return true;
+}
+
+int InfoOther(const char *command, const char *path)
+{
+    if (InfoTrueColour(path))
+        return TOOL_OK;
+    std::string why;
+    if (InfoModel(path, &why))
+        return TOOL_OK;
+    const std::string what = WhatItLooksLike(path);
+    if (!IsAscName(path) && what != "a folder" && what != "an empty file")
+        return Fail(TOOL_FAILED, command, "'%s': not a file type gfxtool knows: it is %s (as a model: %s)",
+                    path, what.c_str(), why.c_str());
+    return Fail(TOOL_FAILED, command, "'%s': not a file type gfxtool knows: it is %s", path, what.c_str());
+}
+
 } // namespace
 
 int RunInfo(const char *command, int argc, char **argv)
@@ -201,8 +326,7 @@ int RunInfo(const char *command, int argc, char **argv)
             result = InfoShade(command, path);
             break;
         default:
-            result = Fail(TOOL_FAILED, command, "'%s': not a file type gfxtool knows: it is %s", path,
-                          WhatItLooksLike(path).c_str());
+            result = InfoOther(command, path);
             break;
         }
         if (result != TOOL_OK)

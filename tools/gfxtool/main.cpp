@@ -25,9 +25,7 @@ void PrintCommandHelp(const COMMAND &command, FILE *out)
     std::fprintf(out, "usage: gfxtool %s %s\n\n%s", command.name, command.synopsis, command.help);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int Run(int argc, char **argv)
 {
     if (argc < 2) {
         PrintOverview(stderr);
@@ -60,4 +58,11 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "gfxtool: unknown command '%s'\n\n", name);
     PrintOverview(stderr);
     return TOOL_USAGE;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return FinishOutput(Run(argc, argv));
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/importer.h"
 #include "system/datafiles.h"
 
 namespace
@@ -87,7 +88,9 @@ bool ReadViewOptions(const char *command, const ARGS &args, VIEWOPTIONS *options
 int VIEWSCENE::Open(const char *command, const char *model, const VIEWOPTIONS &options)
 {
     if (!engine.CreateDatabase(model, 0.0, 0.0, options.distance))
-        return Fail(TOOL_FAILED, command, "cannot read the model '%s'", model);
+        return *ModelLoadReason()
+                   ? Fail(TOOL_FAILED, command, "cannot read the model '%s': %s", model, ModelLoadReason())
+                   : Fail(TOOL_FAILED, command, "cannot read the model '%s'", model);
     palette.SetGrayScale();
     char tablePath[512];
     if (!options.table.empty())

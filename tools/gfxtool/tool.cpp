@@ -114,6 +114,16 @@ int UsageError(const char *command, const char *what)
     return Fail(TOOL_USAGE, command, "%s (see gfxtool %s --help)", what, command);
 }
 
+int FinishOutput(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    std::fprintf(stderr, "gfxtool: cannot write the standard output: %s\n",
+                 std::strerror(errno ? errno : EIO));
+    return status == TOOL_OK ? TOOL_FAILED : status;
+}
+
 FILEKIND Identify(const char *path, int *imageType)
 {
     *imageType = FT_UNKNOWN;
@@ -162,7 +172,8 @@ std::string WhatItLooksLike(const char *path)
     static const MAGIC magics[] = {
         {"\x89PNG\r\n\x1a\n", 8, "a PNG image"},
         {"\xff\xd8\xff", 3, "a JPEG image"},
-        {"GIF8", 4, "a GIF image of an unknown version"},
+        {"GIF8", 4, "a GIF image"},
+        {"BM", 2, "a BMP image"},
         {"II*\0", 4, "a TIFF image"},
         {"MM\0*", 4, "a TIFF image"},
         {"RIFF", 4, "a RIFF file that is not a palette"},

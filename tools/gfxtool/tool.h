@@ -51,6 +51,9 @@ int WriteError(const char *command, const char *path);
 std::string Because();
 // The usage error for a wrong number of arguments, with a pointer to --help.
 int UsageError(const char *command, const char *what);
+// The status to end with: output that did not reach the standard output (a full disk, a
+// closed pipe) fails a run that would have succeeded, with the reason on standard error.
+int FinishOutput(int status);
 
 // What a file is, by its first bytes.
 enum FILEKIND {
@@ -71,6 +74,13 @@ std::string WhatItLooksLike(const char *path);
 // it is none of .bmp, .pcx, .gif, .png, in any case).
 const char *ImageTypeName(int type);
 int ImageTypeOfName(const std::string &path);
+
+class IMAGE;
+struct ARGS;
+// The input of convert and texture as an 8-bit picture: exactly as the library reads it, or
+// with colours chosen (--dither) or mapped onto a palette (--palette FILE|grey). false after
+// the message.
+bool LoadEightBit(const char *command, const char *input, const ARGS &args, IMAGE *image, RGBPALETTE *palette);
 
 // Clears every entry to black with flags 0, so that colours a file does not set are defined.
 void ClearPalette(RGBPALETTE *palette);

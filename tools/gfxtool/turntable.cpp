@@ -129,12 +129,11 @@ int RunTurntable(const char *command, int argc, char **argv)
     PROGRESS progress(command, turn.frames, !args.Has("quiet") && isatty(STDERR_FILENO));
     progress.Show(0);
     int ok = WriteTurntable(&scene, options, turn, fp, [&](int done) { progress.Show(done); });
-    FileSys.Close(fp);
     if (!ok) {
-        const int reason = errno;
-        std::remove(output.c_str());
-        errno = reason;
+        FileSys.Discard(fp);
         return WriteError(command, output.c_str());
     }
+    if (!FileSys.Close(fp))
+        return WriteError(command, output.c_str());
     return TOOL_OK;
 }

@@ -1,23 +1,29 @@
-// obj2asc: converts a Wavefront OBJ model into a 3D Studio ASCII scene of one object.
-//   obj2asc [-n NAME] [-s SIZE] [-r] IN.obj OUT.asc
+// obj2asc: converts a model (Wavefront OBJ, STL, PLY, glTF, GLB, 3DS, Collada and the other
+// formats the importer reads) into a 3D Studio ASCII scene of one object.
+//   obj2asc [-n NAME] [-s SIZE] [-r] IN OUT.asc
 //     -n NAME   the object's name (default: the input's file name without extension)
 //     -s SIZE   centre the model and scale its largest side to SIZE units
 //     -r        reverse every face (for files whose faces wind the other way)
 
+#include "engine/importer.h"
 #include "objreader.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <strings.h>
 
 namespace
 {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: obj2asc [-n NAME] [-s SIZE] [-r] IN.obj OUT.asc\n");
+    std::fprintf(stderr, "usage: obj2asc [-n NAME] [-s SIZE] [-r] MODEL OUT.asc\n"
+                         "  MODEL: Wavefront OBJ, STL, PLY, glTF or GLB, 3DS, Collada and the other formats\n"
+                         "  the importer reads; every mesh is merged into the one object\n");
     return 2;
 }
 
@@ -57,16 +63,31 @@ int main(int argc, char **argv)
         return Usage();
     const char *inName = argv[i], *outName = argv[i + 1];
 
-    std::ifstream in(inName, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "obj2asc: cannot open %s\n", inName);
-        return 1;
-    }
     TriMesh mesh;
     std::string error;
-    if (!ReadObj(in, &mesh, &error)) {
-        std::fprintf(stderr, "obj2asc: %s: %s\n", inName, error.c_str());
-        return 1;
+    // OBJ files through the tool's own reader, which the sample models were made with; the
+    // other formats through the library's importer.
+    const char *dot = std::strrchr(inName, '.');
+    if (dot && strcasecmp(dot, ".obj") == 0) {
+        std::ifstream in(inName, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "obj2asc: cannot open %s: %s\n", inName, std::strerror(errno));
+            return 1;
+        }
+        if (!ReadObj(in, &mesh, &error)) {
+            std::fprintf(stderr, "obj2asc: %s: %s\n", inName, error.c_str());
+            return 1;
+        }
+    } else {
+        IMPORTEDMODEL model;
+        if (!ImportModel(inName, IMPORTOPTIONS{}, &model, &error)) {
+            std::fprintf(stderr, "obj2asc: %s: %s\n", inName, error.c_str());
+            return 1;
+        }
+        for (const POINT3D &p : model.points)
+            mesh.AddPoint({p.x, p.y, p.z});
+        for (size_t k = 0; k + 2 < model.corners.size(); k += 3)
+            mesh.AddFace(model.corners[k], model.corners[k + 1], model.corners[k + 2]);
     }
     if (mesh.faces.empty()) {
         std::fprintf(stderr, "obj2asc: %s holds no faces\n", inName);
@@ -82,8 +103,10 @@ int main(int argc, char **argv)
     for (char &c : name)
         if (c == '"')
             c = '\'';
+    errno = 0;
     if (!WriteAsc(mesh, name, outName)) {
-        std::fprintf(stderr, "obj2asc: cannot write %s\n", outName);
+        std::fprintf(stderr, "obj2asc: cannot write %s: %s\n", outName,
+                     errno ? std::strerror(errno) : "write failed");
         return 1;
     }
     std::printf("%s: %zu points, %zu faces\n", outName, mesh.points.size(), mesh.faces.size());

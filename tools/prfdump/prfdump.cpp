@@ -2,6 +2,7 @@
 // frames of each shape and the entries of the bound table, through the reading side.
 #include "resource/resource.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,17 @@ static const char *TypeName(uint8_t type)
     }
 }
 
+// A listing that did not reach the standard output (a full disk, a closed pipe) is a failure.
+static int Finish(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return status;
+    std::fprintf(stderr, "prfdump: cannot write the standard output: %s\n",
+                 std::strerror(errno ? errno : EIO));
+    return 1;
+}
+
 static std::string Name(const DirEntry &e)
 {
     return std::string(e.name, strnlen(e.name, sizeof e.name));
@@ -30,11 +42,23 @@ static std::string Name(const DirEntry &e)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("usage: prfdump [FILE]\n\n"
+                    "Lists the directory of a resource file written by rsfc (vorlane.prf when no FILE\n"
+                    "is given), the frames of each shape and the entries of the bound table.\n"
+                    "Exit status: 0 listed, 1 not a resource file or the listing could not be\n"
+                    "written, 2 wrong arguments, 255 the file or an item cannot be read.\n");
+        return Finish(0);
+    }
     if (argc > 2) {
-        std::fprintf(stderr, "usage: prfdump [file]\n");
+        std::fprintf(stderr, "usage: prfdump [FILE]\n");
         return 2;
     }
     const char *file = argc == 2 ? argv[1] : "vorlane.prf";
+    if (std::string fault = Resource::Examine(file); !fault.empty()) {
+        std::fprintf(stderr, "prfdump: %s is %s\n", file, fault.c_str());
+        return 1;
+    }
     Resource resource(file, true);
 
     uint32_t used = 0;
@@ -74,5 +98,5 @@ int main(int argc, char **argv)
             std::printf("  #%u: %" PRId32 " %" PRId32 " %" PRId32 "\n", i, t.x, t.y, t.z);
         }
     }
-    return 0;
+    return Finish(0);
 }

@@ -13,12 +13,16 @@
 // colour of the button itself. Faces stand in the bitmap in the order of the source.
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "system/safefile.h"
 
 namespace
 {
@@ -185,10 +189,7 @@ int main(int argc, char **argv)
         bmp.insert(bmp.end(), row.begin(), row.end());
     }
 
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
-    out.close();
-    if (!out)
-        return Fail(0, std::string("cannot write ") + argv[2]);
+    if (!SAFEFILE::WriteFile(argv[2], bmp.data(), bmp.size()))
+        return Fail(0, std::string("cannot write ") + argv[2] + ": " + std::strerror(errno));
     return 0;
 }

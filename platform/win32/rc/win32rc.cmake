@@ -4,6 +4,7 @@
 # target; bitmap files named in the script are dependencies of the build.
 add_executable(win32rc "${CMAKE_CURRENT_LIST_DIR}/win32rc.cpp")
 target_include_directories(win32rc PRIVATE "${CMAKE_SOURCE_DIR}")
+target_link_libraries(win32rc PRIVATE gfx_safefile)
 
 function(win32_resources target rcfile)
   get_filename_component(rcpath "${rcfile}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")

@@ -8,14 +8,17 @@
 //
 // The script language is described in the README ("The Win32 subset").
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "library/system/safefile.h"
 #include "platform/win32/resformat.h"
 
 namespace
@@ -440,10 +443,9 @@ int main(int argc, char **argv)
               << c.out[i].name << "\", r" << i << ", sizeof r" << i << ");\n";
         o << "  }\n} registered;\n}  // namespace\n";
     }
-    std::ofstream out(argv[2], std::ios::binary);
-    out << o.str();
-    if (!out) {
-        fprintf(stderr, "win32rc: cannot write %s\n", argv[2]);
+    std::string source = o.str();
+    if (!SAFEFILE::WriteFile(argv[2], source.data(), source.size())) {
+        fprintf(stderr, "win32rc: cannot write %s: %s\n", argv[2], strerror(errno));
         return 1;
     }
     if (argc == 4) {
@@ -460,14 +462,12 @@ int main(int argc, char **argv)
             }
             return e;
         };
-        std::ofstream d(argv[3]);
-        d << escaped(argv[2]) << ":";
-        d << " " << escaped(g_file);
+        std::string d = escaped(argv[2]) + ": " + escaped(g_file);
         for (auto &p : c.deps)
-            d << " " << escaped(p);
-        d << "\n";
-        if (!d) {
-            fprintf(stderr, "win32rc: cannot write %s\n", argv[3]);
+            d += " " + escaped(p);
+        d += "\n";
+        if (!SAFEFILE::WriteFile(argv[3], d.data(), d.size())) {
+            fprintf(stderr, "win32rc: cannot write %s: %s\n", argv[3], strerror(errno));
             return 1;
         }
     }

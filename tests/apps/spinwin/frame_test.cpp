@@ -74,12 +74,14 @@ TEST(FrameWindow, IsMadeWithItsMenuToolbarAndADeviceContextOfItsOwn)
     Grafix.DeInit();
 }
 
-TEST(FrameWindow, OpenDialogListsAscFilesThenAllFiles)
+TEST(FrameWindow, OpenDialogListsAscFilesOtherModelsThenAllFiles)
 {
     GUIFILEDIALOG dialog(GUIFILEDIALOG::MODE_OPEN);
     MAINFRAME::SetUpOpenDialog(&dialog);
     char filter[GUIFILEDIALOG::FILTER_SIZE];
     dialog.MakeFilter(filter);
-    const char expected[] = "3D Studio ASC File\0*.ASC\0All Files\0*.*\0";
+    const char expected[] =
+        "3D Studio ASC File\0*.ASC\0Other Models\0*.OBJ;*.STL;*.PLY;*.GLTF;*.GLB;*.3DS;*.DAE\0"
+        "All Files\0*.*\0";
     EXPECT_EQ(std::string(filter, sizeof expected), std::string(expected, sizeof expected));
 }

@@ -2,6 +2,7 @@
 // Runs of spinwin as a person uses it, on the headless Win32 subset, and the frames the
 // engine draws for the same state through gfxtool render.
 
+#include "mainframe.h"
 #include "pictures.h"
 #include "tests/support/shell.h"
 
@@ -25,9 +26,6 @@ namespace fs = std::filesystem;
 inline const std::string SPINWIN = GFX_BINARY_DIR "/apps/spinwin/spinwin";
 inline const std::string GFXTOOL = GFX_BINARY_DIR "/tools/gfxtool/gfxtool";
 inline const std::string ASSETS = GFX_BINARY_DIR "/assets";
-
-// Height of the toolbar strip above the client window.
-constexpr int BAR = 30;
 
 using testshell::Quote;
 
@@ -127,7 +125,7 @@ inline ::testing::AssertionResult ShowsFrame(const std::string &snapshot, const 
     std::vector<int> frame = ReferenceFrame(v);
     if (frame.size() != size_t(v.width) * v.height)
         return ::testing::AssertionFailure() << "gfxtool drew no frame";
-    std::vector<int> shown = GreyIndices(shot, BAR, v.height - BAR);
+    std::vector<int> shown = GreyIndices(shot, BAR_HEIGHT, v.height - BAR_HEIGHT);
     size_t differ = 0, first = 0, drawn = 0;
     for (size_t i = 0; i < shown.size(); i++) {
         drawn += frame[i] != 128;
@@ -137,7 +135,7 @@ inline ::testing::AssertionResult ShowsFrame(const std::string &snapshot, const 
     if (differ)
         return ::testing::AssertionFailure()
                << snapshot << ": " << differ << " pixels differ, the first at (" << first % v.width << ", "
-               << first / v.width + BAR << "): " << shown[first] << " instead of " << frame[first];
+               << first / v.width + BAR_HEIGHT << "): " << shown[first] << " instead of " << frame[first];
     if (drawn < 500)
         return ::testing::AssertionFailure() << snapshot << ": the model is hardly in view";
     return ::testing::AssertionSuccess();

@@ -31,7 +31,8 @@ TEST(SamePicture, SpinwinShowsTheFrameSpinviewShows)
     ASSERT_EQ(win.height, 200);
     // The toolbar covers the top 30 rows of spinwin's client area; its client window shows the
     // frame from its top.
-    std::vector<int> shown = GreyIndices(win, BAR, 200 - BAR), drawn = GreyIndices(dos, 0, 200 - BAR);
+    std::vector<int> shown = GreyIndices(win, BAR_HEIGHT, 200 - BAR_HEIGHT),
+                     drawn = GreyIndices(dos, 0, 200 - BAR_HEIGHT);
     ASSERT_EQ(shown.size(), drawn.size());
     size_t differ = 0, first = 0, model = 0;
     for (size_t i = 0; i < shown.size(); i++) {

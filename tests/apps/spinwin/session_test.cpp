@@ -131,11 +131,11 @@ TEST(Session, NothingIsDrawnWithoutAModelAndAnUnreadableModelIsReported)
         PICTURE picture = ReadPng(shot);
         ASSERT_EQ(picture.width, 412) << shot;
         size_t white = 0;
-        for (int y = BAR; y < picture.height; y++)
+        for (int y = BAR_HEIGHT; y < picture.height; y++)
             for (int x = 0; x < picture.width; x++) {
                 const unsigned char *p = picture.At(x, y);
                 white += p[0] == 255 && p[1] == 255 && p[2] == 255;
             }
-        EXPECT_EQ(white, size_t(picture.width) * (picture.height - BAR)) << shot << " shows a frame";
+        EXPECT_EQ(white, size_t(picture.width) * (picture.height - BAR_HEIGHT)) << shot << " shows a frame";
     }
 }

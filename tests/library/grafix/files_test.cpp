@@ -1,13 +1,17 @@
 #include "grafix/grafix.h"
 #include "graphics/palette.h"
+#include "render/shadetable.h"
 #include "system/errors.h"
+#include "tests/support/fulldisk.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -109,6 +113,60 @@ TEST_F(ImageFiles, RefusedSavesLeaveAnExistingFileAlone)
               1);
     EXPECT_EQ(Grafix.SaveImage(Path("x").c_str(), FT_BMP, &picture, 0, 0, 4, 4, &palette), 1);
     EXPECT_EQ(ErrorMgr.GetError(), ERR_NONE) << "saving records nothing";
+}
+
+// Every saver of the library on a disk that runs out of room and in a folder that cannot be
+// written: the save fails with the system's reason and the file it was to replace keeps its
+// bytes, with nothing left beside it.
+TEST_F(ImageFiles, FailedSavesOfEveryKindKeepTheOldFile)
+{
+    IMAGE noise;
+    ASSERT_EQ(noise.Create(8, 200, 150), 1);
+    uint32_t seed = 1;
+    for (int y = 0; y < 150; y++)
+        for (int x = 0; x < 200; x++)
+            *noise.SetOffset(x, y) = static_cast<unsigned char>((seed = seed * 1103515245 + 12345) >> 24);
+    SHADETABLE shade;
+    ASSERT_EQ(shade.CreateTable(31, 32), 1);
+    const struct {
+        const char *what;
+        std::function<int(const char *)> save;
+    } savers[] = {
+        {"PCX",
+         [&](const char *name) { return Grafix.SaveImage(name, FT_PCX, &noise, 0, 0, 200, 150, &palette); }},
+        {"GIF",
+         [&](const char *name) { return Grafix.SaveImage(name, FT_GIF, &noise, 0, 0, 200, 150, &palette); }},
+        {"BMP",
+         [&](const char *name) { return Grafix.SaveImage(name, FT_BMP, &noise, 0, 0, 200, 150, &palette); }},
+        {"RIFF palette", [&](const char *name) { return Grafix.SavePalette(name, &palette, PAL_RIFF); }},
+        {"JASC palette", [&](const char *name) { return Grafix.SavePalette(name, &palette, PAL_JASC); }},
+        {"shade table", [&](const char *name) { return shade.SaveTable(name); }},
+    };
+    const std::string old = "the old file";
+    for (const auto &saver : savers) {
+        for (testdisk::Kind kind : testdisk::Kinds()) {
+            SCOPED_TRACE(std::string(saver.what) + " on a " + testdisk::KindName(kind));
+            testdisk::FullDisk disk(kind);
+            ASSERT_TRUE(disk.ok());
+            std::string target = disk.Path("target");
+            std::ofstream(target) << old;
+            int result = disk.Run([&] { return saver.save(target.c_str()) ? 100 : errno; });
+            EXPECT_EQ(result, disk.Reason()) << (result == 100 ? "saved" : std::strerror(result));
+            EXPECT_EQ(ReadAll(target), old);
+            EXPECT_EQ(disk.Files(), std::vector<std::string>{"target"});
+        }
+        SCOPED_TRACE(std::string(saver.what) + " in a read-only folder");
+        testdisk::ReadOnlyFolder locked({{"target", old}});
+        ASSERT_TRUE(locked.ok());
+        errno = 0;
+        EXPECT_EQ(saver.save(locked.Path("target").c_str()), 0);
+        EXPECT_EQ(errno, locked.Reason());
+        EXPECT_EQ(ReadAll(locked.Path("target")), old);
+        EXPECT_EQ(locked.Names(), std::vector<std::string>{"target"});
+        // And where it can be written, the old file is replaced.
+        ASSERT_EQ(saver.save(Path("target").c_str()), 1);
+        EXPECT_NE(ReadAll(Path("target")), old);
+    }
 }
 
 TEST_F(ImageFiles, LoadFailuresRecordWhatWentWrong)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,8 @@
 #include "graphics/palette.h"
 #include "render/shadetable.h"
 #include "tests/support/flicwriter.h"
+#include "tests/support/fulldisk.h"
+#include "tests/support/shell.h"
 
 namespace fs = std::filesystem;
 
@@ -91,7 +94,7 @@ TEST_F(Gfxtool, HelpListsTheCommandsAndBadCommandLinesFail)
         {"paint x", 2, "unknown command 'paint'"},
         {"convert a.bmp", 2, "wants an input and an output file"},
         {"convert a.bmp b.jpg", 2, "extension must be .bmp, .pcx, .gif or .png"},
-        {"convert missing.bmp b.pcx", 1, "cannot open 'missing.bmp': No such file or directory"},
+        {"convert missing.bmp b.pcx", 1, "'missing.bmp': No such file or directory"},
         {"info --colours a.bmp", 2, "unknown option '--colours'"},
         {"info", 2, "no file given"},
         {"shade --dark -1", 2, "--dark wants a whole number from 0 to 255"},
@@ -177,9 +180,14 @@ TEST_F(Gfxtool, InfoTellsWhatFilesAre)
                                   0,   0,   0, 0, 0, 0, 0, 0,  0, 0, 0,  0, 1, 2, 3,  4, 5, 6, 0, 0};
     std::ofstream(Path("deep.bmp"), std::ios::binary)
         .write(reinterpret_cast<const char *>(deep), sizeof deep);
-    EXPECT_EQ(Tool("info deep.bmp " + dir.string()), 1);
-    EXPECT_NE(out.find("deep.bmp: BMP image, 2 x 1, 24 bits per pixel"), std::string::npos) << out;
-    EXPECT_NE(err.find("24-bit BMP: only 1, 4 and 8 bits per pixel are read"), std::string::npos) << err;
+    std::string odd(reinterpret_cast<const char *>(deep), sizeof deep);
+    odd[28] = 2;
+    std::ofstream(Path("odd.bmp"), std::ios::binary) << odd;
+    EXPECT_EQ(Tool("info deep.bmp odd.bmp " + dir.string()), 1);
+    // A true-colour picture is told as one.
+    EXPECT_NE(out.find("deep.bmp: BMP image, 2 x 1, true colour, 2 colours used"), std::string::npos) << out;
+    EXPECT_NE(out.find("odd.bmp: BMP image, 2 x 1, 2 bits per pixel"), std::string::npos) << out;
+    EXPECT_NE(err.find("2-bit BMP: only 1, 4 and 8 bits per pixel are read"), std::string::npos) << err;
     EXPECT_NE(err.find("it is a folder"), std::string::npos) << err;
     // Writing into a folder that is not there names the system's reason.
     EXPECT_EQ(Tool("convert small.pcx nowhere/small.bmp"), 1);
@@ -286,4 +294,161 @@ TEST_F(Gfxtool, FramesOfASampleAnimationShowTheKnownColours)
     EXPECT_EQ(out, "srgb(144,144,252) srgb(0,0,0)");
     ASSERT_EQ(Shell(std::string("convert s1.gif ") + probe), 0) << err;
     EXPECT_EQ(out, "srgb(144,144,252) srgb(156,28,20)");
+}
+
+// Every command that writes a file, onto a disk that runs out of room and into a folder
+// that cannot be written: status 1, the system's reason, and the file it was to replace as
+// it was. Output that cannot reach the standard output fails as well.
+TEST_F(Gfxtool, FailedWritesSayWhyAndKeepTheOldFile)
+{
+    using testshell::Quote;
+    // A picture no format packs into the few hundred bytes a capped run may write.
+    ASSERT_EQ(Shell("convert -seed 7 -size 160x120 plasma:fractal -colors 250 -type Palette BMP3:noise.bmp"),
+              0)
+        << err;
+    flicwriter::Write(Path("anim.fli"), flicwriter::Animation(2, 160, 120, 2));
+    const std::string cube = Quote(std::string(GFX_BINARY_DIR) + "/assets/cube.asc");
+    const struct {
+        const char *command; // OUT stands for the output named on the command line
+        const char *name;
+        const char *output; // the file written
+    } cases[] = {
+        {"convert noise.bmp OUT", "out.pcx", "out.pcx"},
+        {"convert noise.bmp OUT", "out.gif", "out.gif"},
+        {"palette noise.bmp OUT", "out.pal", "out.pal"},
+        {"palette --jasc noise.bmp OUT", "out.pal", "out.pal"},
+        {"shade --dark 20 --light 20 OUT", "out.tbl", "out.tbl"},
+        {"frames --first 1 anim.fli OUT", "f%d.bmp", "f1.bmp"},
+        {"render --width 160 --height 120 CUBE OUT", "out.bmp", "out.bmp"},
+        {"turntable --frames 2 --quiet --width 160 --height 120 CUBE OUT", "out.gif", "out.gif"},
+    };
+    const std::string old = "the old file";
+    for (const auto &c : cases) {
+        std::string command = c.command;
+        if (size_t at = command.find("CUBE"); at != std::string::npos)
+            command.replace(at, 4, cube);
+        auto run = [&](const std::string &prefix, const std::string &output) {
+            std::string line = command;
+            line.replace(line.find("OUT"), 3, Quote(output));
+            return Shell(prefix + Quote(GFXTOOL) + " " + line);
+        };
+        for (testdisk::Kind kind : testdisk::Kinds()) {
+            SCOPED_TRACE(std::string(c.command) + " " + c.output + " on a " + testdisk::KindName(kind));
+            testdisk::FullDisk disk(kind);
+            ASSERT_TRUE(disk.ok());
+            std::string target = disk.Path(c.output);
+            std::ofstream(target) << old;
+            EXPECT_EQ(run(disk.Prefix(), disk.Path(c.name)), 1);
+            EXPECT_NE(err.find("cannot write '" + target + "': " + std::strerror(disk.Reason())),
+                      std::string::npos)
+                << err;
+            EXPECT_EQ(ReadText(target), old);
+            EXPECT_EQ(disk.Files(), std::vector<std::string>{c.output});
+        }
+        SCOPED_TRACE(std::string(c.command) + " " + c.output + " in a read-only folder");
+        testdisk::ReadOnlyFolder locked({{c.output, old}});
+        ASSERT_TRUE(locked.ok());
+        EXPECT_EQ(run("", locked.Path(c.name)), 1);
+        EXPECT_NE(err.find(std::strerror(locked.Reason())), std::string::npos) << err;
+        EXPECT_EQ(ReadText(locked.Path(c.output)), old);
+        EXPECT_EQ(locked.Names(), std::vector<std::string>{c.output});
+    }
+
+    for (const char *arguments : {"--help", "convert --help", "info noise.bmp"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(Shell("(" + Quote(GFXTOOL) + " " + arguments + " >/dev/full; echo status $? >&2)"), 0);
+        EXPECT_EQ(err, "gfxtool: cannot write the standard output: No space left on device\nstatus 1\n");
+    }
+}
+
+TEST_F(Gfxtool, TrueColourPicturesGetTheirColoursAndPhotosBecomeTextures)
+{
+    if (!HaveImageMagick())
+        GTEST_SKIP() << "no ImageMagick";
+    // 200 colours in 24-bit files come back exact; the full photograph gets 256 close ones.
+    ASSERT_EQ(
+        Shell("convert rose: -colors 200 -type TrueColor BMP3:few.bmp && convert few.bmp PNG24:few.png && "
+              "convert few.bmp few.gif && convert few.bmp -quality 95 photo.jpg && convert rose: "
+              "PNG24:rose.png"),
+        0)
+        << err;
+    const std::string few = Rgb("few.bmp");
+    // ImageMagick's TGA writer marks top-down rows as bottom-up: ffmpeg writes the TGA.
+    const bool tga = Shell("ffmpeg -v error -i few.png few.tga") == 0;
+    for (const char *input : {"few.bmp", "few.png", "few.tga"}) {
+        if (!tga && std::string(input) == "few.tga")
+            continue;
+        ASSERT_EQ(Tool(std::string("convert ") + input + " out.png"), 0) << input << err;
+        EXPECT_EQ(Rgb("out.png"), few) << input;
+    }
+    ASSERT_EQ(Tool("convert --dither rose.png rose.gif"), 0) << err;
+    ASSERT_EQ(Shell("compare -metric PSNR rose.png rose.gif null:"), 1);
+    EXPECT_GT(std::atof(err.c_str()), 30.0) << err;
+    // Onto the grey scale: every pixel a grey.
+    ASSERT_EQ(Tool("convert --palette grey photo.jpg grey.bmp"), 0) << err;
+    const std::string grey = Rgb("grey.bmp");
+    for (size_t i = 0; i < grey.size(); i += 3)
+        ASSERT_TRUE(grey[i] == grey[i + 1] && grey[i + 1] == grey[i + 2]) << i;
+    ASSERT_EQ(Tool("info photo.jpg"), 0) << err;
+    EXPECT_NE(out.find("photo.jpg: JPEG image, 70 x 46, true colour"), std::string::npos) << out;
+
+    // The texture: 256 x 256, 8 bits, the grey palette, the photo's brightness.
+    ASSERT_EQ(Tool("texture --table '" GFX_BINARY_DIR "/assets/SHADE.TBL' photo.jpg texture.pcx"), 0) << err;
+    IMAGE texture;
+    RGBPALETTE palette;
+    ASSERT_EQ(Grafix.LoadImage(Path("texture.pcx").c_str(), &texture, &palette), 1);
+    EXPECT_EQ(texture.GetWidth(), 256);
+    EXPECT_EQ(texture.GetHeight(), 256);
+    for (int i = 0; i < 256; i++)
+        ASSERT_EQ(palette.GetColor(i).green, i);
+    ASSERT_EQ(Shell("convert photo.jpg -resize 256x256! -colorspace gray -depth 8 gray:ref.gray"), 0);
+    const std::string reference = ReadText(Path("ref.gray"));
+    ASSERT_EQ(reference.size(), 256u * 256);
+    double squared = 0;
+    for (int y = 0; y < 256; y++)
+        for (int x = 0; x < 256; x++) {
+            const double d = texture.SetOffset(x, y)[0] - static_cast<unsigned char>(reference[y * 256 + x]);
+            squared += d * d;
+        }
+    EXPECT_LT(std::sqrt(squared / 65536), 12.0);
+    // A shade table of another palette is refused, and nothing is written.
+    ASSERT_EQ(Tool("shade --palette few.gif --dark 2 --light 2 other.tbl"), 0) << err;
+    EXPECT_EQ(Tool("texture --table other.tbl photo.jpg t2.pcx"), 1);
+    EXPECT_NE(err.find("is not one of the grey palette"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(Path("t2.pcx")));
+}
+
+TEST_F(Gfxtool, AnimatedGifFramesAndModelsAreTold)
+{
+    if (!HaveImageMagick())
+        GTEST_SKIP() << "no ImageMagick";
+    ASSERT_EQ(Shell("convert -size 20x10 xc:red \\( -size 8x4 xc:blue \\) -geometry +3+2 -composite a.gif && "
+                    "convert -delay 5 -dispose none a.gif \\( -size 5x5 xc:lime -repage 20x10+10+4 \\) "
+                    "\\( -size 3x3 xc:yellow -repage 20x10+1+1 \\) anim.gif"),
+              0)
+        << err;
+    ASSERT_EQ(Tool("info anim.gif"), 0) << err;
+    EXPECT_NE(out.find(", 3 frames"), std::string::npos) << out;
+    ASSERT_EQ(Tool("frames anim.gif f%d.png"), 0) << err;
+    ASSERT_EQ(Shell("convert anim.gif -coalesce c%d.png"), 0) << err;
+    for (int i = 0; i < 3; i++) {
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(Rgb("f" + n + ".png"), Rgb("c" + n + ".png")) << i;
+    }
+
+    std::ofstream(Path("tri.obj"))
+        << "o a\nv 0 0 0\nv 2 0 0\nv 0 3 0\nf 1 2 3\no b\nv 0 0 1\nv 1 0 1\nv 0 1 -4\nf 4 5 6\n";
+    ASSERT_EQ(Tool("info tri.obj '" GFX_BINARY_DIR "/assets/cube.asc'"), 0) << err;
+    EXPECT_NE(out.find("tri.obj: OBJ model, 2 objects, 2 triangles, 6 points, bounds 0 0 -4 to 2 3 1"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("cube.asc: ASC model, 1 object, 432 triangles"), std::string::npos) << out;
+    // A real model the viewer's render draws, through the importer.
+    ASSERT_EQ(Tool("render --surface solid '" GFX_SOURCE_DIR "/assets/models/house.obj' house.png"), 0)
+        << err;
+    ASSERT_EQ(Tool("info house.png"), 0);
+    EXPECT_EQ(out.find(" 1 colours used"), std::string::npos) << out;
+    EXPECT_EQ(Tool("render stray.stl x.png"), 1);
+    EXPECT_NE(err.find("cannot read the model 'stray.stl': No such file or directory"), std::string::npos)
+        << err;
 }

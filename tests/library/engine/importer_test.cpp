@@ -1,0 +1,165 @@
+// The model importer: one small scene written in each format by Assimp's own exporter gives
+// the triangles of its OBJ, the engine loads such files as it loads ASC ones, and files that
+// are no model are refused with the importer's reason.
+
+#include "engine/engine.h"
+#include "engine/importer.h"
+
+#include "tests/support/tempdir.h"
+#include "tests/support/shell.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Triangle = std::array<long, 9>;
+
+// The model's triangles as corner coordinates in thousandths, each turned to start at its
+// smallest corner (so that a format free to rotate corners still compares), sorted.
+std::vector<Triangle> Triangles(const IMPORTEDMODEL &model, bool zUp = false)
+{
+    std::vector<Triangle> out;
+    for (size_t i = 0; i + 2 < model.corners.size(); i += 3) {
+        std::array<std::array<long, 3>, 3> c;
+        for (int k = 0; k < 3; k++) {
+            POINT3D p = model.points[static_cast<size_t>(model.corners[i + k])];
+            if (zUp)
+                p = {p.x, -p.z, p.y};
+            c[k] = {std::lround(p.x * 1000), std::lround(p.y * 1000), std::lround(p.z * 1000)};
+        }
+        const int first = static_cast<int>(std::min_element(c.begin(), c.end()) - c.begin());
+        Triangle t;
+        for (int k = 0; k < 3; k++)
+            for (int j = 0; j < 3; j++)
+                t[3 * k + j] = c[(first + k) % 3][j];
+        out.push_back(t);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class Importer : public ::testing::Test
+{
+protected:
+    std::string File(const std::string &name) const { return dir.File(name); }
+    TempDir dir;
+};
+
+// Two objects, one of them a quad (two triangles once triangulated), one a triangle, with
+// the second placed by a group of its own.
+const char *const SCENE_OBJ = "o one\n"
+                              "v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\n"
+                              "f 1 2 3 4\n"
+                              "o two\n"
+                              "v 0 0 5\nv 5 0 5\nv 0 5 7.5\n"
+                              "f 5 6 7\n";
+
+} // namespace
+
+TEST_F(Importer, EveryFormatAssimpWritesGivesTheTrianglesOfItsObj)
+{
+    std::ofstream(File("scene.obj")) << SCENE_OBJ;
+    IMPORTEDMODEL obj;
+    std::string why;
+    ASSERT_EQ(ImportModel(File("scene.obj").c_str(), IMPORTOPTIONS{}, &obj, &why), 1) << why;
+    EXPECT_EQ(obj.GetNumTriangles(), 3);
+    EXPECT_EQ(obj.objects, 2);
+    EXPECT_DOUBLE_EQ(obj.high.z, 7.5);
+    const std::vector<Triangle> expected = Triangles(obj);
+
+    if (std::system("assimp version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Assimp's command-line tool is not installed";
+    struct Format {
+        const char *exporter, *extension;
+        bool zUp; // the 3DS exporter turns the scene into the file's Z-up axes
+    } formats[] = {
+        {"stl", "stl", false},    {"stlb", "stl", false}, {"ply", "ply", false}, {"plyb", "ply", false},
+        {"gltf2", "gltf", false}, {"glb2", "glb", false}, {"3ds", "3ds", true},  {"collada", "dae", false},
+    };
+    for (const Format &f : formats) {
+        SCOPED_TRACE(f.exporter);
+        const std::string out = File(std::string("scene-") + f.exporter + "." + f.extension);
+        ASSERT_EQ(std::system(("assimp export " + testshell::Quote(File("scene.obj")) + " " +
+                               testshell::Quote(out) + " -f" + f.exporter + " >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        IMPORTEDMODEL model;
+        ASSERT_EQ(ImportModel(out.c_str(), IMPORTOPTIONS{}, &model, &why), 1) << why;
+        EXPECT_EQ(Triangles(model, f.zUp), expected);
+    }
+}
+
+TEST_F(Importer, CentresScalesAndReversesOnRequest)
+{
+    std::ofstream(File("scene.obj")) << SCENE_OBJ;
+    IMPORTOPTIONS options;
+    options.size = 300;
+    options.reverse = true;
+    IMPORTEDMODEL model, plain;
+    ASSERT_EQ(ImportModel(File("scene.obj").c_str(), IMPORTOPTIONS{}, &plain, nullptr), 1);
+    ASSERT_EQ(ImportModel(File("scene.obj").c_str(), options, &model, nullptr), 1);
+    // 10 x 10 x 7.5 around (5, 5, 3.75): the largest side becomes 300.
+    EXPECT_DOUBLE_EQ(model.low.x, -150);
+    EXPECT_DOUBLE_EQ(model.high.y, 150);
+    EXPECT_DOUBLE_EQ(model.high.z, 112.5);
+    ASSERT_EQ(model.corners.size(), plain.corners.size());
+    for (size_t i = 0; i < model.corners.size(); i += 3) {
+        EXPECT_EQ(model.corners[i], plain.corners[i]);
+        EXPECT_EQ(model.corners[i + 1], plain.corners[i + 2]);
+    }
+}
+
+TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
+{
+    std::ofstream(File("empty.stl"));
+    std::ofstream(File("points.obj")) << "v 0 0 0\nv 1 0 0\n";
+    std::ofstream(File("noise.ply")) << "this is not a model at all\n";
+    std::ofstream(File("picture.glb"), std::ios::binary) << "\x89PNG\r\n\x1a\n0000000000000000";
+    std::filesystem::create_directory(File("folder.obj"));
+    struct Case {
+        const char *name, *reason;
+    } cases[] = {
+        {"missing.obj", "No such file or directory"}, {"empty.stl", "an empty file"},
+        {"points.obj", "it holds no triangles"},      {"noise.ply", "PLY"},
+        {"picture.glb", "No suitable reader"},        {"folder.obj", "a folder"},
+    };
+    for (const Case &c : cases) {
+        IMPORTEDMODEL model;
+        std::string why;
+        EXPECT_EQ(ImportModel(File(c.name).c_str(), IMPORTOPTIONS{}, &model, &why), 0) << c.name;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+    }
+}
+
+TEST_F(Importer, TheEngineLoadsOtherFormatsLikeAscAndKeepsAscOnItsOwnLoader)
+{
+    std::ofstream(File("scene.obj")) << SCENE_OBJ;
+    G3DENGINE engine;
+    ASSERT_EQ(engine.CreateDatabase(File("scene.obj").c_str(), 0, 0, 500), 1);
+    G3DOBJECT *object = engine.world->GetObjectList()[0];
+    EXPECT_EQ(object->GetNumMeshes(), 3);
+    EXPECT_EQ(object->GetMeshList()[2].flags, MESH_FLIPNORMAL | MESH_GOURAUD | MESH_TEXTURE);
+    // An ASC name is the ASC loader's whatever the file holds: an OBJ text there has no
+    // "Vertices:" and loads as the empty model, as it always has.
+    std::ofstream(File("scene.asc")) << SCENE_OBJ;
+    ASSERT_EQ(engine.CreateDatabase(File("scene.asc").c_str(), 0, 0, 500), 1);
+    EXPECT_EQ(engine.world->GetObjectList()[0]->GetNumMeshes(), 0);
+    // A refused file keeps the world and says why.
+    std::ofstream(File("bad.stl")) << "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0\n";
+    EXPECT_EQ(engine.CreateDatabase(File("bad.stl").c_str(), 0, 0, 500), 0);
+    EXPECT_STRNE(ModelLoadReason(), "");
+    EXPECT_EQ(IsAscName("a/b.ASC"), 1);
+    EXPECT_EQ(IsAscName("a.d/model"), 1);
+    EXPECT_EQ(IsAscName("model.glb"), 0);
+}
