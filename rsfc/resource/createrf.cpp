@@ -270,7 +270,7 @@ void Resource::Close()
             FATAL(3, fileName);
         }
         handle = -1;
-        if (ReplaceFile(temp.c_str(), hostName.c_str()) != 0)
+        if (RenameOver(temp.c_str(), hostName.c_str()) != 0)
             FATAL(3, fileName);
         temp.clear();
         std::erase(writers, this);

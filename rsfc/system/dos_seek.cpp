@@ -163,7 +163,7 @@ int SyncHandle(int handle)
     return _commit(handle);
 }
 
-int ReplaceFile(const char *from, const char *to)
+int RenameOver(const char *from, const char *to)
 {
     if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return 0;
@@ -186,7 +186,7 @@ int SyncHandle(int handle)
     return fsync(handle);
 }
 
-int ReplaceFile(const char *from, const char *to)
+int RenameOver(const char *from, const char *to)
 {
     return rename(from, to);
 }

@@ -37,4 +37,4 @@ void SetFileMode(int handle, unsigned mode);
 // Puts what was written to the handle on the disk; 0 on success.
 int SyncHandle(int handle);
 // Gives the file `from` the name `to`, replacing a file of that name; 0 on success.
-int ReplaceFile(const char *from, const char *to);
+int RenameOver(const char *from, const char *to);
