@@ -43,11 +43,12 @@ function(gfx_add_subdirectories dir)
   endforeach()
 endfunction()
 
-# gfx_test(NAME SOURCES a.cpp ... LIBS lib ... [ENV VAR=value ...] [LABELS label ...])
-# One GoogleTest executable; each test becomes a ctest entry that runs headless.
+# gfx_test(NAME SOURCES a.cpp ... LIBS lib ... [ENV VAR=value ...] [LABELS label ...] [SUFFIX text])
+# One GoogleTest executable; each test becomes a ctest entry that runs headless, its name
+# followed by SUFFIX when one is given (a second run of the same tests).
 # The label "threads" marks suites that ./test.sh --tsan runs under ThreadSanitizer.
 function(gfx_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "SUFFIX" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
@@ -57,6 +58,7 @@ function(gfx_test name)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_COMMAND};-E;env;PC_VIDEO=headless;WIN_VIDEO=headless;SDL_AUDIODRIVER=dummy;${T_ENV}")
   gtest_discover_tests(${name}
+    TEST_SUFFIX "${T_SUFFIX}"
     DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 600 LABELS "${T_LABELS}")
 endfunction()

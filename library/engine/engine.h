@@ -125,6 +125,8 @@ public:
         visibleList[numVisible].mesh = mesh;
         numVisible++;
     }
+
+    // Depth sort (depthsort.cpp).
     static int CompareMesh(const VISIBLEMESH *p, const VISIBLEMESH *q);
     void SortMesh();
 

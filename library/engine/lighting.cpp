@@ -8,16 +8,9 @@ int LightScale = 256;
 void G3DENGINE::SetShadeTable(SHADETABLE *table)
 {
     shadeTable = table;
-    // A table that holds no rows (its load failed) lights nothing; the row count is
-    // capped where a level still fits the 8-bit row of a lighting value.
-    int64_t levels = 1;
-    if (table && table->GetTable())
-        levels = int64_t(table->GetNumDarkLevels()) + 1 + table->GetNumLightLevels();
-    if (levels < 1)
-        levels = 1;
-    if (levels > 256)
-        levels = 256;
-    NumShadeLevels = static_cast<int>(levels);
+    // A table that holds no rows (its load failed) lights nothing.
+    const int levels = table ? table->GetNumLevels() : 0;
+    NumShadeLevels = levels < 1 ? 1 : levels;
     LightScale = NumShadeLevels * 256;
 }
 

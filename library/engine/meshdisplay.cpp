@@ -113,15 +113,9 @@ void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
     unsigned char colour = mesh->color;
     if ((flags & MESH_FLAT) && kind != WIREFRAME && shadeTable && shadeTable->GetTable()) {
         intensity = world->GetMeshIntensity(object, mesh);
-        if (kind == SOLID) {
-            int rows = shadeTable->GetNumDarkLevels() + 1 + shadeTable->GetNumLightLevels();
-            int row = intensity >> 8;
-            if (row >= rows)
-                row = rows - 1;
-            if (row < 0)
-                row = 0;
-            colour = shadeTable->GetTable()[row * 256 + mesh->color];
-        }
+        const unsigned char *row = shadeTable->GetFlatRow(intensity);
+        if (kind == SOLID && row)
+            colour = row[mesh->color];
     }
 
     const int32_t corner[3] = {mesh->a, mesh->b, mesh->c};

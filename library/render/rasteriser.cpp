@@ -17,8 +17,6 @@ namespace
 // Index of the third corner, by top index x 3 + bottom index.
 const int32_t MiddleCorner[9] = {1, 2, 1, 2, 0, 0, 1, 0, 0};
 
-enum { FILL_FLAT, FILL_GOURAUD, FILL_TEXTURE, FILL_TEXTURE_FLAT, FILL_TEXTURE_GOURAUD };
-
 inline int32_t Clamp(int32_t value, int32_t low, int32_t high)
 {
     return value < low ? low : value > high ? high : value;
@@ -146,14 +144,10 @@ void DrawTriangle(VSCREEN *screen, const TriVertex corners[3], unsigned char col
 
     // The fill method, falling back where its data is missing: without a shade table a
     // shaded fill draws unshaded, without texels a textured fill draws in colour.
-    const unsigned char *table = shadeTable ? shadeTable->GetTable() : nullptr;
-    int32_t levels = 0;
-    if (table) {
-        int64_t rows = int64_t(shadeTable->GetNumDarkLevels()) + 1 + shadeTable->GetNumLightLevels();
-        levels = rows < 1 ? 0 : rows > 256 ? 256 : static_cast<int32_t>(rows);
-        if (!levels)
-            table = nullptr;
-    }
+    const int32_t levels = shadeTable ? shadeTable->GetNumLevels() : 0;
+    const unsigned char *table = levels ? shadeTable->GetTable() : nullptr;
+    // The row of the flat-shaded fills.
+    const unsigned char *flatRow = levels ? shadeTable->GetFlatRow(intensity) : nullptr;
     const unsigned char *texels = nullptr;
     int32_t texRows = 0;
     if ((flags & TRI_TEXTURE) && texture && texture->GetBuffer()) {
@@ -162,30 +156,26 @@ void DrawTriangle(VSCREEN *screen, const TriVertex corners[3], unsigned char col
         if (texRows > 0)
             texels = texture->GetBuffer();
     }
-    // Row of the flat-shaded fills, held inside the table.
-    int32_t flatRow = (intensity >> 8) & 0xFF;
-    if (flatRow >= levels)
-        flatRow = levels - 1;
 
-    int method = FILL_FLAT;
+    FillMethod method = FillMethod::Flat;
     if (flags & TRI_TEXTURE) {
         if (!texels) {
             if ((flags & TRI_GOURAUD) && table)
-                method = FILL_GOURAUD;
+                method = FillMethod::Gouraud;
             else if ((flags & TRI_FLAT) && table)
-                colour = table[flatRow * 256 + colour];
+                colour = flatRow[colour];
         } else if ((flags & TRI_GOURAUD) && table) {
-            method = FILL_TEXTURE_GOURAUD;
+            method = FillMethod::TextureGouraud;
         } else if ((flags & TRI_GOURAUD) == 0 && (flags & TRI_FLAT) && table) {
-            method = FILL_TEXTURE_FLAT;
+            method = FillMethod::TextureFlat;
         } else {
-            method = FILL_TEXTURE;
+            method = FillMethod::Texture;
         }
     } else if ((flags & TRI_GOURAUD) && table) {
-        method = FILL_GOURAUD;
+        method = FillMethod::Gouraud;
     }
-    bool textured = method >= FILL_TEXTURE;
-    bool shaded = method == FILL_GOURAUD || method == FILL_TEXTURE_GOURAUD;
+    const bool textured = Textured(method);
+    const bool shaded = Shaded(method);
 
     // Corners held where the fixed-point arithmetic cannot overflow and every value looked
     // up stays inside its table or texture; the pipeline's corners are already inside.
@@ -217,10 +207,10 @@ void DrawTriangle(VSCREEN *screen, const TriVertex corners[3], unsigned char col
     bool clip = minX < vp.left || maxX > vp.right;
     if (clip)
         SetSpanClip(vp.left, vp.right);
-    if (method == FILL_TEXTURE_FLAT)
-        SetSpanShadeRow(table + flatRow * 256);
+    if (method == FillMethod::TextureFlat)
+        SetSpanShadeRow(flatRow);
 
-    const SpanFiller filler = ActiveSpanFillers()[method * 2 + (clip ? 1 : 0)];
+    const SpanFiller filler = ActiveSpanFillers().Get(method, clip);
     Trapezoids trap{screen, vp, filler, textured, shaded, texels, table, colour};
     if (frameRows && frameRows->screen == screen)
         trap.rows = frameRows;

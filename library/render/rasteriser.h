@@ -35,6 +35,23 @@ struct TriRows {
     int lastRow = -1;
 };
 
+// The fill methods of the span fillers.
+enum class FillMethod : int { Flat, Gouraud, Texture, TextureFlat, TextureGouraud };
+constexpr int FILL_METHODS = 5;
+constexpr FillMethod ALL_FILLS[FILL_METHODS] = {FillMethod::Flat, FillMethod::Gouraud, FillMethod::Texture,
+                                                FillMethod::TextureFlat, FillMethod::TextureGouraud};
+
+constexpr bool Textured(FillMethod f)
+{
+    return f == FillMethod::Texture || f == FillMethod::TextureFlat || f == FillMethod::TextureGouraud;
+}
+
+// Shaded per pixel: the intensity interpolated across the span.
+constexpr bool Shaded(FillMethod f)
+{
+    return f == FillMethod::Gouraud || f == FillMethod::TextureGouraud;
+}
+
 // Corner coordinates are held within +-TRI_COORD_LIMIT, so that every difference between
 // two corners, times 65536, fits in 32 bits.
 constexpr int32_t TRI_COORD_LIMIT = 16383;

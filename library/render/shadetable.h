@@ -28,6 +28,26 @@ public:
     int GetNumDarkLevels() const { return numDarkLevels; }
     int GetNumLightLevels() const { return numLightLevels; }
 
+    // The rows a lighting value can reach: all of them, at most 256 (the 8-bit row of a
+    // lighting value); 0 without a table.
+    int GetNumLevels() const
+    {
+        if (!table)
+            return 0;
+        const int64_t rows = int64_t{numDarkLevels} + 1 + numLightLevels;
+        return rows < 1 ? 0 : rows > 256 ? 256 : static_cast<int>(rows);
+    }
+    // The row of a flat lighting value (8.8): row (intensity >> 8) & 0xFF, held to the last
+    // level; null without a table.
+    const unsigned char *GetFlatRow(int intensity) const
+    {
+        const int levels = GetNumLevels();
+        if (!levels)
+            return nullptr;
+        const int row = (intensity >> 8) & 0xFF;
+        return table + (row < levels ? row : levels - 1) * 256;
+    }
+
     // The file's identification field and where its table starts.
     static constexpr int ID_SIZE = 128;
     static constexpr int TABLE_OFFSET = ID_SIZE + 8;

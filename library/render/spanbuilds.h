@@ -16,13 +16,43 @@ enum SpanBuild : int {
 // The build of the library's inner loops the processor runs (graphics/builds.h).
 int ProcessorSpanBuild();
 
-// The ten fillers of a build no better than ProcessorSpanBuild(), by fill method (flat,
-// Gouraud, texture, flat-shaded texture, Gouraud texture) x 2 + clipping.
-const SpanFiller *SpanFillersOf(int build);
+// A filler for each fill method, without and with column clipping: a build's ten fillers,
+// or the entries one build brings (the others null).
+class SpanFillerTable
+{
+public:
+    constexpr SpanFiller Get(FillMethod fill, bool clip) const
+    {
+        return fillers[static_cast<int>(fill)][clip ? 1 : 0];
+    }
+    // This table with the entry of one fill method replaced.
+    constexpr SpanFillerTable With(FillMethod fill, SpanFiller plain, SpanFiller clipped) const
+    {
+        SpanFillerTable table = *this;
+        table.fillers[static_cast<int>(fill)][0] = plain;
+        table.fillers[static_cast<int>(fill)][1] = clipped;
+        return table;
+    }
+    // This table with every entry that other has.
+    constexpr SpanFillerTable With(const SpanFillerTable &other) const
+    {
+        SpanFillerTable table = *this;
+        for (FillMethod fill : ALL_FILLS)
+            if (other.Get(fill, false))
+                table = table.With(fill, other.Get(fill, false), other.Get(fill, true));
+        return table;
+    }
+
+private:
+    SpanFiller fillers[FILL_METHODS][2] = {};
+};
+
+// The fillers of a build no better than ProcessorSpanBuild().
+const SpanFillerTable &SpanFillersOf(int build);
 
 // The fillers of the processor's build.
-inline const SpanFiller *ActiveSpanFillers()
+inline const SpanFillerTable &ActiveSpanFillers()
 {
-    static const SpanFiller *const fillers = SpanFillersOf(ProcessorSpanBuild());
+    static const SpanFillerTable &fillers = SpanFillersOf(ProcessorSpanBuild());
     return fillers;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/rasteriser.h"
+#include "render/spanbuilds.h"
 
 // SPANS_PLAIN builds the plain loops only, as on processors without these extensions.
 #if defined(__SSE2__) && !defined(SPANS_PLAIN)
@@ -29,28 +29,15 @@
 // The Gouraud fillers' loops built for byte shuffles (spans_shuffle.cpp).
 void GouraudSpansShuffled(unsigned char *row, int rowInc, int colour, int rows, bool clip);
 
-// The Gouraud and textured fillers built for 256-bit integer vectors (spans_wide.cpp), in
-// the order Gouraud, texture, flat-shaded texture, Gouraud texture, each plain then clipped.
-extern const SpanFiller WideSpanFillers[8];
+// The Gouraud and textured fillers built for 256-bit integer vectors (spans_wide.cpp).
+extern const SpanFillerTable WideSpanFillers;
 
 // The Gouraud and Gouraud texture fillers built for 512-bit vectors with byte permutes and
-// masked stores (spans_masked.cpp), each plain then clipped.
-extern const SpanFiller MaskedSpanFillers[4];
+// masked stores (spans_masked.cpp).
+extern const SpanFillerTable MaskedSpanFillers;
 
 namespace
 {
-
-enum class Fill { Flat, Gouraud, Texture, TextureFlat, TextureGouraud };
-
-constexpr bool Textured(Fill f)
-{
-    return f == Fill::Texture || f == Fill::TextureFlat || f == Fill::TextureGouraud;
-}
-
-constexpr bool Shaded(Fill f)
-{
-    return f == Fill::Gouraud || f == Fill::TextureGouraud;
-}
 
 // Texel at u (16.8) and v (16.16): u wraps at 256, v picks a row of 256 texels.
 inline uint32_t TexelIndex(uint32_t u, uint32_t v)
@@ -111,7 +98,7 @@ inline void FillColour(unsigned char *dst, int32_t n, int colour)
 }
 
 // The plain loops: one table look-up per pixel and additions of the fixed-point steps.
-template <Fill F>
+template <FillMethod F>
 __attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u,
                                                            uint32_t du, uint32_t v, uint32_t dv, uint32_t i,
                                                            uint32_t di, const Sources &s)
@@ -120,14 +107,14 @@ __attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, i
     const unsigned char *const texels = s.texels;
     const unsigned char *const shade = s.shade;
     const unsigned char *const shadeRow = s.shadeRow;
-    if constexpr (F == Fill::Gouraud) {
+    if constexpr (F == FillMethod::Gouraud) {
         const unsigned char *column = shade + s.colour;
         for (; dst < end; dst++, i += di)
             *dst = column[ShadeIndex(i)];
-    } else if constexpr (F == Fill::Texture) {
+    } else if constexpr (F == FillMethod::Texture) {
         for (; dst < end; dst++, u += du, v += dv)
             *dst = texels[TexelIndex(u, v)];
-    } else if constexpr (F == Fill::TextureFlat) {
+    } else if constexpr (F == FillMethod::TextureFlat) {
         for (; dst < end; dst++, u += du, v += dv)
             *dst = shadeRow[texels[TexelIndex(u, v)]];
     } else {
@@ -157,7 +144,7 @@ inline __m128i Splat(uint32_t value)
 
 // Four pixels of a textured run from the lanes of their values, stored one by one: the
 // stores cost less than putting the bytes together.
-template <Fill F>
+template <FillMethod F>
 __attribute__((always_inline)) inline void
 TexturedFour(unsigned char *dst, __m128i U, __m128i V, __m128i I, const unsigned char *texels,
              const unsigned char *shade, const unsigned char *shadeRow)
@@ -168,12 +155,12 @@ TexturedFour(unsigned char *dst, __m128i U, __m128i V, __m128i I, const unsigned
     const uint64_t o23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offset, offset)));
     uint32_t t0 = texels[static_cast<uint32_t>(o01)], t1 = texels[o01 >> 32];
     uint32_t t2 = texels[static_cast<uint32_t>(o23)], t3 = texels[o23 >> 32];
-    if constexpr (F == Fill::TextureFlat) {
+    if constexpr (F == FillMethod::TextureFlat) {
         t0 = shadeRow[t0];
         t1 = shadeRow[t1];
         t2 = shadeRow[t2];
         t3 = shadeRow[t3];
-    } else if constexpr (F == Fill::TextureGouraud) {
+    } else if constexpr (F == FillMethod::TextureGouraud) {
         const __m128i level = _mm_and_si128(_mm_srli_epi32(I, 16), Splat(0xFFFFFF00u));
         const uint64_t l01 = static_cast<uint64_t>(_mm_cvtsi128_si64(level));
         const uint64_t l23 = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(level, level)));
@@ -192,7 +179,7 @@ TexturedFour(unsigned char *dst, __m128i U, __m128i V, __m128i I, const unsigned
 // of four pixels in the lanes of one register, then one look-up per pixel. A run that does
 // not end on a group of four ends with the group of its last four pixels, rewriting some
 // with the same values.
-template <Fill F>
+template <FillMethod F>
 __attribute__((always_inline)) inline void TexturedRunSse2(unsigned char *dst, int32_t n, uint32_t u,
                                                            uint32_t du, uint32_t v, uint32_t dv, uint32_t i,
                                                            uint32_t di, const Sources &s)
@@ -208,7 +195,7 @@ __attribute__((always_inline)) inline void TexturedRunSse2(unsigned char *dst, i
         TexturedFour<F>(dst, U, V, I, texels, shade, shadeRow);
         U = _mm_add_epi32(U, U4);
         V = _mm_add_epi32(V, V4);
-        if constexpr (F == Fill::TextureGouraud)
+        if constexpr (F == FillMethod::TextureGouraud)
             I = _mm_add_epi32(I, I4);
     }
     // The lanes now start 0 to 3 pixels past the last group.
@@ -227,7 +214,7 @@ inline __m256i Lanes8(uint32_t start, uint32_t step)
 }
 
 // Eight pixels of a textured run from the lanes of their values: two groups of four.
-template <Fill F>
+template <FillMethod F>
 __attribute__((always_inline)) inline void
 TexturedEight(unsigned char *dst, __m256i U, __m256i V, __m256i I, const unsigned char *texels,
               const unsigned char *shade, const unsigned char *shadeRow)
@@ -240,7 +227,7 @@ TexturedEight(unsigned char *dst, __m256i U, __m256i V, __m256i I, const unsigne
 
 // Textured runs of at least eight pixels, eight at a time, ending with the group of the
 // last eight pixels as the runs of four do.
-template <Fill F>
+template <FillMethod F>
 __attribute__((always_inline)) inline void TexturedRunWide(unsigned char *dst, int32_t n, uint32_t u,
                                                            uint32_t du, uint32_t v, uint32_t dv, uint32_t i,
                                                            uint32_t di, const Sources &s)
@@ -257,7 +244,7 @@ __attribute__((always_inline)) inline void TexturedRunWide(unsigned char *dst, i
         TexturedEight<F>(dst, U, V, I, texels, shade, shadeRow);
         U = _mm256_add_epi32(U, U8);
         V = _mm256_add_epi32(V, V8);
-        if constexpr (F == Fill::TextureGouraud)
+        if constexpr (F == FillMethod::TextureGouraud)
             I = _mm256_add_epi32(I, I8);
     }
     const uint32_t back = static_cast<uint32_t>(dst - last);
@@ -385,7 +372,7 @@ struct Run {
 
 // The run of the row at the edges e, without branches: a row with no pixels still divides,
 // by 1.
-template <Fill F, bool Clip>
+template <FillMethod F, bool Clip>
 __attribute__((always_inline)) inline Run RowRun(const Edges &e, int32_t clipLeft, int32_t clipRight)
 {
     Run r{};
@@ -419,12 +406,12 @@ __attribute__((always_inline)) inline Run RowRun(const Edges &e, int32_t clipLef
 // Writes the n >= 1 pixels of a run from dst on. The Gouraud texture stays with groups of
 // four, which measure faster for it than groups of eight on short runs and no slower on
 // long ones.
-template <Fill F>
+template <FillMethod F>
 __attribute__((always_inline)) inline void DrawRun(unsigned char *dst, const Run &r, const Sources &s)
 {
     const int32_t n = r.n;
 #if SPANS_SSE2
-    if constexpr (F == Fill::Gouraud) {
+    if constexpr (F == FillMethod::Gouraud) {
 #if SPAN_LOOPS_MASKED
         if (s.lutRows) {
             GouraudRunMasked(dst, n, r.i, r.di, s);
@@ -436,7 +423,7 @@ __attribute__((always_inline)) inline void DrawRun(unsigned char *dst, const Run
             return;
         }
 #endif
-    } else if (SPAN_LOOPS_WIDE && F != Fill::TextureGouraud && n >= 8) {
+    } else if (SPAN_LOOPS_WIDE && F != FillMethod::TextureGouraud && n >= 8) {
 #if SPAN_LOOPS_WIDE
         TexturedRunWide<F>(dst, n, r.u, r.du, r.v, r.dv, r.i, r.di, s);
         return;
@@ -450,7 +437,7 @@ __attribute__((always_inline)) inline void DrawRun(unsigned char *dst, const Run
 }
 
 // Fills columns first .. last of one row in the flat colour.
-template <Fill F>
+template <FillMethod F>
 __attribute__((always_inline)) inline void FillRow(unsigned char *row, int32_t first, int32_t last, int32_t,
                                                    int32_t, const Edges &, const Sources &s)
 {
@@ -490,7 +477,7 @@ inline void PrepareLut(Sources &s, const Edges &e, int rows)
 #endif
 }
 
-template <Fill F, bool Clip>
+template <FillMethod F, bool Clip>
 __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int rowInc, int colour, int rows)
 {
     SpanParamBlock &p = SpanParams;
@@ -522,7 +509,7 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
     s.shade = p.shadeTable;
     s.shadeRow = p.shadeRow;
     s.lutRows = 0;
-    if constexpr (SPAN_LOOPS_SHUFFLE && F == Fill::Gouraud)
+    if constexpr (SPAN_LOOPS_SHUFFLE && F == FillMethod::Gouraud)
         PrepareLut(s, e, rows);
 
     // Steps every edge value the filler uses one row down.
@@ -541,7 +528,7 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
         }
     };
 
-    if constexpr (F == Fill::Flat) {
+    if constexpr (F == FillMethod::Flat) {
         for (; rows > 0; rows--) {
             int32_t xl = e.lx >> 16, xr = e.rx >> 16;
             int32_t count = xr - xl + 1;
@@ -559,7 +546,7 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
             advance();
             row += rowInc;
         }
-    } else if (F == Fill::TextureGouraud && (!SPAN_LOOPS_MASKED || rows < 16)) {
+    } else if (F == FillMethod::TextureGouraud && (!SPAN_LOOPS_MASKED || rows < 16)) {
         // Row by row: for the Gouraud texture, working the runs out a row ahead measures
         // slower outside the 512-bit build, and in it on the few rows of small triangles.
         for (; rows > 0; rows--) {

@@ -22,38 +22,28 @@ constinit const std::array<uint64_t, RECIPROCAL_LIMIT + 1> SpanReciprocals = Mak
 namespace
 {
 
-template <Fill F, bool Clip> void Plain(unsigned char *row, int rowInc, int colour, int rows)
+template <FillMethod F, bool Clip> void Plain(unsigned char *row, int rowInc, int colour, int rows)
 {
     FillSpans<F, Clip>(row, rowInc, colour, rows);
 }
 
-constexpr SpanFiller PlainFillers[10] = {
-    Plain<Fill::Flat, false>,          Plain<Fill::Flat, true>,        Plain<Fill::Gouraud, false>,
-    Plain<Fill::Gouraud, true>,        Plain<Fill::Texture, false>,    Plain<Fill::Texture, true>,
-    Plain<Fill::TextureFlat, false>,   Plain<Fill::TextureFlat, true>, Plain<Fill::TextureGouraud, false>,
-    Plain<Fill::TextureGouraud, true>,
-};
+// The plain loops of every fill method named.
+template <FillMethod... F> constexpr SpanFillerTable PlainTable()
+{
+    SpanFillerTable table;
+    ((table = table.With(F, Plain<F, false>, Plain<F, true>)), ...);
+    return table;
+}
+
+constexpr SpanFillerTable PlainFillers =
+    PlainTable<FillMethod::Flat, FillMethod::Gouraud, FillMethod::Texture, FillMethod::TextureFlat,
+               FillMethod::TextureGouraud>();
 
 #if SPANS_SSE2
 template <bool Clip> void Shuffled(unsigned char *row, int rowInc, int colour, int rows)
 {
     GouraudSpansShuffled(row, rowInc, colour, rows, Clip);
 }
-
-const SpanFiller ShuffleFillers[10] = {
-    PlainFillers[0], PlainFillers[1], Shuffled<false>, Shuffled<true>,  PlainFillers[4],
-    PlainFillers[5], PlainFillers[6], PlainFillers[7], PlainFillers[8], PlainFillers[9],
-};
-
-const SpanFiller WideFillers[10] = {
-    PlainFillers[0],    PlainFillers[1],    WideSpanFillers[0], WideSpanFillers[1], WideSpanFillers[2],
-    WideSpanFillers[3], WideSpanFillers[4], WideSpanFillers[5], WideSpanFillers[6], WideSpanFillers[7],
-};
-
-const SpanFiller MaskedFillers[10] = {
-    PlainFillers[0],    PlainFillers[1],    MaskedSpanFillers[0], MaskedSpanFillers[1], WideSpanFillers[2],
-    WideSpanFillers[3], WideSpanFillers[4], WideSpanFillers[5],   MaskedSpanFillers[2], MaskedSpanFillers[3],
-};
 #endif
 
 } // namespace
@@ -63,16 +53,21 @@ int ProcessorSpanBuild()
     return ProcessorBuild();
 }
 
-const SpanFiller *SpanFillersOf(int build)
+const SpanFillerTable &SpanFillersOf(int build)
 {
 #if SPANS_SSE2
+    // Each build takes the fillers of the one below it that it does not build itself.
+    static const SpanFillerTable shuffle =
+        PlainFillers.With(FillMethod::Gouraud, Shuffled<false>, Shuffled<true>);
+    static const SpanFillerTable wide = PlainFillers.With(WideSpanFillers);
+    static const SpanFillerTable masked = wide.With(MaskedSpanFillers);
     switch (build) {
     case SPAN_BUILD_MASKED:
-        return MaskedFillers;
+        return masked;
     case SPAN_BUILD_WIDE:
-        return WideFillers;
+        return wide;
     case SPAN_BUILD_SHUFFLE:
-        return ShuffleFillers;
+        return shuffle;
     default:
         break;
     }
@@ -84,50 +79,50 @@ const SpanFiller *SpanFillersOf(int build)
 
 void SpanFlat(unsigned char *row, int rowInc, int colour, int rows)
 {
-    FillSpans<Fill::Flat, false>(row, rowInc, colour, rows);
+    FillSpans<FillMethod::Flat, false>(row, rowInc, colour, rows);
 }
 
 void SpanFlatClip(unsigned char *row, int rowInc, int colour, int rows)
 {
-    FillSpans<Fill::Flat, true>(row, rowInc, colour, rows);
+    FillSpans<FillMethod::Flat, true>(row, rowInc, colour, rows);
 }
 
 void SpanGouraud(unsigned char *row, int rowInc, int colour, int rows)
 {
-    ActiveSpanFillers()[2](row, rowInc, colour, rows);
+    ActiveSpanFillers().Get(FillMethod::Gouraud, false)(row, rowInc, colour, rows);
 }
 
 void SpanGouraudClip(unsigned char *row, int rowInc, int colour, int rows)
 {
-    ActiveSpanFillers()[3](row, rowInc, colour, rows);
+    ActiveSpanFillers().Get(FillMethod::Gouraud, true)(row, rowInc, colour, rows);
 }
 
 void SpanTexture(unsigned char *row, int rowInc, int colour, int rows)
 {
-    ActiveSpanFillers()[4](row, rowInc, colour, rows);
+    ActiveSpanFillers().Get(FillMethod::Texture, false)(row, rowInc, colour, rows);
 }
 
 void SpanTextureClip(unsigned char *row, int rowInc, int colour, int rows)
 {
-    ActiveSpanFillers()[5](row, rowInc, colour, rows);
+    ActiveSpanFillers().Get(FillMethod::Texture, true)(row, rowInc, colour, rows);
 }
 
 void SpanTextureFlat(unsigned char *row, int rowInc, int colour, int rows)
 {
-    ActiveSpanFillers()[6](row, rowInc, colour, rows);
+    ActiveSpanFillers().Get(FillMethod::TextureFlat, false)(row, rowInc, colour, rows);
 }
 
 void SpanTextureFlatClip(unsigned char *row, int rowInc, int colour, int rows)
 {
-    ActiveSpanFillers()[7](row, rowInc, colour, rows);
+    ActiveSpanFillers().Get(FillMethod::TextureFlat, true)(row, rowInc, colour, rows);
 }
 
 void SpanTextureGouraud(unsigned char *row, int rowInc, int colour, int rows)
 {
-    ActiveSpanFillers()[8](row, rowInc, colour, rows);
+    ActiveSpanFillers().Get(FillMethod::TextureGouraud, false)(row, rowInc, colour, rows);
 }
 
 void SpanTextureGouraudClip(unsigned char *row, int rowInc, int colour, int rows)
 {
-    ActiveSpanFillers()[9](row, rowInc, colour, rows);
+    ActiveSpanFillers().Get(FillMethod::TextureGouraud, true)(row, rowInc, colour, rows);
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/rasteriser.h"
+#include "render/spanbuilds.h"
 
 #if defined(__SSE2__) && !defined(SPANS_PLAIN)
 #include <immintrin.h>
@@ -28,16 +28,18 @@
 namespace
 {
 
-template <Fill F, bool Clip> void Masked(unsigned char *row, int rowInc, int colour, int rows)
+template <FillMethod F, bool Clip> void Masked(unsigned char *row, int rowInc, int colour, int rows)
 {
     FillSpans<F, Clip>(row, rowInc, colour, rows);
 }
 
 } // namespace
 
-const SpanFiller MaskedSpanFillers[4] = {Masked<Fill::Gouraud, false>, Masked<Fill::Gouraud, true>,
-                                         Masked<Fill::TextureGouraud, false>,
-                                         Masked<Fill::TextureGouraud, true>};
+constinit const SpanFillerTable MaskedSpanFillers =
+    SpanFillerTable()
+        .With(FillMethod::Gouraud, Masked<FillMethod::Gouraud, false>, Masked<FillMethod::Gouraud, true>)
+        .With(FillMethod::TextureGouraud, Masked<FillMethod::TextureGouraud, false>,
+              Masked<FillMethod::TextureGouraud, true>);
 
 #if defined(__clang__)
 #pragma clang attribute pop

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/rasteriser.h"
+#include "render/spanbuilds.h"
 
 #if defined(__SSE2__) && !defined(SPANS_PLAIN)
 #include <immintrin.h>
@@ -23,9 +23,9 @@
 void GouraudSpansShuffled(unsigned char *row, int rowInc, int colour, int rows, bool clip)
 {
     if (clip)
-        FillSpans<Fill::Gouraud, true>(row, rowInc, colour, rows);
+        FillSpans<FillMethod::Gouraud, true>(row, rowInc, colour, rows);
     else
-        FillSpans<Fill::Gouraud, false>(row, rowInc, colour, rows);
+        FillSpans<FillMethod::Gouraud, false>(row, rowInc, colour, rows);
 }
 
 #if defined(__clang__)

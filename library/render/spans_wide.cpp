@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "render/rasteriser.h"
+#include "render/spanbuilds.h"
 
 #if defined(__SSE2__) && !defined(SPANS_PLAIN)
 #include <immintrin.h>
@@ -25,18 +25,21 @@
 namespace
 {
 
-template <Fill F, bool Clip> void Wide(unsigned char *row, int rowInc, int colour, int rows)
+template <FillMethod F, bool Clip> void Wide(unsigned char *row, int rowInc, int colour, int rows)
 {
     FillSpans<F, Clip>(row, rowInc, colour, rows);
 }
 
 } // namespace
 
-const SpanFiller WideSpanFillers[8] = {
-    Wide<Fill::Gouraud, false>,        Wide<Fill::Gouraud, true>,        Wide<Fill::Texture, false>,
-    Wide<Fill::Texture, true>,         Wide<Fill::TextureFlat, false>,   Wide<Fill::TextureFlat, true>,
-    Wide<Fill::TextureGouraud, false>, Wide<Fill::TextureGouraud, true>,
-};
+constinit const SpanFillerTable WideSpanFillers =
+    SpanFillerTable()
+        .With(FillMethod::Gouraud, Wide<FillMethod::Gouraud, false>, Wide<FillMethod::Gouraud, true>)
+        .With(FillMethod::Texture, Wide<FillMethod::Texture, false>, Wide<FillMethod::Texture, true>)
+        .With(FillMethod::TextureFlat, Wide<FillMethod::TextureFlat, false>,
+              Wide<FillMethod::TextureFlat, true>)
+        .With(FillMethod::TextureGouraud, Wide<FillMethod::TextureGouraud, false>,
+              Wide<FillMethod::TextureGouraud, true>);
 
 #if defined(__clang__)
 #pragma clang attribute pop

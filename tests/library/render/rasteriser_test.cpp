@@ -513,7 +513,7 @@ struct SpanCase {
     int rows;
 };
 
-void ReferenceSpans(const SpanCase &c, int method, bool clip, int colour, const unsigned char *texels,
+void ReferenceSpans(const SpanCase &c, FillMethod method, bool clip, int colour, const unsigned char *texels,
                     const unsigned char *shade, const unsigned char *shadeRow,
                     std::vector<unsigned char> &out, int width)
 {
@@ -530,19 +530,19 @@ void ReferenceSpans(const SpanCase &c, int method, bool clip, int colour, const 
             unsigned char texel = texels[((V >> 16) & 0xFFFF) * 256 + ((U >> 8) & 0xFF)];
             unsigned char *pixel = &out[y * width + x];
             switch (method) {
-            case 0:
+            case FillMethod::Flat:
                 *pixel = static_cast<unsigned char>(colour);
                 break;
-            case 1:
+            case FillMethod::Gouraud:
                 *pixel = shade[((I >> 16) & 0xFFFFFF00u) + colour];
                 break;
-            case 2:
+            case FillMethod::Texture:
                 *pixel = texel;
                 break;
-            case 3:
+            case FillMethod::TextureFlat:
                 *pixel = shadeRow[texel];
                 break;
-            default:
+            case FillMethod::TextureGouraud:
                 *pixel = shade[((I >> 16) & 0xFFFFFF00u) + texel];
                 break;
             }
@@ -558,11 +558,15 @@ TEST(Spans, EveryFillerWritesThePixelsOfTheSpanRules)
 {
     // The public fillers, then each build of the loops this processor runs, since only the
     // best one is reached through the public ones.
-    std::vector<std::vector<SpanFiller>> builds = {
-        {SpanFlat, SpanFlatClip, SpanGouraud, SpanGouraudClip, SpanTexture, SpanTextureClip, SpanTextureFlat,
-         SpanTextureFlatClip, SpanTextureGouraud, SpanTextureGouraudClip}};
+    std::vector<SpanFillerTable> builds = {
+        SpanFillerTable()
+            .With(FillMethod::Flat, SpanFlat, SpanFlatClip)
+            .With(FillMethod::Gouraud, SpanGouraud, SpanGouraudClip)
+            .With(FillMethod::Texture, SpanTexture, SpanTextureClip)
+            .With(FillMethod::TextureFlat, SpanTextureFlat, SpanTextureFlatClip)
+            .With(FillMethod::TextureGouraud, SpanTextureGouraud, SpanTextureGouraudClip)};
     for (int build = SPAN_BUILD_PLAIN; build <= ProcessorSpanBuild(); build++)
-        builds.emplace_back(SpanFillersOf(build), SpanFillersOf(build) + 10);
+        builds.push_back(SpanFillersOf(build));
     const int width = 160, levels = 80; // more rows than the largest table of levels holds
     std::vector<unsigned char> texels(256 * 64), shade(levels * 256);
     for (size_t i = 0; i < texels.size(); i++)
@@ -602,7 +606,7 @@ TEST(Spans, EveryFillerWritesThePixelsOfTheSpanRules)
         c.clipLeft = next(40);
         c.clipRight = c.clipLeft + next(100);
         for (size_t build = 0; build < builds.size(); build++)
-            for (int method = 0; method < 5; method++)
+            for (FillMethod method : ALL_FILLS)
                 for (int clip = 0; clip < 2; clip++) {
                     std::vector<unsigned char> got(width * c.rows, BACKGROUND), want = got;
                     ReferenceSpans(c, method, clip, 77, texels.data(), shade.data(), shadeRow, want, width);
@@ -614,9 +618,9 @@ TEST(Spans, EveryFillerWritesThePixelsOfTheSpanRules)
                     SetSpanIntensity(c.li, c.ri, c.lis, c.ris);
                     SetSpanShadeTable(shade.data());
                     SetSpanShadeRow(shadeRow);
-                    builds[build][method * 2 + clip](got.data(), width, 77, c.rows);
+                    builds[build].Get(method, clip)(got.data(), width, 77, c.rows);
                     ASSERT_EQ(got, want) << "trial " << trial << " filler set " << build << " method "
-                                         << method << " clip " << clip;
+                                         << static_cast<int>(method) << " clip " << clip;
                     // The block is left advanced past the last row.
                     EXPECT_EQ(SpanParams.leftX, c.lx + c.rows * c.lxs);
                 }
