@@ -1,7 +1,9 @@
-# The demo's data, made by assetgen and obj2asc into ${CMAKE_BINARY_DIR}/assets.
+# The sample data, made by assetgen and obj2asc into ${CMAKE_BINARY_DIR}/assets.
 #   SHADE.TBL     shade table of the grey-scale palette, 24 dark and 8 light levels
-#   texture.pcx   the texture: 256 x 256 grey levels
+#   texture.pcx   the checkerboard texture: 256 x 256 grey levels
 #   *.asc         the sample models: generated shapes and the converted OBJ sources of models/
+# The demo runs in ${CMAKE_BINARY_DIR}/demo: the same models beside a texture and a shade table
+# chosen to look well (the figures of bench/assets/light_extremes.sh).
 set(GFX_ASSET_DIR "${CMAKE_BINARY_DIR}/assets" CACHE INTERNAL "Where the demo's data files are made")
 # The library looks here for SHADE.TBL and texture.pcx after the current directory and the
 # model's own.
@@ -44,6 +46,34 @@ foreach(obj ${obj_models})
     DEPENDS obj2asc "${obj}"
     COMMENT "Converting ${model}.obj")
   list(APPEND asset_outputs "${GFX_ASSET_DIR}/${model}.asc")
+endforeach()
+
+set(GFX_DEMO_DIR "${CMAKE_BINARY_DIR}/demo" CACHE INTERNAL "Where the demo's data files are made")
+set(GFX_DEMO_SHADE_DARK 30)
+set(GFX_DEMO_SHADE_LIGHT 2)
+set(GFX_DEMO_SHADE_FLOOR 10)
+add_custom_command(OUTPUT "${GFX_DEMO_DIR}/SHADE.TBL"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${GFX_DEMO_DIR}"
+  COMMAND assetgen shade "${GFX_DEMO_DIR}/SHADE.TBL" ${GFX_DEMO_SHADE_DARK} ${GFX_DEMO_SHADE_LIGHT} ${GFX_DEMO_SHADE_FLOOR}
+  DEPENDS assetgen
+  COMMENT "Making the demo's SHADE.TBL")
+add_custom_command(OUTPUT "${GFX_DEMO_DIR}/texture.pcx"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${GFX_DEMO_DIR}"
+  COMMAND assetgen texture "${GFX_DEMO_DIR}/texture.pcx" cushion
+  DEPENDS assetgen
+  COMMENT "Making the demo's texture.pcx")
+list(APPEND asset_outputs "${GFX_DEMO_DIR}/SHADE.TBL" "${GFX_DEMO_DIR}/texture.pcx")
+# The models themselves are the sample ones, linked in.
+foreach(model_file ${asset_outputs})
+  get_filename_component(name "${model_file}" NAME)
+  if(name MATCHES "\\.asc$")
+    add_custom_command(OUTPUT "${GFX_DEMO_DIR}/${name}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${GFX_DEMO_DIR}"
+      COMMAND ${CMAKE_COMMAND} -E create_symlink "${model_file}" "${GFX_DEMO_DIR}/${name}"
+      DEPENDS "${model_file}"
+      COMMENT "Linking ${name} into the demo")
+    list(APPEND asset_outputs "${GFX_DEMO_DIR}/${name}")
+  endif()
 endforeach()
 
 add_custom_target(assets ALL DEPENDS ${asset_outputs})

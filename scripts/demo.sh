@@ -11,7 +11,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${GFX_BUILD_DIR:-$top/build}
-assets=$build/assets
+# The demo's own texture and shade table, beside the sample models.
+assets=$build/demo
 
 if [ "${1:-}" = spinwin ]; then
   spinwin=$build/apps/spinwin/spinwin
@@ -58,7 +59,7 @@ done
 # Run from the data directory, where SHADE.TBL and texture.pcx lie. The model goes by a
 # relative name: spinview reads every argument that starts with '/' as an option.
 cd "$assets"
-model=$(realpath --relative-to=. "$model")
+model=$(realpath -s --relative-to=. "$model")
 spinview=$build/apps/spinview/spinview
 
 if { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; } && [ -t 0 ] && [ -t 1 ]; then

@@ -4,7 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -99,6 +102,41 @@ void Memcpy(benchmark::State &state)
 }
 BENCHMARK(Memcpy)->ArgNames({"w", "h"})->Args({320, 200})->Args({640, 400});
 
+// The window's bytes: a memcpy of the 32-bit pixels the transfer writes, the yardstick of
+// each ShowScreen of the same window size.
+void Memcpy32(benchmark::State &state)
+{
+    const size_t bytes = static_cast<size_t>(state.range(0) * state.range(1)) * 4;
+    std::vector<unsigned char> from(bytes + 4096, 1), to(bytes + 4096, 0);
+    unsigned char *source = Align(from, 0), *target = Align(to, 2048);
+    for (auto _ : state) {
+        std::memcpy(target, source, bytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(Memcpy32)->ArgNames({"w", "h"})->Args({320, 200})->Args({640, 400})->Args({1280, 800});
+
+// Processor time of each run by name, for the table at the end (medians of repetitions).
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                seconds[name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Iteration && !seconds.count(name))
+                seconds[name] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -107,7 +145,20 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nSpeed of the transfer / memcpy of the window's 32-bit bytes\n");
+    const struct {
+        int w, h, scale;
+    } shown[] = {{320, 200, 1}, {640, 400, 1}, {320, 200, 2}, {640, 400, 2}};
+    for (const auto &v : shown) {
+        auto transfer = reporter.seconds.find("ShowScreen/w:" + std::to_string(v.w) + "/h:" + std::to_string(v.h) +
+                                              "/scale:" + std::to_string(v.scale));
+        auto copy = reporter.seconds.find("Memcpy32/w:" + std::to_string(v.w * v.scale) +
+                                          "/h:" + std::to_string(v.h * v.scale));
+        if (transfer != reporter.seconds.end() && copy != reporter.seconds.end() && transfer->second > 0)
+            std::printf("%dx%d scale %d: %.2f\n", v.w, v.h, v.scale, copy->second / transfer->second);
+    }
     benchmark::Shutdown();
     return 0;
 }

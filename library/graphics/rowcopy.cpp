@@ -29,7 +29,13 @@ void DoubledPlain(unsigned char *__restrict dst, const unsigned char *__restrict
 
 } // namespace
 
-const RowCopies PlainRowCopies = {TransparentPlain, DoubledPlain};
+void FillRowsBySet(unsigned char *dst, long pitch, int width, int rows, unsigned char colour)
+{
+    for (int row = 0; row < rows; ++row, dst += pitch)
+        std::memset(dst, colour, static_cast<size_t>(width));
+}
+
+const RowCopies PlainRowCopies = {TransparentPlain, DoubledPlain, FillRowsBySet};
 
 namespace
 {
@@ -96,4 +102,10 @@ void ScaleRow(unsigned char *dst, const unsigned char *src, int count, unsigned 
         acc += inc;
         dst[k] = src[acc >> 16];
     }
+}
+
+void FillRows(unsigned char *dst, long pitch, int width, int rows, unsigned char colour)
+{
+    if (width > 0 && rows > 0)
+        Copies().fill(dst, pitch, width, rows, colour);
 }

@@ -9,3 +9,6 @@ void CopyRowTransparent(unsigned char *dst, const unsigned char *src, int count,
 // accumulator that starts at start and grows by step (16.16 source bytes per destination
 // byte) before each further byte.
 void ScaleRow(unsigned char *dst, const unsigned char *src, int count, unsigned start, int step);
+
+// Fills width bytes of each of rows rows, pitch bytes apart (may be negative), with colour.
+void FillRows(unsigned char *dst, long pitch, int width, int rows, unsigned char colour);

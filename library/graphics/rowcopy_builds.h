@@ -7,10 +7,14 @@ struct RowCopies {
     void (*transparent)(unsigned char *dst, const unsigned char *src, int count, unsigned char key);
     // dst[k] = src[k >> 1] for k = 0 ... count - 1: every source byte twice.
     void (*doubled)(unsigned char *dst, const unsigned char *src, int count);
+    // FillRows, width and rows >= 1.
+    void (*fill)(unsigned char *dst, long pitch, int width, int rows, unsigned char colour);
 };
 
 // Plain C, which the compiler may vectorise for the base instruction set.
 extern const RowCopies PlainRowCopies;
+// The plain fill: memset row by row.
+void FillRowsBySet(unsigned char *dst, long pitch, int width, int rows, unsigned char colour);
 // 256-bit vectors (the wide build) and 512-bit masked stores and byte permutes (the masked
 // build); absent where the compiler has no such target.
 extern const RowCopies *const WideRowCopies;

@@ -62,7 +62,8 @@ WIDE_TARGET void DoubledWide(unsigned char *dst, const unsigned char *src, int c
     }
 }
 
-const RowCopies Wide = {TransparentWide, DoubledWide};
+// Fills: the C library's memset, which uses the widest stores the processor has.
+const RowCopies Wide = {TransparentWide, DoubledWide, FillRowsBySet};
 
 MASKED_TARGET void TransparentMasked(unsigned char *dst, const unsigned char *src, int count, unsigned char key)
 {
@@ -106,7 +107,26 @@ MASKED_TARGET void DoubledMasked(unsigned char *dst, const unsigned char *src, i
     }
 }
 
-const RowCopies Masked = {TransparentMasked, DoubledMasked};
+MASKED_TARGET void FillMasked(unsigned char *dst, long pitch, int width, int rows, unsigned char colour)
+{
+    const __m512i c = _mm512_set1_epi8(static_cast<char>(colour));
+    const __mmask64 rest = _bzhi_u64(~0ull, static_cast<unsigned>(width % 64));
+    for (int row = 0; row < rows; ++row, dst += pitch) {
+        int i = 0;
+        for (; i + 256 <= width; i += 256) {
+            _mm512_storeu_si512(dst + i, c);
+            _mm512_storeu_si512(dst + i + 64, c);
+            _mm512_storeu_si512(dst + i + 128, c);
+            _mm512_storeu_si512(dst + i + 192, c);
+        }
+        for (; i + 64 <= width; i += 64)
+            _mm512_storeu_si512(dst + i, c);
+        if (rest)
+            _mm512_mask_storeu_epi8(dst + i, rest, c);
+    }
+}
+
+const RowCopies Masked = {TransparentMasked, DoubledMasked, FillMasked};
 
 } // namespace
 

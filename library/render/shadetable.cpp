@@ -148,3 +148,20 @@ void CreateShadeTable(const RGBPALETTE *palette, SHADETABLE *shade)
         }
     }
 }
+
+void LiftDarkLevels(const RGBPALETTE *palette, SHADETABLE *shade, int floorPercent)
+{
+    if (!palette || !palette->GetLogPal() || !shade || !shade->GetTable() || floorPercent <= 0)
+        return;
+    const int dark = shade->GetNumDarkLevels();
+    unsigned char *table = shade->GetTable();
+    const double floor = floorPercent / 100.0;
+    for (int c = 0; c < RGBPALETTE::NUM_ENTRIES; c++) {
+        const RGBColor e = palette->GetColor(c);
+        for (int level = 0; level < dark; level++) {
+            const double share = floor + (1.0 - floor) * level / dark;
+            const Ramp lit{e.red * share, e.green * share, e.blue * share};
+            table[level * 256 + c] = static_cast<unsigned char>(palette->GetClosestColor(lit.Truncated()));
+        }
+    }
+}

@@ -61,3 +61,9 @@ private:
 // Fills shade's table from the palette: dark rows ramp from black up to each colour, light
 // rows from the colour up to white. Does nothing without a palette block or a table.
 void CreateShadeTable(const RGBPALETTE *palette, SHADETABLE *shade);
+
+// Raises the dark rows of a table CreateShadeTable filled so that row 0 shows floorPercent % of
+// each colour instead of black and the rows above it ramp from there to the colour, as an
+// ambient light would: faces turned away from the light keep their colour's shape. 0 keeps the
+// table as it is.
+void LiftDarkLevels(const RGBPALETTE *palette, SHADETABLE *shade, int floorPercent);

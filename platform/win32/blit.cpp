@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/win32/core.h"
+#include "platform/win32/expand.h"
 #include "platform/win32/raster.h"
 
 namespace w32
@@ -80,6 +82,22 @@ bool RopKnown(DWORD rop)
     return false;
 }
 
+// map[i] = start + floor(i * extent / map.size()) (counted from the far end when mirrored),
+// stepped without a division per entry.
+void SampleMap(std::vector<int> &map, int extent, int start, bool mirror)
+{
+    const long long n = (long long)map.size();
+    long long k = 0, rest = 0;
+    for (size_t i = 0; i < map.size(); i++) {
+        map[i] = mirror ? start + extent - 1 - (int)k : start + (int)k;
+        rest += extent;
+        while (rest >= n) {
+            rest -= n;
+            k++;
+        }
+    }
+}
+
 // Copies the source block (sx, sy, sw, sh) to (x, y, w, h) of the target; negative extents
 // mirror. Source pixels outside the source surface are left out. srcPal resolves a
 // palette-index source.
@@ -112,14 +130,8 @@ void Blit(DC *dst, Target &t, int x, int y, int w, int h, const Source *src, int
         pat = ResolveColor(dst, dst->st.brush->color);
     // Column and row maps: destination i takes source sx + i * sw / w (sampled, no filter).
     std::vector<int> colMap((size_t)w), rowMap((size_t)h);
-    for (int i = 0; i < w; i++) {
-        int k = src ? (int)((long long)i * sw / w) : 0;
-        colMap[(size_t)i] = mirrorX ? sx + sw - 1 - k : sx + k;
-    }
-    for (int j = 0; j < h; j++) {
-        int k = src ? (int)((long long)j * sh / h) : 0;
-        rowMap[(size_t)j] = mirrorY ? sy + sh - 1 - k : sy + k;
-    }
+    SampleMap(colMap, src ? sw : 0, sx, mirrorX);
+    SampleMap(rowMap, src ? sh : 0, sy, mirrorY);
     // A copy within one surface reads from a snapshot so overlapping blocks move cleanly.
     Surface copy;
     const Surface *ss = src ? src->surface : nullptr;
@@ -143,11 +155,24 @@ void Blit(DC *dst, Target &t, int x, int y, int w, int h, const Source *src, int
                 lut[i] = i < ss->table.size() ? ss->table[i] : 0;
         }
     }
+    const bool fast32 = t.surface->bpp == 32 && rop == SRCCOPY && ss && ss->bpp == 8;
+    std::optional<IndexExpander> expander;
+    if (fast32)
+        expander.emplace(lut.data());
     RECT dr{x + t.ox, y + t.oy, x + w + t.ox, y + h + t.oy};
     for (const RECT &c : t.clip.rects) {
         RECT i = RectIntersect(dr, c);
         if (RectEmpty(i))
             continue;
+        // A stretched copy whose every column of this rectangle samples inside the source:
+        // rows that sample the source row of the row above are that row again.
+        bool wholeRows = fast32 && !src->clip && sw != w;
+        for (int px = i.left; wholeRows && px < i.right; px++) {
+            int sxc = colMap[(size_t)(px - dr.left)] + src->ox;
+            wholeRows = sxc >= 0 && sxc < ss->width;
+        }
+        const uint32_t *above = nullptr;
+        int aboveSource = -1;
         for (int py = i.top; py < i.bottom; py++) {
             int syc = 0;
             const uint8_t *srow = nullptr;
@@ -157,17 +182,31 @@ void Blit(DC *dst, Target &t, int x, int y, int w, int h, const Source *src, int
                     continue;
                 srow = ss->Row(syc);
             }
-            bool fast32 = t.surface->bpp == 32 && rop == SRCCOPY && ss && ss->bpp == 8;
             uint32_t *drow32 = t.surface->bpp == 32 ? (uint32_t *)t.surface->Row(py) : nullptr;
             if (fast32 && !mirrorX && sw == w && !src->clip) {
                 // Unscaled palette-index rows: one look-up per pixel over the part inside the source.
                 int shift = sx + src->ox - dr.left;
                 int from = std::max<int>(i.left, -shift), to = std::min<int>(i.right, ss->width - shift);
-                const uint8_t *sp = srow + shift;
-                const uint32_t *l = lut.data();
-                for (int px = from; px < to; px++)
-                    drow32[px] = l[sp[px]];
+                if (from < to)
+                    expander->Expand(drow32 + from, srow + shift + from, to - from);
                 continue;
+            }
+            if (wholeRows) {
+                if (syc == aboveSource) {
+                    std::copy(above + i.left, above + i.right, drow32 + i.left);
+                    continue;
+                }
+                above = drow32;
+                aboveSource = syc;
+                if (!mirrorX && w == 2 * sw) {
+                    // Twice as wide: destination column q takes source column sx + q / 2.
+                    int q = i.left - dr.left, px = i.left;
+                    const uint8_t *sp = srow + sx + src->ox;
+                    if (q & 1)
+                        drow32[px++] = lut[sp[q++ / 2]];
+                    expander->ExpandDoubled(drow32 + px, sp + q / 2, i.right - px);
+                    continue;
+                }
             }
             for (int px = i.left; px < i.right; px++) {
                 uint32_t s = 0;

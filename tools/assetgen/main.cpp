@@ -1,7 +1,9 @@
 // assetgen: makes the demo's data files, the same bytes on every run.
 //   assetgen cube|sphere|torus|teapot OUT.asc    a sample model
-//   assetgen shade OUT.TBL DARK LIGHT            the shade table of the grey-scale palette
-//   assetgen texture OUT.pcx                     the texture, an 8-bit PCX picture
+//   assetgen shade OUT.TBL DARK LIGHT [FLOOR]    the shade table of the grey-scale palette,
+//                                                its darkest row at FLOOR % of each colour
+//   assetgen texture OUT.pcx [checker|cushion]   a texture, an 8-bit PCX picture (checker
+//                                                by default; cushion is the demo's)
 
 #include "shapes.h"
 #include "texture.h"
@@ -22,8 +24,8 @@ namespace
 int Usage()
 {
     std::fprintf(stderr, "usage: assetgen cube|sphere|torus|teapot OUT.asc\n"
-                         "       assetgen shade OUT.TBL DARK LIGHT\n"
-                         "       assetgen texture OUT.pcx\n");
+                         "       assetgen shade OUT.TBL DARK LIGHT [FLOOR]\n"
+                         "       assetgen texture OUT.pcx [checker|cushion]\n");
     return 2;
 }
 
@@ -53,11 +55,15 @@ int SaveModel(const std::string &kind, const char *out)
     return 0;
 }
 
-int SaveShadeTable(const char *out, const char *darkText, const char *lightText)
+int SaveShadeTable(const char *out, const char *darkText, const char *lightText, const char *floorText)
 {
-    int dark = std::atoi(darkText), light = std::atoi(lightText);
+    int dark = std::atoi(darkText), light = std::atoi(lightText), floor = std::atoi(floorText);
     if (dark < 0 || light < 0 || dark + light > 255) {
         std::fprintf(stderr, "assetgen: level counts must be 0 or more and add up to at most 255\n");
+        return 2;
+    }
+    if (floor < 0 || floor > 100) {
+        std::fprintf(stderr, "assetgen: the floor is a percentage, 0 to 100\n");
         return 2;
     }
     RGBPALETTE palette;
@@ -68,6 +74,7 @@ int SaveShadeTable(const char *out, const char *darkText, const char *lightText)
         return 1;
     }
     CreateShadeTable(&palette, &table);
+    LiftDarkLevels(&palette, &table, floor);
     if (!table.SaveTable(out)) {
         std::fprintf(stderr, "assetgen: cannot write %s\n", out);
         return 1;
@@ -75,15 +82,22 @@ int SaveShadeTable(const char *out, const char *darkText, const char *lightText)
     return 0;
 }
 
-int SaveTexture(const char *out)
+int SaveTexture(const char *out, const char *kind)
 {
+    void (*make)(unsigned char *) = nullptr;
+    if (std::strcmp(kind, "checker") == 0)
+        make = MakeTexture;
+    else if (std::strcmp(kind, "cushion") == 0)
+        make = MakeCushionTexture;
+    else
+        return Usage();
     IMAGE texture;
     if (!texture.Create(8, TEXTURE_SIZE, TEXTURE_SIZE)) {
         std::fprintf(stderr, "assetgen: no memory for the texture\n");
         return 1;
     }
     unsigned char texels[TEXTURE_SIZE * TEXTURE_SIZE];
-    MakeTexture(texels);
+    make(texels);
     for (int y = 0; y < TEXTURE_SIZE; y++)
         std::memcpy(texture.SetOffset(0, y), texels + y * TEXTURE_SIZE, TEXTURE_SIZE);
     RGBPALETTE palette;
@@ -99,11 +113,11 @@ int SaveTexture(const char *out)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "texture") == 0)
-        return SaveTexture(argv[2]);
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "texture") == 0)
+        return SaveTexture(argv[2], argc == 4 ? argv[3] : "checker");
     if (argc == 3 && std::strcmp(argv[1], "shade") != 0)
         return SaveModel(argv[1], argv[2]);
-    if (argc == 5 && std::strcmp(argv[1], "shade") == 0)
-        return SaveShadeTable(argv[2], argv[3], argv[4]);
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "shade") == 0)
+        return SaveShadeTable(argv[2], argv[3], argv[4], argc == 6 ? argv[5] : "0");
     return Usage();
 }

@@ -43,8 +43,8 @@ bool ParseNumber(const std::string &text, double *value)
 
 const std::vector<std::string> &ViewOptionNames()
 {
-    static const std::vector<std::string> names = {"width",  "height", "zoom",    "distance", "angles",
-                                                   "camera", "shade",  "surface", "table"};
+    static const std::vector<std::string> names = {"width",  "height", "zoom",    "distance", "angles", "camera",
+                                                   "shade",  "surface", "table", "palette",  "colour"};
     return names;
 }
 
@@ -52,7 +52,8 @@ bool ReadViewOptions(const char *command, const ARGS &args, VIEWOPTIONS *options
 {
     if (!args.Integer(command, "width", 1, 4096, 320, &options->width) ||
         !args.Integer(command, "height", 1, 4096, 200, &options->height) ||
-        !args.Integer(command, "zoom", -1000000, 1000000, 200, &options->zoom))
+        !args.Integer(command, "zoom", -1000000, 1000000, 200, &options->zoom) ||
+        !args.Integer(command, "colour", 0, 255, -1, &options->colour))
         return false;
     auto option = [&](const char *name) { return args.options.at(name); };
     if (args.Has("distance") && !ParseNumber(option("distance"), &options->distance)) {
@@ -82,6 +83,8 @@ bool ReadViewOptions(const char *command, const ARGS &args, VIEWOPTIONS *options
         return false;
     if (args.Has("table"))
         options->table = option("table");
+    if (args.Has("palette") && option("palette") != "grey")
+        options->palette = option("palette");
     return true;
 }
 
@@ -91,14 +94,18 @@ int VIEWSCENE::Open(const char *command, const char *model, const VIEWOPTIONS &o
         return *ModelLoadReason()
                    ? Fail(TOOL_FAILED, command, "cannot read the model '%s': %s", model, ModelLoadReason())
                    : Fail(TOOL_FAILED, command, "cannot read the model '%s'", model);
-    palette.SetGrayScale();
-    char tablePath[512];
-    if (!options.table.empty())
-        std::snprintf(tablePath, sizeof tablePath, "%s", options.table.c_str());
-    else
-        FindDataFile("SHADE.TBL", model, tablePath, sizeof tablePath);
-    if (!table.LoadTable(tablePath) && !options.table.empty())
-        return Fail(TOOL_FAILED, command, "cannot read the shade table '%s'", tablePath);
+    if (options.colour >= 0 && engine.world)
+        for (int i = 0; i < engine.world->GetNumObjects(); i++) {
+            G3DOBJECT *object = engine.world->GetObjectList()[i];
+            for (int m = 0; m < object->GetNumMeshes(); m++)
+                object->GetMeshList()[m].color = static_cast<unsigned char>(options.colour);
+        }
+    if (options.palette.empty())
+        palette.SetGrayScale();
+    else if (!LoadAnyPalette(command, options.palette.c_str(), &palette))
+        return TOOL_FAILED;
+    if (int status = OpenTable(command, model, options); status != TOOL_OK)
+        return status;
     if (!screen.Create(1, 8, options.width, options.height))
         return Fail(TOOL_FAILED, command, "no memory for a %d x %d screen", options.width, options.height);
     engine.SetViewData(options.width / 2, options.height / 2, options.zoom);
@@ -106,6 +113,27 @@ int VIEWSCENE::Open(const char *command, const char *model, const VIEWOPTIONS &o
     engine.SetShadeTable(&table);
     engine.SetShadeMethod(options.shade);
     engine.SetSurfaceMethod(options.surface);
+    return TOOL_OK;
+}
+
+int VIEWSCENE::OpenTable(const char *command, const char *model, const VIEWOPTIONS &options)
+{
+    char tablePath[512];
+    if (!options.table.empty())
+        std::snprintf(tablePath, sizeof tablePath, "%s", options.table.c_str());
+    else
+        FindDataFile("SHADE.TBL", model, tablePath, sizeof tablePath);
+    const int loaded = table.LoadTable(tablePath);
+    if (!loaded && !options.table.empty())
+        return Fail(TOOL_FAILED, command, "cannot read the shade table '%s'", tablePath);
+    // The grey scale's table names grey levels: other colours get a table of their own with
+    // the same levels, so that the light falls the same way.
+    if (options.table.empty() && !options.palette.empty()) {
+        const int dark = loaded ? table.GetNumDarkLevels() : 16, light = loaded ? table.GetNumLightLevels() : 16;
+        if (!table.CreateTable(dark, light))
+            return Fail(TOOL_FAILED, command, "no memory for a table of %d rows", dark + 1 + light);
+        CreateShadeTable(&palette, &table);
+    }
     return TOOL_OK;
 }
 

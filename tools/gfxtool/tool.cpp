@@ -264,8 +264,57 @@ bool LoadAnyPalette(const char *command, const char *path, RGBPALETTE *palette)
         return true;
     }
     default:
-        Fail(TOOL_FAILED, command, "'%s' is neither a palette file nor a BMP, PCX, GIF or PNG image: it is %s",
-             path, WhatItLooksLike(path).c_str());
+        Fail(TOOL_FAILED, command,
+             "'%s' is neither a palette file nor a BMP, PCX, GIF or PNG image: it is %s", path,
+             WhatItLooksLike(path).c_str());
         return false;
     }
+}
+
+// The file name of frame number from the user's pattern: one %d, %Nd or %0Nd is the number,
+// %% a percent sign; a pattern without a number gets three digits before its extension.
+// Returns false (and says why) for any other use of %.
+bool FrameName(const char *command, const std::string &pattern, int number, std::string *name)
+{
+    std::string out;
+    bool numbered = false;
+    for (size_t i = 0; i < pattern.size(); i++) {
+        if (pattern[i] != '%') {
+            out += pattern[i];
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            out += '%';
+            i++;
+            continue;
+        }
+        size_t j = i + 1;
+        bool zero = j < pattern.size() && pattern[j] == '0';
+        if (zero)
+            j++;
+        int width = 0;
+        while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9' && width < 100)
+            width = width * 10 + (pattern[j++] - '0');
+        if (j >= pattern.size() || pattern[j] != 'd' || numbered || width > 9) {
+            Fail(TOOL_USAGE, command,
+                 "the output name may hold one %%d (or %%03d and the like) and %%%%, not '%s'",
+                 pattern.c_str());
+            return false;
+        }
+        char digits[32];
+        std::snprintf(digits, sizeof digits, zero ? "%0*d" : "%*d", width, number);
+        out += digits;
+        numbered = true;
+        i = j;
+    }
+    if (!numbered) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%03d", number);
+        size_t dot = out.rfind('.');
+        if (dot == std::string::npos || out.find('/', dot) != std::string::npos)
+            dot = out.size();
+        out.insert(dot, digits);
+    }
+    *name = out;
+    return true;
 }

@@ -8,6 +8,7 @@
 
 #include "turntable.h"
 
+#include "grafix/grafix.h"
 #include "imagefiles/flicwriter.h"
 #include "imagefiles/gifanim.h"
 #include "system/files.h"
@@ -24,6 +25,13 @@ TURNTABLEFILE TurntableFileOfName(const std::string &path)
     return ext == "gif" ? TURN_GIF : ext == "flc" ? TURN_FLC : ext == "fli" ? TURN_FLI : TURN_UNKNOWN;
 }
 
+void DrawTurntableFrame(VIEWSCENE *scene, const VIEWOPTIONS &options, const TURNTABLE &turn, int frame)
+{
+    double angles[3] = {options.angles[0], options.angles[1], options.angles[2]};
+    angles[turn.axis] += 360.0 * frame / turn.frames;
+    scene->Draw(angles[0], angles[1], angles[2]);
+}
+
 int WriteTurntable(VIEWSCENE *scene, const VIEWOPTIONS &options, const TURNTABLE &turn, FILE *fp,
                    const std::function<void(int)> &progress)
 {
@@ -37,9 +45,7 @@ int WriteTurntable(VIEWSCENE *scene, const VIEWOPTIONS &options, const TURNTABLE
                    : flic.Begin(turn.kind == TURN_FLI ? FLIC_FLI : FLIC_FLC, options.width, options.height,
                                 turn.delay);
     for (int frame = 0; ok && frame < turn.frames; frame++) {
-        double angles[3] = {options.angles[0], options.angles[1], options.angles[2]};
-        angles[turn.axis] += 360.0 * frame / turn.frames;
-        scene->Draw(angles[0], angles[1], angles[2]);
+        DrawTurntableFrame(scene, options, turn, frame);
         ok = isGif ? gif.AddFrame(scene->GetScreen(), (turn.delay + 5) / 10)
                    : flic.AddFrame(scene->GetScreen(), scene->GetPalette());
         if (progress)
@@ -95,8 +101,14 @@ int RunTurntable(const char *command, int argc, char **argv)
     const std::string output = args.positional[1];
     TURNTABLE turn;
     turn.kind = TurntableFileOfName(output);
-    if (turn.kind == TURN_UNKNOWN)
-        return UsageError(command, "the output's extension must be .gif, .flc or .fli");
+    // An image extension other than .gif names numbered frames, one image each.
+    const int frameType = turn.kind == TURN_UNKNOWN ? ImageTypeOfName(output) : FT_UNKNOWN;
+    std::string probe;
+    if (turn.kind == TURN_UNKNOWN && frameType == FT_UNKNOWN)
+        return UsageError(command, "the output's extension must be .gif, .flc or .fli, or .png, .bmp or .pcx "
+                                   "for numbered frames");
+    if (frameType != FT_UNKNOWN && !FrameName(command, output, 0, &probe))
+        return TOOL_USAGE;
     VIEWOPTIONS options;
     if (!ReadViewOptions(command, args, &options) ||
         !args.Integer(command, "frames", 1, FLICWRITER::MAX_FRAMES, 36, &turn.frames) ||
@@ -123,6 +135,20 @@ int RunTurntable(const char *command, int argc, char **argv)
         return Fail(TOOL_FAILED, command, "cannot read the model '%s': it holds no triangles", model);
 
     errno = 0;
+    if (frameType != FT_UNKNOWN) {
+        PROGRESS progress(command, turn.frames, !args.Has("quiet") && isatty(STDERR_FILENO));
+        for (int frame = 0; frame < turn.frames; frame++) {
+            DrawTurntableFrame(&scene, options, turn, frame);
+            std::string name;
+            FrameName(command, output, frame, &name);
+            errno = 0;
+            if (!Grafix.SaveImage(name.c_str(), frameType, scene.GetScreen(), 0, 0, options.width,
+                                  options.height, scene.GetPalette()))
+                return WriteError(command, name.c_str());
+            progress.Show(frame + 1);
+        }
+        return TOOL_OK;
+    }
     FILE *fp = FileSys.Open(output.c_str(), FS_WRITE | FS_BINARY);
     if (!fp)
         return WriteError(command, output.c_str());

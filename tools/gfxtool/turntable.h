@@ -21,6 +21,8 @@ struct TURNTABLE {
     int plays = 0;  // GIF: times it plays, 0 for ever
 };
 
+// Draws frame k at the start angles of options plus 360 k / frames degrees about the axis.
+void DrawTurntableFrame(VIEWSCENE *scene, const VIEWOPTIONS &options, const TURNTABLE &turn, int frame);
 // Draws frame k at the start angles of options plus 360 k / frames degrees about the axis
 // and writes the frames to fp; progress, when set, hears of every frame done. 1 when
 // everything was written.

@@ -3,6 +3,7 @@
 #include "drivers/dos/screenblit.h"
 
 #include "drivers/dos/screenwindow.h"
+#include "graphics/rowcopy.h"
 
 #include <cstring>
 
@@ -127,9 +128,25 @@ void ClearBanked(int colour)
     SelectWindowBank(bank);
     unsigned char *window = ScreenWindow();
     uint32_t offset = 0;
-    for (int row = 0; row < height; ++row) {
-        std::memset(window + offset, fill, RowInWindow(offset, width));
-        if (uint32_t carry = AdvanceWindowOffset(offset, pitch)) {
+    for (int row = 0; row < height;) {
+        // The rows up to the next bank switch that lie whole in the window go in one fill.
+        const uint32_t first = offset;
+        int rows = 0;
+        uint32_t carry = 0;
+        while (row + rows < height && !carry && offset + static_cast<uint32_t>(width) <= kWindowSize) {
+            ++rows;
+            carry = AdvanceWindowOffset(offset, pitch);
+        }
+        if (rows > 0) {
+            FillRows(window + first, static_cast<long>(pitch), width, rows, fill);
+        } else {
+            // A row reaching past the window's end is cut there.
+            std::memset(window + offset, fill, RowInWindow(offset, width));
+            rows = 1;
+            carry = AdvanceWindowOffset(offset, pitch);
+        }
+        row += rows;
+        if (carry) {
             bank += carry;
             currentBank = bank;
             SelectWindowBank(bank);

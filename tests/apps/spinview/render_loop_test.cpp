@@ -255,7 +255,7 @@ TEST_F(RenderLoop, TheDemoRunsHeadlessThroughEveryMethodAndNamesItsSnapshot)
 {
     Outcome run =
         Shell("env -u DISPLAY -u WAYLAND_DISPLAY GFX_BUILD_DIR=" + Quote(GFX_BINARY_DIR) + " " +
-              Quote(GFX_SOURCE_DIR "/scripts/demo.sh") + " " + Quote(ASSETS + "/cube.asc") + " 2>&1");
+              Quote(GFX_SOURCE_DIR "/scripts/demo.sh") + " " + Quote(GFX_BINARY_DIR "/demo/cube.asc") + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.out;
     std::smatch found;
     ASSERT_TRUE(std::regex_search(run.out, found,

@@ -67,9 +67,14 @@ TEST(RenderTool, GivesTheFrameTheViewerShowsForTheSameState)
     // The keys a frame after the loop has begun: the speeds grow by one per frame held and
     // each frame turns by the speed of the frame before, so X*2 then 14 frames give
     // 1 + 14 x 2 = 29 degrees.
+    // A model of another format goes through the importer in both, named from the data
+    // directory (spinview takes a name that starts with / for an option).
+    const std::string house =
+        fs::relative(GFX_SOURCE_DIR "/assets/models/house.obj", GFX_BINARY_DIR "/assets").string();
     const struct {
         const char *model, *options, *keys, *render;
     } cases[] = {
+        {house.c_str(), "/z150", "SPACE ~3 Y*1 KP_MINUS N ~5 ESC", "--zoom 125 --angles 0,7,0 --shade none"},
         {"teapot.asc", "", "SPACE ~3 X*2 Y*3 KP_PLUS*2 F ~8 ESC", "--angles 29,36,0 --zoom 250 --shade flat"},
         {"torus.asc", "/vsvga", "SPACE ~3 Z*3 S ~6 ESC",
          "--width 640 --height 400 --zoom 400 --angles 0,0,24 --surface solid"},

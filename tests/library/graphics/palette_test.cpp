@@ -96,6 +96,22 @@ TEST(ShadeTables, DarkRowsRampUpFromBlack)
         EXPECT_EQ(shade.GetTable()[4 * 256 + c], c);
 }
 
+TEST(ShadeTables, LiftedDarkRowsStartAtTheFloorAndKeepTheRest)
+{
+    std::unique_ptr<RGBPALETTE> grey(Grey());
+    SHADETABLE shade;
+    ASSERT_EQ(shade.CreateTable(4, 2), 1);
+    CreateShadeTable(grey.get(), &shade);
+    std::vector<int> plain = Column(shade, 200);
+    LiftDarkLevels(grey.get(), &shade, 0);
+    EXPECT_EQ(Column(shade, 200), plain);
+    // Row L shows 20 % + 80 % * L / 4 of the colour; the colour's own row and the light
+    // rows stay.
+    LiftDarkLevels(grey.get(), &shade, 20);
+    EXPECT_EQ(Column(shade, 200), (std::vector<int>{40, 80, 120, 160, 200, plain[5], 255}));
+    EXPECT_EQ(Column(shade, 0), (std::vector<int>{0, 0, 0, 0, 0, 127, 255}));
+}
+
 TEST(ShadeTables, LightRowsRampToWhiteByTruncatedRunningSums)
 {
     std::unique_ptr<RGBPALETTE> grey(Grey());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "graphics/builds.h"
@@ -100,6 +101,20 @@ TEST(RowCopyBuilds, SameBytesAsTheRuleAtEveryLength)
                 twice[k] = src[k >> 1];
             copies->doubled(doubled.data(), src.data(), count);
             EXPECT_EQ(doubled, twice) << name << " doubled, " << count << " bytes";
+        }
+}
+
+TEST(RowCopyBuilds, FillWritesOnlyTheRows)
+{
+    // Three rows bottom-up (negative pitch), with untouched bytes between them.
+    for (auto [name, copies] : Builds())
+        for (int width : {1, 31, 32, 63, 64, 65, 255, 256, 640, 700}) {
+            const long pitch = width + 9;
+            std::vector<unsigned char> buffer(3 * pitch, 0xEE), expected = buffer;
+            for (int row = 0; row < 3; ++row)
+                std::fill_n(expected.begin() + (2 - row) * pitch, width, 0x42);
+            copies->fill(buffer.data() + 2 * pitch, -pitch, width, 3, 0x42);
+            EXPECT_EQ(buffer, expected) << name << " fill, " << width << " bytes";
         }
 }
 

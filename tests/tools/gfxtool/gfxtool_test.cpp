@@ -452,3 +452,32 @@ TEST_F(Gfxtool, AnimatedGifFramesAndModelsAreTold)
     EXPECT_NE(err.find("cannot read the model 'stray.stl': No such file or directory"), std::string::npos)
         << err;
 }
+
+TEST_F(Gfxtool, ModelsOfEveryFormatDrawAsTheirObj)
+{
+    if (std::system("assimp version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Assimp's command-line tool is not installed";
+    // The sample house in each format Assimp's exporter writes, drawn flat (Gouraud shading
+    // follows how a format shares its corners): the OBJ's picture, index for index. A 3DS file
+    // holds Z-up axes, which the importer keeps as the file has them.
+    const std::string house = GFX_SOURCE_DIR "/assets/models/house.obj";
+    const std::string view = "render --shade flat --angles 20,30,0 ";
+    ASSERT_EQ(Tool(view + "'" + house + "' obj.pcx"), 0) << err;
+    IMAGE expected;
+    ASSERT_EQ(Grafix.LoadImage(Path("obj.pcx").c_str(), &expected, nullptr), 1);
+    for (const char *format :
+         {"stl:stl", "stlb:stl", "ply:ply", "plyb:ply", "gltf2:gltf", "glb2:glb", "collada:dae"}) {
+        const std::string exporter(format, std::strchr(format, ':')),
+            extension = std::strchr(format, ':') + 1;
+        const std::string model = "house-" + exporter + "." + extension;
+        ASSERT_EQ(Shell("assimp export '" + house + "' " + model + " -f" + exporter), 0) << err;
+        ASSERT_EQ(Tool(view + model + " out.pcx"), 0) << model << err;
+        IMAGE image;
+        ASSERT_EQ(Grafix.LoadImage(Path("out.pcx").c_str(), &image, nullptr), 1);
+        int differ = 0;
+        for (int y = 0; y < image.GetHeight(); y++)
+            for (int x = 0; x < image.GetWidth(); x++)
+                differ += image.SetOffset(x, y)[0] != expected.SetOffset(x, y)[0];
+        EXPECT_EQ(differ, 0) << model;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "grafix/grafix.h"
 #include "imagefiles/flic.h"
+#include "imagefiles/pngfile.h"
 #include "platform/dos/pc.h"
 #include "tests/support/animcheck.h"
 
@@ -126,6 +127,21 @@ TEST_F(Turntable, GifFramesAreTheRenderedFrames)
         }
         // The model turns: no two frames of a circle are the same.
         EXPECT_NE(expected[0], expected[1]);
+
+        // The same frames as numbered 8-bit palette PNGs, index for index.
+        ASSERT_EQ(Run("turntable --frames " + std::to_string(c.frames) + " " + c.axisOption + " " +
+                      StartOption(c) + " " + c.options + " " + Quote(ASSETS + c.model) + " " +
+                      Quote(File("turn%02d.png"))),
+                  0)
+            << err;
+        for (size_t k = 0; k < expected.size(); k++) {
+            char name[32];
+            std::snprintf(name, sizeof name, "turn%02zu.png", k);
+            PNGPICTURE png;
+            ASSERT_TRUE(ReadPngFile(File(name).c_str(), &png, nullptr)) << name;
+            EXPECT_EQ(png.kind, PNGPICTURE::PNG_PALETTE);
+            EXPECT_EQ(FirstDifference(Bytes(png.pixels.begin(), png.pixels.end()), expected[k]), -1) << name;
+        }
     }
 }
 
@@ -259,7 +275,8 @@ TEST_F(Turntable, BadModelsExtensionsAndOptionsFailClearly)
     } cases[] = {
         {Quote(File("missing.asc")) + " " + Quote(File("x.gif")), 1, "cannot read the model"},
         {Quote(File("broken.asc")) + " " + Quote(File("x.gif")), 1, "cannot read the model"},
-        {cube + " " + Quote(File("x.png")), 2, "extension must be .gif, .flc or .fli"},
+        {cube + " " + Quote(File("x.jpg")), 2, "extension must be .gif, .flc or .fli, or .png"},
+        {cube + " " + Quote(File("x%s.png")), 2, "may hold one %d"},
         {"--frames 0 " + cube + " " + Quote(File("x.gif")), 2, "--frames wants a whole number from 1"},
         {"--width 5000 " + cube + " " + Quote(File("x.gif")), 2, "--width wants a whole number"},
         {"--width 640 --height 480 " + cube + " " + Quote(File("x.fli")), 2,
@@ -348,4 +365,69 @@ TEST_F(Turntable, GrafixPlaysTheAnimationOnTheScreen)
         }
     }
     pc::Reset();
+}
+
+TEST_F(Turntable, ColoursOfAPaletteShadeTheModelAndTravelInTheGif)
+{
+    if (!HaveReaders())
+        GTEST_SKIP() << "ImageMagick or ffmpeg is not installed";
+    // An amber ramp: entry i is (i, i / 2, i / 4), so that every darker or lighter amber the
+    // shade table asks for is amber again.
+    std::string jasc = "JASC-PAL\r\n0100\r\n256\r\n";
+    for (int i = 0; i < 256; i++)
+        jasc += std::to_string(i) + " " + std::to_string(i / 2) + " " + std::to_string(i / 4) + "\r\n";
+    const std::string pal = File("amber.pal");
+    WriteBytes(pal, Bytes(jasc.begin(), jasc.end()));
+    auto amber = [](const unsigned char *rgb) { return rgb[1] == rgb[0] / 2 && rgb[2] == rgb[0] / 4; };
+
+    struct COLOURCASE {
+        const char *options;
+        int colour; // the one index of the model's pixels, or -1 for shaded ones
+    } cases[] = {
+        {"--surface texture --shade gouraud", -1},
+        {"--surface solid --shade flat --colour 200", -1},
+        {"--surface solid --shade none --colour 77", 77},
+    };
+    for (const COLOURCASE &k : cases) {
+        SCOPED_TRACE(k.options);
+        const CASE c = {"cube.asc", "", "", 1, {20, 30, 0}, 3};
+        const std::string options = std::string("--width 96 --height 64 --zoom 100 --palette ") + Quote(pal) +
+                                    " " + k.options;
+        const CASE shown = {c.model, options.c_str(), "", 1, {20, 30, 0}, 3};
+        std::vector<Bytes> expected = ExpectedFrames(shown);
+        const std::string path = File("amber.gif");
+        ASSERT_EQ(Run("turntable --frames 3 " + StartOption(c) + " " + options + " " + Quote(ASSETS + c.model) +
+                      " " + Quote(path)),
+                  0)
+            << err;
+        GIFREAD gif = ReadWithGiflib(path);
+        ASSERT_TRUE(gif.ok) << gif.error;
+        ASSERT_EQ(gif.colours.size(), 3u * 256);
+        for (int i = 0; i < 256; i++)
+            ASSERT_TRUE(gif.colours[3 * i] == i && amber(&gif.colours[3 * i])) << "entry " << i;
+        Bytes magick = MagickFrames(path, File("im.rgb"));
+        const size_t pixels = expected[0].size();
+        ASSERT_EQ(magick.size(), 3 * pixels * expected.size());
+        size_t model = 0, shades = 0;
+        std::vector<bool> seen(256);
+        for (size_t f = 0; f < expected.size(); f++) {
+            EXPECT_EQ(FirstDifference(gif.frames[f], expected[f]), -1) << "frame " << f;
+            for (size_t i = 0; i < pixels; i++) {
+                const unsigned char *rgb = magick.data() + 3 * (pixels * f + i);
+                ASSERT_TRUE(amber(rgb) && rgb[0] == expected[f][i]) << "frame " << f << " pixel " << i;
+                if (expected[f][i] == 128)
+                    continue;
+                model++;
+                if (k.colour >= 0) {
+                    ASSERT_EQ(expected[f][i], k.colour) << "frame " << f << " pixel " << i;
+                }
+                shades += !seen[expected[f][i]];
+                seen[expected[f][i]] = true;
+            }
+        }
+        EXPECT_GT(model, 1000u);
+        if (k.colour < 0) {
+            EXPECT_GT(shades, 4u); // lit and unlit faces in several ambers
+        }
+    }
 }
