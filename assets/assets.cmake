@@ -1,14 +1,10 @@
-# The sample data, made by assetgen and obj2asc into ${CMAKE_BINARY_DIR}/assets.
+# The sample data, made by assetgen and obj2asc into GFX_ASSET_DIR (the build's assets/).
 #   SHADE.TBL     shade table of the grey-scale palette, 24 dark and 8 light levels
 #   texture.pcx   the checkerboard texture: 256 x 256 grey levels
 #   *.asc         the sample models: generated shapes and the converted OBJ sources of models/
 # The demo runs in ${CMAKE_BINARY_DIR}/demo: the same models beside a texture and a shade table
 # chosen to look well (the figures of bench/assets/light_extremes.sh).
-set(GFX_ASSET_DIR "${CMAKE_BINARY_DIR}/assets" CACHE INTERNAL "Where the demo's data files are made")
-# The library looks here for SHADE.TBL and texture.pcx after the current directory and the
-# model's own.
-target_compile_definitions(gfx_dos PRIVATE GFX_DATA_DIR="${GFX_ASSET_DIR}")
-target_compile_definitions(gfx_win PRIVATE GFX_DATA_DIR="${GFX_ASSET_DIR}")
+# (GFX_ASSET_DIR is set in cmake/gfx.cmake: the library looks there too.)
 set(GFX_SHADE_DARK 24)
 set(GFX_SHADE_LIGHT 8)
 

@@ -1,6 +1,6 @@
 # Project-wide compiler settings and the helpers every folder's CMakeLists uses.
 
-add_compile_options(-Wall -Wextra -ffp-contract=off)
+add_compile_options(-Wall -Wextra -Wshadow -ffp-contract=off)
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g")
 set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g")
 
@@ -20,15 +20,16 @@ if(GFX_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Sample files of other projects that the readers' tests use; tests skip what is missing.
-set(GFX_CORPUS "" CACHE PATH "Folder of sample files for the readers' tests")
-if(NOT GFX_CORPUS)
-  foreach(candidate "${CMAKE_SOURCE_DIR}/../shared/corpus" "/work/shared/corpus")
-    if(EXISTS "${candidate}")
-      get_filename_component(GFX_CORPUS "${candidate}" ABSOLUTE)
-      break()
-    endif()
-  endforeach()
+# Where the build makes the demo's data files (assets/); the library looks there for SHADE.TBL
+# and texture.pcx after the current directory and the model's own.
+set(GFX_ASSET_DIR "${CMAKE_BINARY_DIR}/assets")
+
+# Sample files of other projects that the readers' tests use: the folder GFX_CORPUS names (a
+# cache or environment variable), else ../shared/corpus beside the checkout. Tests that need
+# a missing file report themselves skipped.
+set(GFX_CORPUS "$ENV{GFX_CORPUS}" CACHE PATH "Folder of sample files for the readers' tests")
+if(NOT GFX_CORPUS AND EXISTS "${CMAKE_SOURCE_DIR}/../shared/corpus")
+  get_filename_component(GFX_CORPUS "${CMAKE_SOURCE_DIR}/../shared/corpus" ABSOLUTE)
 endif()
 
 # Adds every immediate subfolder of DIR that has a CMakeLists.txt; a new folder is

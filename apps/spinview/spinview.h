@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "system/input.h"
+
 class G3DENGINE;
 class VSCREEN;
 
-inline constexpr int OBJECT_NAME_SIZE = 128;
+inline constexpr int OBJECT_NAME_SIZE = INPUT::ARG_BUFFER_SIZE;
 
 extern int32_t ZoomFactor;                    // projection zoom, "/z"
 extern double ObjectDistance;                 // z of the model in the world, "/d"

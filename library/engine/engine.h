@@ -158,10 +158,10 @@ public:
     void RestoreRowCursor();
 
     // One triangle through the rasteriser, with the engine's shade table and the frame's rows.
-    void DrawTriMesh(VSCREEN *target, TriVertex v[3], unsigned char colour, IMAGE *texture, int intensity,
+    void DrawTriMesh(VSCREEN *screen, TriVertex v[3], unsigned char colour, IMAGE *texture, int intensity,
                      int flags)
     {
-        DrawTriangle(target, v, colour, texture, intensity, flags, shadeTable, &frameRows);
+        DrawTriangle(screen, v, colour, texture, intensity, flags, shadeTable, &frameRows);
     }
 
 private:

@@ -6,9 +6,11 @@
 #include "system/files.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace
 {
@@ -105,6 +107,14 @@ int G3DENGINE::LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST
     FILE *fp = FileSys.Open(name, FS_BINARY);
     if (!fp)
         return 0;
+    // A model is a regular file: a folder or a device (/dev/zero, which never ends) is none.
+    struct stat st {
+    };
+    if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
+        FileSys.Close(fp);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return 0;
+    }
     if (GoToToken(fp, "Vertices:") == 0) {
         int numVertices = 0, numFaces = 0;
         GetInt(fp, &numVertices);

@@ -73,10 +73,10 @@ void G3DENGINE::ShowView(VSCREEN *screen)
             __builtin_prefetch(visibleList[k + AHEAD].mesh);
         if (k + CORNERS_AHEAD < numVisible) {
             const VISIBLEMESH &coming = visibleList[k + CORNERS_AHEAD];
-            const POINT2D *screen = coming.object->screenPoints;
-            __builtin_prefetch(&screen[coming.mesh->a]);
-            __builtin_prefetch(&screen[coming.mesh->b]);
-            __builtin_prefetch(&screen[coming.mesh->c]);
+            const POINT2D *points = coming.object->screenPoints;
+            __builtin_prefetch(&points[coming.mesh->a]);
+            __builtin_prefetch(&points[coming.mesh->b]);
+            __builtin_prefetch(&points[coming.mesh->c]);
         }
         DisplayMesh(visibleList[k].object, visibleList[k].mesh);
     }
@@ -146,10 +146,10 @@ void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
 
     // Part of the triangle lies in front of the near plane: cut it there into a triangle
     // or a quadrilateral, whose corners are projected here.
-    const POINT3D *camera = object->GetCamera3DList();
+    const POINT3D *cameraPoints = object->GetCamera3DList();
     CLIPVERTEX in[3], out[4];
     for (int k = 0; k < 3; k++) {
-        const POINT3D &p = camera[corner[k]];
+        const POINT3D &p = cameraPoints[corner[k]];
         in[k] = {p.x, p.y, p.z, u[k], v[k], (flags & MESH_GOURAUD) ? light[corner[k]] : 0};
     }
     int n = ZClip(in, out, flags);

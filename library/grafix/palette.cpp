@@ -79,6 +79,9 @@ int LoadRiff(FILE *fp, unsigned char *block)
         return 0;
     // b holds the version and the entry count; the chunk sizes and the version are not needed.
     int n = static_cast<int16_t>(b[2] | b[3] << 8);
+    // A negative count is no palette: the file is damaged.
+    if (n < 0)
+        return 0;
     // A file cut short inside the entries keeps those that arrived and fails the load.
     for (int i = 0; i < Min(n, 256); i++)
         if (!FileSys.Read(fp, block + 4 + 4 * i, 4))
@@ -132,7 +135,8 @@ int ReadNumber(FILE *fp, int64_t *value)
 int LoadJasc(FILE *fp, unsigned char *block)
 {
     int64_t n = 0;
-    if (!ReadWord(fp) || !ReadWord(fp) || !ReadNumber(fp, &n))
+    // A negative count is no palette: the file is damaged.
+    if (!ReadWord(fp) || !ReadWord(fp) || !ReadNumber(fp, &n) || n < 0)
         return 0;
     for (int i = 0; i < n && i < 256; i++) {
         int64_t rgb[3];

@@ -134,8 +134,8 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
     const uint32_t compression = Info32(16);
     if (bits != 1 && bits != 4 && bits != 8)
         return Refuse("%d-bit BMP: only 1, 4 and 8 bits per pixel are read", bits);
-    if (!(compression == BI_RGB || (compression == BI_RLE8 && bits == 8) ||
-          (compression == BI_RLE4 && bits == 4)))
+    if (!(compression == COMPRESSION_RGB || (compression == COMPRESSION_RLE8 && bits == 8) ||
+          (compression == COMPRESSION_RLE4 && bits == 4)))
         return compression == 3 ? Refuse("BMP with bit-field colour masks at %d bits per pixel", bits)
                : compression <= 2
                    ? Refuse("%d-bit run-length coding in a %d-bit BMP", compression == 1 ? 8 : 4, bits)
@@ -143,7 +143,7 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
     // A negative height stores the rows top-down; run-length coded rows cannot be.
     const int width = Width();
     const bool topDown = Height() < 0 && Height() != INT32_MIN;
-    if (topDown && compression != BI_RGB)
+    if (topDown && compression != COMPRESSION_RGB)
         return Refuse("run-length coded BMP with top-down rows");
     const int height = topDown ? -Height() : Height();
     if (!CreatePicture(image, width, height))
@@ -156,7 +156,7 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
         reader->Seek(header.pixelOffset);
     else
         reader->Seek(tableEnd);
-    if (compression != BI_RGB)
+    if (compression != COMPRESSION_RGB)
         return ReadImageRLE(image, bits);
     rowBuffer = new (std::nothrow) unsigned char[static_cast<size_t>(rowLength)];
     if (!rowBuffer)

@@ -425,8 +425,8 @@ int FLICFILE::DoLineWord(IMAGE *target, FLICCHUNK *chunk)
             word = in.Get16();
             if (in.Overrun() || y >= height)
                 return 0;
-            const int kind = word & 0xC000;
-            if (kind == 0xC000) {
+            const int op = word & 0xC000;
+            if (op == 0xC000) {
                 // Skip lines downwards.
                 const int skip = -static_cast<int16_t>(word);
                 if (y + skip >= height)
@@ -434,9 +434,9 @@ int FLICFILE::DoLineWord(IMAGE *target, FLICCHUNK *chunk)
                 for (int i = 0; i < skip; i++)
                     row = target->GetNextRow(ROW_DOWN);
                 y += skip;
-            } else if (kind == 0x8000) {
+            } else if (op == 0x8000) {
                 row[width - 1] = static_cast<unsigned char>(word);
-            } else if (kind == 0x4000) {
+            } else if (op == 0x4000) {
                 return 0;
             } else {
                 break;

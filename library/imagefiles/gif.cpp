@@ -474,7 +474,7 @@ namespace
 class WRITERSINK : public LZWSINK
 {
 public:
-    explicit WRITERSINK(FILEWRITER *writer) : writer(writer) {}
+    explicit WRITERSINK(FILEWRITER *target) : writer(target) {}
     void PutBlock(const unsigned char *block, int size) override { writer->Write(block, size); }
 
 private:

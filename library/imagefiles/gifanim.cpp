@@ -19,7 +19,7 @@ constexpr int TRANSPARENT_FLAG = 1;
 class VECTORSINK : public LZWSINK
 {
 public:
-    explicit VECTORSINK(std::vector<unsigned char> *out) : out(out) {}
+    explicit VECTORSINK(std::vector<unsigned char> *bytes) : out(bytes) {}
     void PutBlock(const unsigned char *block, int size) override
     {
         out->insert(out->end(), block, block + size);

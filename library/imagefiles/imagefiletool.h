@@ -14,7 +14,7 @@ class RGBPALETTE;
 class IMAGEFILETOOL : public MYOBJECT
 {
 public:
-    explicit IMAGEFILETOOL(FILE *fp) : fp(fp) {}
+    explicit IMAGEFILETOOL(FILE *stream) : fp(stream) {}
 
     // (Re)creates image as an 8-bit picture of the file's size and reads it; the colours
     // go to palette unless it is null. 1 on success, 0 on failure.

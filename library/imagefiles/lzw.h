@@ -21,7 +21,7 @@ public:
 class LZWENCODER
 {
 public:
-    explicit LZWENCODER(LZWSINK *sink) : sink(sink) {}
+    explicit LZWENCODER(LZWSINK *output) : sink(output) {}
     LZWENCODER(const LZWENCODER &) = delete;
     LZWENCODER &operator=(const LZWENCODER &) = delete;
 

@@ -9,7 +9,7 @@
 class PNGFILETOOL : public IMAGEFILETOOL
 {
 public:
-    explicit PNGFILETOOL(FILE *fp) : IMAGEFILETOOL(fp) {}
+    explicit PNGFILETOOL(FILE *stream) : IMAGEFILETOOL(stream) {}
 
     int LoadImage(IMAGE *image, RGBPALETTE *palette) override;
     int SaveImage(IMAGE *image, int x, int y, int width, int height, RGBPALETTE *palette) override;

@@ -20,7 +20,8 @@ namespace
 class NEAREST
 {
 public:
-    NEAREST(const RGBPALETTE &palette, int count) : count(std::clamp(count, 1, 256)), keys(CACHE, -1), values(CACHE)
+    NEAREST(const RGBPALETTE &palette, int entries)
+        : count(std::clamp(entries, 1, 256)), keys(CACHE, -1), values(CACHE)
     {
         for (int i = 0; i < this->count; i++) {
             const RGBColor c = palette.GetColor(i);
@@ -80,7 +81,8 @@ bool FewColours(const RGBPICTURE &picture, std::vector<uint32_t> *colours)
 
 int MapPicture(const RGBPICTURE &picture, const RGBPALETTE &palette, int count, bool dither, IMAGE *image)
 {
-    if (!image || picture.width <= 0 || picture.height <= 0 || !image->Create(8, picture.width, picture.height))
+    if (!image || picture.width <= 0 || picture.height <= 0 ||
+        !image->Create(8, picture.width, picture.height))
         return 0;
     NEAREST nearest(palette, count);
     const int width = picture.width;
@@ -121,7 +123,8 @@ int MapPicture(const RGBPICTURE &picture, const RGBPALETTE &palette, int count, 
     return 1;
 }
 
-int QuantisePicture(const RGBPICTURE &picture, bool dither, IMAGE *image, RGBPALETTE *palette, std::string *why)
+int QuantisePicture(const RGBPICTURE &picture, bool dither, IMAGE *image, RGBPALETTE *palette,
+                    std::string *why)
 {
     auto fail = [&](const char *reason) {
         if (why)
@@ -136,10 +139,11 @@ int QuantisePicture(const RGBPICTURE &picture, bool dither, IMAGE *image, RGBPAL
     std::vector<uint32_t> few;
     if (FewColours(picture, &few)) {
         for (size_t i = 0; i < few.size(); i++)
-            palette->SetColor(static_cast<int>(i), {static_cast<unsigned char>(few[i] >> 16),
-                                                    static_cast<unsigned char>(few[i] >> 8),
-                                                    static_cast<unsigned char>(few[i])});
-        return MapPicture(picture, *palette, static_cast<int>(few.size()), false, image) ? 1 : fail("no memory");
+            palette->SetColor(static_cast<int>(i),
+                              {static_cast<unsigned char>(few[i] >> 16),
+                               static_cast<unsigned char>(few[i] >> 8), static_cast<unsigned char>(few[i])});
+        return MapPicture(picture, *palette, static_cast<int>(few.size()), false, image) ? 1
+                                                                                         : fail("no memory");
     }
 
     const size_t count = static_cast<size_t>(picture.width) * picture.height;
@@ -166,7 +170,8 @@ int QuantisePicture(const RGBPICTURE &picture, bool dither, IMAGE *image, RGBPAL
         return fail("the picture could not be mapped onto its colours");
     const liq_palette *colours = liq_get_palette(result.get());
     for (unsigned i = 0; i < colours->count && i < 256; i++)
-        palette->SetColor(static_cast<int>(i), {colours->entries[i].r, colours->entries[i].g, colours->entries[i].b});
+        palette->SetColor(static_cast<int>(i),
+                          {colours->entries[i].r, colours->entries[i].g, colours->entries[i].b});
     if (!image->Create(8, picture.width, picture.height))
         return fail("no memory");
     for (int y = 0; y < picture.height; y++)

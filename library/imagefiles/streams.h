@@ -63,7 +63,7 @@ private:
 class FILEWRITER
 {
 public:
-    explicit FILEWRITER(FILE *fp) : fp(fp) {}
+    explicit FILEWRITER(FILE *stream) : fp(stream) {}
     ~FILEWRITER() { Flush(); }
     FILEWRITER(const FILEWRITER &) = delete;
     FILEWRITER &operator=(const FILEWRITER &) = delete;

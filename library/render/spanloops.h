@@ -1,7 +1,11 @@
 #pragma once
-// The loops behind the span fillers, shared by the plain build of the fillers and the one
-// for processors with byte shuffles (SPAN_LOOPS_SHUFFLE 1, compiled for that target).
-// Everything here has internal linkage, so the two builds never meet.
+// The loops behind the span fillers, shared by their four builds, each a file compiled for
+// its own target: the plain one (spans.cpp), byte shuffles (spans_shuffle.cpp: SSSE3,
+// SPAN_LOOPS_SHUFFLE), 256-bit vectors (spans_wide.cpp: AVX2, SPAN_LOOPS_SHUFFLE and
+// SPAN_LOOPS_WIDE) and 512-bit byte permutes with masked stores (spans_masked.cpp: AVX-512,
+// all three). Everything defined here has internal linkage, so the builds never meet; the
+// library headers are included before a file's target region, so their inline functions stay
+// in the base instruction set.
 
 #include <cstdint>
 #include <cstring>

@@ -19,8 +19,10 @@ class INPUT : public DCIClass
 {
 public:
     static constexpr int KEY_COUNT = 128;
-    static constexpr int ARG_TEXT_SIZE = 256;
-    static constexpr int ARG_BUFFER_SIZE = 128; // what GetArg(index, buffer) assumes
+    // Room for arguments as long as the system's paths (4096 bytes with the terminator),
+    // and for sixteen of them.
+    static constexpr int ARG_BUFFER_SIZE = 4096; // what GetArg(index, buffer) assumes
+    static constexpr int ARG_TEXT_SIZE = 16 * ARG_BUFFER_SIZE;
 
     constexpr INPUT() {}
     // Never leaves the handler installed.

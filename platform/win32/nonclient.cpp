@@ -81,10 +81,10 @@ void DrawNonClient(Window *w)
                     0xFFFFFF, 0, false);
     }
     RECT c = ClientRectOnSurface(w);
-    auto bar = [&](int bar, RECT r) {
+    auto bar = [&](int which, RECT r) {
         fill(r.left, r.top, r.right, r.bottom, 0xE0E0E0);
-        const ScrollBar &sb = w->scroll[bar];
-        bool vert = bar == SB_VERT;
+        const ScrollBar &sb = w->scroll[which];
+        bool vert = which == SB_VERT;
         int len = vert ? r.bottom - r.top : r.right - r.left;
         int box = std::min(kScrollBar, len / 2);
         RECT a1 =

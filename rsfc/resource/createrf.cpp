@@ -106,7 +106,7 @@ std::vector<Resource *> writers; // files being written, for a fatal report to d
 
 } // namespace
 
-Resource::Resource(const char *name, bool readOnly) : fileName(name), readOnly(readOnly)
+Resource::Resource(const char *name, bool forReading) : fileName(name), readOnly(forReading)
 {
     hostName = HostFileName(name);
     handle = open(hostName.c_str(), O_RDONLY | O_BINARY);

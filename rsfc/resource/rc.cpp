@@ -67,18 +67,18 @@ struct ScriptScope {
 
 // ---- tokenizer ----
 
-token::token(const char *name) : line(1), tokenLine(1), name(name)
+token::token(const char *fileName) : line(1), tokenLine(1), name(fileName)
 {
-    stream = std::fopen(HostFileName(name).c_str(), "r");
+    stream = std::fopen(HostFileName(fileName).c_str(), "r");
     if (!stream)
-        FATAL(3, name);
+        FATAL(3, fileName);
     // A folder opens, but it is no script.
     struct stat st;
     if (fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode)) {
         std::fclose(stream);
         stream = nullptr;
         errno = EISDIR;
-        FATAL(3, name);
+        FATAL(3, fileName);
     }
 }
 
@@ -350,19 +350,19 @@ int isKeyWord(const char *token)
     return -1;
 }
 
-void makename(const char *path, char *name, const char *ext)
+void makename(const char *folder, char *name, const char *extension)
 {
     std::string full;
-    if (path[0] != '\0' && name[0] != '\\') {
-        full = path;
+    if (folder[0] != '\0' && name[0] != '\\') {
+        full = folder;
         if (full.back() != '\\')
             full += '\\';
     }
     full += name;
-    if (ext[0] != '0' && !std::strchr(name, '.')) {
-        if (ext[0] != '.')
+    if (extension[0] != '0' && !std::strchr(name, '.')) {
+        if (extension[0] != '.')
             full += '.';
-        full += ext;
+        full += extension;
     }
     if (full.size() > FILE_NAME_MAX) {
         errno = ENAMETOOLONG;

@@ -71,7 +71,7 @@ int isKeyWord(const char *token);
 // Rewrites `name` (a buffer of TOKEN_SIZE) into the full file name: `path` in front
 // unless the name starts at the root, and `ext` behind a name without a dot unless `ext`
 // starts with "0". A result longer than FILE_NAME_MAX is fatal.
-void makename(const char *path, char *name, const char *ext);
+void makename(const char *folder, char *name, const char *extension);
 int Store(const char *name);
 int EndFrame();
 int EndShape();

@@ -108,7 +108,7 @@ public:
     // any file the tests save.
     static constexpr long ROOM = 512;
 
-    explicit FullDisk(Kind kind) : kind(kind)
+    explicit FullDisk(Kind diskKind) : kind(diskKind)
     {
         if (kind == MOUNTED)
             folder.Mount("size=64k");

@@ -33,8 +33,8 @@ template <class Base> class Recorder : public Base
 {
 public:
     template <class... Args>
-    explicit Recorder(CallLog *log, int *deleted = nullptr, Args... args)
-        : Base(args...), log(log), deleted(deleted)
+    explicit Recorder(CallLog *callLog, int *deletions = nullptr, Args... args)
+        : Base(args...), log(callLog), deleted(deletions)
     {
     }
     ~Recorder() override

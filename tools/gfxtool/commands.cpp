@@ -43,7 +43,7 @@ const std::vector<COMMAND> &Commands()
          RunTexture},
         {"palette", "[--riff | --jasc] INPUT OUTPUT",
          "convert a palette file, or take the palette of an image",
-         "Reads a RIFF or JASC-PAL palette file, or the palette of a BMP, PCX or GIF image, and\n"
+         "Reads a RIFF or JASC-PAL palette file, or the palette of a BMP, PCX, GIF or PNG image, and\n"
          "writes it as a 256-entry palette file. Without an option a palette file is written in\n"
          "the other format and an image's palette as RIFF.\n\n"
          "  --riff      write a RIFF \"PAL \" file (binary, 1048 bytes)\n"
@@ -63,15 +63,18 @@ const std::vector<COMMAND> &Commands()
          "animation's palette at that frame (a GIF frame: its own colours). OUTPUT names the files: a %d (or "
          "%03d and the like)\n"
          "is replaced by the frame number; without one the number goes before the extension\n"
-         "(out.bmp gives out000.bmp, out001.bmp, ...). The extension picks BMP, PCX or GIF.\n\n"
+         "(out.bmp gives out000.bmp, out001.bmp, ...). The extension picks BMP, PCX, GIF or PNG.\n\n"
          "  --first N   first frame to write (counting from 0)\n"
          "  --last N    last frame to write\n",
          RunFrames},
-        {"render", "[options] MODEL OUTPUT", "draw one frame of a 3D Studio ASCII model as an image",
+        {"render", "[options] MODEL OUTPUT",
+         "draw one frame of a model (ASC, OBJ, STL, PLY, glTF, ...) as an image",
          "Loads the model as the viewer does (with texture.pcx and SHADE.TBL from the current\n"
-         "directory, from beside the model or from the installed data), turns it to the given\n"
-         "angles and writes one frame with the grey-scale palette; the extension of OUTPUT picks\n"
-         "BMP, PCX or GIF. The same settings give the same picture as the viewer's "
+         "directory, from beside the model or from the installed data): a 3D Studio ASCII file,\n"
+         "or OBJ, STL, PLY, glTF, GLB, 3DS, Collada and the other formats the importer reads.\n"
+         "Turns it to the given angles and writes one frame with the grey-scale palette; the\n"
+         "extension of OUTPUT picks BMP, PCX, GIF or PNG. The same settings give the same picture\n"
+         "as the viewer's "
          "frame.\n\n" VIEW_OPTIONS_HELP,
          RunRender},
         {"turntable", "[options] MODEL OUTPUT",

@@ -9,6 +9,12 @@
 #include "imagefiles/quantise.h"
 #include "tool.h"
 
+namespace
+{
+
+// The input as an 8-bit picture: exactly as the library reads it, or with colours chosen
+// (true colour, or --dither) or mapped onto a palette (--palette FILE|grey). false after the
+// message.
 bool LoadEightBit(const char *command, const char *input, const ARGS &args, IMAGE *image, RGBPALETTE *palette)
 {
     const bool dither = args.Has("dither");
@@ -45,6 +51,8 @@ bool LoadEightBit(const char *command, const char *input, const ARGS &args, IMAG
     }
     return true;
 }
+
+} // namespace
 
 int RunConvert(const char *command, int argc, char **argv)
 {

@@ -14,6 +14,20 @@
 namespace
 {
 
+// The frames --first and --last ask for of count frames: TOOL_OK, or the status after the
+// message.
+int FrameRange(const char *command, const char *input, const ARGS &args, int count, int *first, int *last)
+{
+    if (count <= 0)
+        return Fail(TOOL_FAILED, command, "'%s' has no frames", input);
+    if (!args.Integer(command, "first", 0, count - 1, 0, first) ||
+        !args.Integer(command, "last", 0, count - 1, count - 1, last))
+        return TOOL_USAGE;
+    if (*first > *last)
+        return UsageError(command, "--first comes after --last");
+    return TOOL_OK;
+}
+
 // The frames of a GIF animation, each written with its own colours (exactly, since a frame
 // rarely holds more than 256; else the best 256).
 int GifFrames(const char *command, const char *input, const std::string &pattern, int type, const ARGS &args)
@@ -23,14 +37,9 @@ int GifFrames(const char *command, const char *input, const std::string &pattern
     if (!LoadGifAnimation(input, &animation, &why))
         return Fail(TOOL_FAILED, command, "cannot read the GIF animation '%s': %s", input, why.c_str());
     const int count = static_cast<int>(animation.frames.size());
-    if (count <= 0)
-        return Fail(TOOL_FAILED, command, "'%s' has no frames", input);
     int first, last;
-    if (!args.Integer(command, "first", 0, count - 1, 0, &first) ||
-        !args.Integer(command, "last", 0, count - 1, count - 1, &last))
-        return TOOL_USAGE;
-    if (first > last)
-        return UsageError(command, "--first comes after --last");
+    if (int status = FrameRange(command, input, args, count, &first, &last); status != TOOL_OK)
+        return status;
     for (int frame = first; frame <= last; frame++) {
         IMAGE image;
         RGBPALETTE palette;
@@ -77,14 +86,9 @@ int RunFrames(const char *command, int argc, char **argv)
     if (!flic.Load(input))
         return Fail(TOOL_FAILED, command, "'%s' is a damaged FLI/FLC animation", input);
     int count = flic.GetNumFrames();
-    if (count <= 0)
-        return Fail(TOOL_FAILED, command, "'%s' has no frames", input);
     int first, last;
-    if (!args.Integer(command, "first", 0, count - 1, 0, &first) ||
-        !args.Integer(command, "last", 0, count - 1, count - 1, &last))
-        return TOOL_USAGE;
-    if (first > last)
-        return UsageError(command, "--first comes after --last");
+    if (int status = FrameRange(command, input, args, count, &first, &last); status != TOOL_OK)
+        return status;
     if (!flic.SetDisplay(0))
         return Fail(TOOL_FAILED, command, "no memory for a %s frame", input);
 

@@ -146,28 +146,32 @@ int InfoImage(const char *command, const char *path, int type, bool list)
 
 int InfoPalette(const char *command, const char *path, FILEKIND kind, bool list)
 {
-    RGBPALETTE palette;
-    ClearPalette(&palette);
-    if (!Grafix.LoadPalette(path, &palette))
-        return Fail(TOOL_FAILED, command, "'%s' is a damaged palette file", path);
-    // The number of entries the file declares, read again from the file itself.
-    int entries = 0;
+    // The number of entries the file declares, as the file has it.
+    std::string declared = "?";
     if (FILE *fp = FileSys.Open(path, FS_BINARY)) {
         if (kind == KIND_PALETTE_RIFF) {
             unsigned char head[24];
             if (FileSys.Read(fp, head, 24))
-                entries = static_cast<int16_t>(LE16(head + 22));
+                declared = std::to_string(static_cast<int16_t>(LE16(head + 22)));
         } else {
             char word[16], count[16];
             if (std::fscanf(fp, "%15s %15s %15s", word, word, count) == 3)
-                entries = static_cast<int>(std::strtol(count, nullptr, 10) & 0x7FFFFFFF);
+                declared = count;
         }
         FileSys.Close(fp);
     }
-    std::printf("%s: %s palette, %d entries\n", path, kind == KIND_PALETTE_RIFF ? "RIFF" : "JASC-PAL",
-                entries);
+    RGBPALETTE palette;
+    ClearPalette(&palette);
+    if (!Grafix.LoadPalette(path, &palette)) {
+        if (declared[0] == '-')
+            return Fail(TOOL_FAILED, command, "'%s' is a damaged palette file: it declares %s entries", path,
+                        declared.c_str());
+        return Fail(TOOL_FAILED, command, "'%s' is a damaged palette file", path);
+    }
+    std::printf("%s: %s palette, %s entries\n", path, kind == KIND_PALETTE_RIFF ? "RIFF" : "JASC-PAL",
+                declared.c_str());
     if (list)
-        ListPalette(&palette, entries < 0 ? 0 : entries);
+        ListPalette(&palette, std::max(0, std::atoi(declared.c_str())));
     return TOOL_OK;
 }
 

@@ -43,8 +43,9 @@ bool ParseNumber(const std::string &text, double *value)
 
 const std::vector<std::string> &ViewOptionNames()
 {
-    static const std::vector<std::string> names = {"width",  "height", "zoom",    "distance", "angles", "camera",
-                                                   "shade",  "surface", "table", "palette",  "colour"};
+    static const std::vector<std::string> names = {"width",  "height",  "zoom",  "distance",
+                                                   "angles", "camera",  "shade", "surface",
+                                                   "table",  "palette", "colour"};
     return names;
 }
 
@@ -129,7 +130,8 @@ int VIEWSCENE::OpenTable(const char *command, const char *model, const VIEWOPTIO
     // The grey scale's table names grey levels: other colours get a table of their own with
     // the same levels, so that the light falls the same way.
     if (options.table.empty() && !options.palette.empty()) {
-        const int dark = loaded ? table.GetNumDarkLevels() : 16, light = loaded ? table.GetNumLightLevels() : 16;
+        const int dark = loaded ? table.GetNumDarkLevels() : 16,
+                  light = loaded ? table.GetNumLightLevels() : 16;
         if (!table.CreateTable(dark, light))
             return Fail(TOOL_FAILED, command, "no memory for a table of %d rows", dark + 1 + light);
         CreateShadeTable(&palette, &table);

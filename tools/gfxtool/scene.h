@@ -19,8 +19,8 @@ struct VIEWOPTIONS {
     double distance = 500.0;
     double camera = 0.0;
     double angles[3] = {0.0, 0.0, 0.0};
-    int shade = 2;     // 0 none, 1 flat, 2 Gouraud
-    int surface = 2;   // 0 wireframe, 1 solid, 2 texture
+    int shade = 2;       // 0 none, 1 flat, 2 Gouraud
+    int surface = 2;     // 0 wireframe, 1 solid, 2 texture
     std::string table;   // the shade table; empty: SHADE.TBL where the viewer finds it
     std::string palette; // the colours; empty or "grey": the viewer's grey scale
     int colour = -1;     // the palette index of untextured triangles; -1: the loader's 255
@@ -43,7 +43,7 @@ bool ParseNumber(const std::string &text, double *value);
     "  --camera Z       the camera's position along the line of sight (default 0)\n"                         \
     "  --shade M        none, flat or gouraud (default gouraud)\n"                                           \
     "  --surface M      wire, solid or texture (default texture)\n"                                          \
-    "  --table FILE     the shade table instead of SHADE.TBL\n"                                           \
+    "  --table FILE     the shade table instead of SHADE.TBL\n"                                              \
     "  --palette FILE   the colours (a palette file or an image's palette, or grey); without\n"              \
     "                   --table the shade table is made for them, with SHADE.TBL's levels\n"                 \
     "  --colour N       the palette index untextured triangles are drawn in (default 255)\n"

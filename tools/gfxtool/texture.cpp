@@ -36,7 +36,8 @@ RGBPICTURE Scale(const RGBPICTURE &in)
                         sum[k] += in.At(sx, sy)[k];
             const int64_t n = int64_t{y1 - y0} * (x1 - x0);
             for (int k = 0; k < 3; k++)
-                out.rgb[(size_t{static_cast<size_t>(y)} * SIDE + x) * 3 + k] = static_cast<uint8_t>((sum[k] + n / 2) / n);
+                out.rgb[(size_t{static_cast<size_t>(y)} * SIDE + x) * 3 + k] =
+                    static_cast<uint8_t>((sum[k] + n / 2) / n);
         }
     }
     return out;
@@ -60,7 +61,8 @@ int RunTexture(const char *command, int argc, char **argv)
     SHADETABLE table;
     const bool check = args.Has("table");
     if (check && !table.LoadTable(args.options.at("table").c_str()))
-        return Fail(TOOL_FAILED, command, "cannot read the shade table '%s'", args.options.at("table").c_str());
+        return Fail(TOOL_FAILED, command, "cannot read the shade table '%s'",
+                    args.options.at("table").c_str());
 
     RGBPICTURE picture;
     std::string why;
@@ -69,7 +71,8 @@ int RunTexture(const char *command, int argc, char **argv)
     // Luminance first, so that the grey of each texel is the picture's brightness there.
     RGBPICTURE scaled = Scale(picture);
     for (size_t i = 0; i < scaled.rgb.size(); i += 3) {
-        const int grey = (299 * scaled.rgb[i] + 587 * scaled.rgb[i + 1] + 114 * scaled.rgb[i + 2] + 500) / 1000;
+        const int grey =
+            (299 * scaled.rgb[i] + 587 * scaled.rgb[i + 1] + 114 * scaled.rgb[i + 2] + 500) / 1000;
         scaled.rgb[i] = scaled.rgb[i + 1] = scaled.rgb[i + 2] = static_cast<uint8_t>(grey);
     }
     RGBPALETTE grey;
@@ -86,10 +89,11 @@ int RunTexture(const char *command, int argc, char **argv)
             for (int x = 0; x < SIDE; x++) {
                 const int index = texture.SetOffset(x, y)[0];
                 if (colours[index] != index)
-                    return Fail(TOOL_FAILED, command,
-                                "the shade table '%s' is not one of the grey palette: its level %d turns grey %d "
-                                "into %d",
-                                args.options.at("table").c_str(), table.GetNumDarkLevels(), index, colours[index]);
+                    return Fail(
+                        TOOL_FAILED, command,
+                        "the shade table '%s' is not one of the grey palette: its level %d turns grey %d "
+                        "into %d",
+                        args.options.at("table").c_str(), table.GetNumDarkLevels(), index, colours[index]);
             }
     }
     errno = 0;

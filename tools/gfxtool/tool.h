@@ -75,14 +75,6 @@ std::string WhatItLooksLike(const char *path);
 const char *ImageTypeName(int type);
 int ImageTypeOfName(const std::string &path);
 
-class IMAGE;
-struct ARGS;
-// The input of convert and texture as an 8-bit picture: exactly as the library reads it, or
-// with colours chosen (--dither) or mapped onto a palette (--palette FILE|grey). false after
-// the message.
-bool LoadEightBit(const char *command, const char *input, const ARGS &args, IMAGE *image,
-                  RGBPALETTE *palette);
-
 // The file name of frame number from the user's pattern: one %d, %Nd or %0Nd is the number,
 // %% a percent sign; a pattern without a number gets three digits before its extension.
 // Returns false (and says why) for any other use of %.

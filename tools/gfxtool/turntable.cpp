@@ -61,7 +61,7 @@ namespace
 class PROGRESS
 {
 public:
-    PROGRESS(const char *command, int total, bool shown) : command(command), total(total), shown(shown) {}
+    PROGRESS(const char *name, int frames, bool visible) : command(name), total(frames), shown(visible) {}
     ~PROGRESS()
     {
         if (shown && drawn)

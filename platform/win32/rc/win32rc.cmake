@@ -2,9 +2,10 @@
 #   win32_resources(target file.rc)
 # which compiles file.rc (menus, bitmaps, dialog templates) into a C++ source added to
 # target; bitmap files named in the script are dependencies of the build.
+add_library(win32rc_core STATIC "${CMAKE_CURRENT_LIST_DIR}/rccompile.cpp")
+target_include_directories(win32rc_core PUBLIC "${CMAKE_SOURCE_DIR}")
 add_executable(win32rc "${CMAKE_CURRENT_LIST_DIR}/win32rc.cpp")
-target_include_directories(win32rc PRIVATE "${CMAKE_SOURCE_DIR}")
-target_link_libraries(win32rc PRIVATE gfx_safefile)
+target_link_libraries(win32rc PRIVATE win32rc_core gfx_safefile)
 
 function(win32_resources target rcfile)
   get_filename_component(rcpath "${rcfile}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")

@@ -81,10 +81,28 @@ TEST(CommandLine, HelpWinsOverEverythingElse)
         {"model.asc", "/h"}, // the file is never opened
         {"/h", "/z300", "/vsvga", "/d0", "no such dir/none.asc"},
         {"/x", "/help"},
+        {"--help"},
+        {"-h", "model.asc"},
     };
     for (const auto &args : lines) {
         Outcome run = Spinview(args);
         EXPECT_EQ(run.out, kCredit + kHelp) << args.front();
         EXPECT_EQ(run.status, 0) << args.front();
     }
+}
+
+// Arguments as long as the system's paths are taken whole, however many options come first;
+// longer ones are refused with the limit, not cut.
+TEST(CommandLine, LongPathsAndOptionsAreTakenWhole)
+{
+    std::string path;
+    while (path.size() < 3000)
+        path += "a-folder-of-a-long-name/";
+    path += "model.asc";
+    Outcome run = Spinview({"/z" + std::string(300, '3'), "/d" + std::string(200, '1'), path});
+    EXPECT_EQ(run.out, kCredit + "Can not initialize with " + path + ".\n");
+
+    run = Spinview({std::string(5000, 'm')});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 1);
 }

@@ -69,7 +69,16 @@ TEST(Options, EachOptionAndItsValue)
         {{"/x", "/", "/q7"}, {200, D, 1, 1, 0, ""}},
         {{"first.asc", "second.asc"}, {200, D, 1, 1, 0, "second.asc"}},
         {{"/z100", "a.asc", "/d50", "/z150", "/vsvga"}, {150, 50.0, 2, 2, 0, "a.asc"}},
-        {{std::string(200, 'n')}, {200, D, 1, 1, 0, std::string(127, 'n')}}, // cut to the 128-byte buffer
+        {{std::string(200, 'n')}, {200, D, 1, 1, 0, std::string(200, 'n')}},
+        {{std::string(INPUT::ARG_BUFFER_SIZE + 10, 'n')},
+         {200, D, 1, 1, 0, std::string(INPUT::ARG_BUFFER_SIZE - 1, 'n')}}, // cut to the buffer
+        // An absolute path is a file name: it holds a second '/', or names an existing file.
+        {{"/home/me/cube.asc"}, {200, D, 1, 1, 0, "/home/me/cube.asc"}},
+        {{"/z300", "/no/such/dir/"}, {300, D, 1, 1, 0, "/no/such/dir/"}},
+        {{GFX_BINARY_DIR "/assets/cube.asc", "/d9"}, {200, 9.0, 1, 1, 0, GFX_BINARY_DIR "/assets/cube.asc"}},
+        {{"/tmp"}, {200, D, 1, 1, 0, ""}}, // a folder is no file: the unknown option t
+        {{"--help"}, {200, D, 1, 1, 1, ""}},
+        {{"a.asc", "-h"}, {200, D, 1, 1, 1, "a.asc"}},
     };
     for (const Case &c : cases) {
         std::string line;

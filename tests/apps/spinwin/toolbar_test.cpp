@@ -20,7 +20,7 @@ namespace
 class RECORDINGFRAME : public MAINFRAME
 {
 public:
-    explicit RECORDINGFRAME(std::vector<uint32_t> *commands) : commands(commands) {}
+    explicit RECORDINGFRAME(std::vector<uint32_t> *log) : commands(log) {}
     int OnCommand(uint32_t command) override
     {
         commands->push_back(command);

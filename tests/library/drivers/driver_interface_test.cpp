@@ -14,7 +14,7 @@ namespace
 class ProbeDriver : public GPIDRIVER
 {
 public:
-    explicit ProbeDriver(bool *destroyed = nullptr) : destroyed(destroyed) {}
+    explicit ProbeDriver(bool *destroyedFlag = nullptr) : destroyed(destroyedFlag) {}
     ~ProbeDriver() override
     {
         if (destroyed)

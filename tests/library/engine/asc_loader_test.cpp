@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -156,6 +158,16 @@ TEST(AscLoader, FilesThatEndEarlyOrPromiseTooMuchGiveWhatTheyHold)
     Model first = LoadText(cases[0].text);
     ExpectPoint(first.points[1], 4, 5, 6);
     ExpectFace(first.faces[1], 1, 0, 0);
+}
+
+// Only a regular file is a model: a folder, or a device that never ends, is refused at once.
+TEST(AscLoader, FoldersAndDevicesAreNoModels)
+{
+    for (const char *path : {"/tmp", "/dev/zero", "/dev/null", "/no/such/model.asc"}) {
+        errno = 0;
+        EXPECT_EQ(LoadFile(path).result, 0) << path;
+        EXPECT_NE(errno, 0) << path;
+    }
 }
 
 TEST(AscLoader, LongTokensAreCutAndStayOneToken)

@@ -159,10 +159,9 @@ TEST(DataFiles, FoundInTheCurrentDirectoryThenBesideTheModelThenInTheDataDirecto
     EXPECT_EQ(FindDataFile("SHADE.TBL", models.File("model.asc").c_str(), small, sizeof small), 0);
     EXPECT_STREQ(small, "SHADE.TBL");
 
-    // The build's data directory holds the demo's files.
-    if (GetDataDirectory()[0] && std::filesystem::exists(std::string(GetDataDirectory()) + "/texture.pcx")) {
-        EXPECT_EQ(FindDataFile("texture.pcx", nullptr, path, sizeof path), 1);
-        EXPECT_EQ(std::string(path), std::string(GetDataDirectory()) + "/texture.pcx");
-    }
+    // The build's data directory, where the build made the demo's files.
+    EXPECT_STREQ(GetDataDirectory(), GFX_BINARY_DIR "/assets");
+    EXPECT_EQ(FindDataFile("texture.pcx", nullptr, path, sizeof path), 1);
+    EXPECT_EQ(std::string(path), std::string(GetDataDirectory()) + "/texture.pcx");
     ASSERT_EQ(chdir(cwd.c_str()), 0);
 }

@@ -162,6 +162,8 @@ TEST_F(PaletteFiles, UnusableFilesAreRejected)
         {"JASC count missing", "JASC-PAL\n0100\n"},
         {"JASC entries cut short", "JASC-PAL\n0100\n3\n1 2 3\n4 5\n"},
         {"JASC entry not a number", "JASC-PAL\n0100\n1\n1 x 3\n"},
+        {"JASC count negative", "JASC-PAL\n0100\n-5\n1 2 3\n"},
+        {"RIFF count negative", Riff(-1, entries)},
     };
     RGBPALETTE palette;
     for (const Case &c : cases) {

@@ -17,8 +17,8 @@ struct Chunk {
 class FlicBuilder
 {
 public:
-    FlicBuilder(int magic, int width, int height, int speed = 5)
-        : magic(magic), width(width), height(height), speed(speed)
+    FlicBuilder(int fileMagic, int w, int h, int frameSpeed = 5)
+        : magic(fileMagic), width(w), height(h), speed(frameSpeed)
     {
     }
     FlicBuilder &Prefix(const Bytes &body)

@@ -35,8 +35,8 @@ public:
 class Canvas
 {
 public:
-    Canvas(int w, int h, bool bottomUp = false)
-        : screen(bottomUp ? new BottomUpScreen : new VSCREEN), bottomUp(bottomUp)
+    Canvas(int w, int h, bool rowsBottomUp = false)
+        : screen(rowsBottomUp ? new BottomUpScreen : new VSCREEN), bottomUp(rowsBottomUp)
     {
         EXPECT_EQ(screen->Create(1, 8, w, h), 1);
         screen->Clear(BACKGROUND);

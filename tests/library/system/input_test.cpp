@@ -76,20 +76,25 @@ TEST(Arguments, CommandLineTextIsSplitAtBlanks)
 
 TEST(Arguments, LongArgumentsAreCutNeverOverrun)
 {
+    constexpr int TEXT = INPUT::ARG_TEXT_SIZE, BUFFER = INPUT::ARG_BUFFER_SIZE;
+    // Arguments as long as the system's paths fit.
+    StoreArgs({"spinview", std::string(BUFFER - 1, 'p'), "/z300"});
+    EXPECT_EQ(Arg(0), std::string(BUFFER - 1, 'p'));
+    EXPECT_EQ(Arg(1), "/z300");
+
     // One argument longer than the whole store.
-    StoreArgs({"spinview", std::string(300, 'a')});
+    StoreArgs({"spinview", std::string(TEXT + 44, 'a')});
     EXPECT_EQ(INPUT::GetNumArgs(), 1);
-    EXPECT_EQ(std::strlen(INPUT::ArgText), static_cast<size_t>(INPUT::ARG_TEXT_SIZE - 1));
+    EXPECT_EQ(std::strlen(INPUT::ArgText), static_cast<size_t>(TEXT - 1));
 
-    char buffer[INPUT::ARG_BUFFER_SIZE + 8];
-    std::memset(buffer, '#', sizeof buffer);
-    INPUT::GetArg(0, buffer);
-    EXPECT_EQ(std::string(buffer), std::string(INPUT::ARG_BUFFER_SIZE - 1, 'a'));
-    EXPECT_EQ(buffer[INPUT::ARG_BUFFER_SIZE], '#');
+    std::vector<char> buffer(BUFFER + 8, '#');
+    INPUT::GetArg(0, buffer.data());
+    EXPECT_EQ(std::string(buffer.data()), std::string(BUFFER - 1, 'a'));
+    EXPECT_EQ(buffer[BUFFER], '#');
 
-    char wide[400];
-    INPUT::GetArg(0, wide, sizeof wide);
-    EXPECT_EQ(std::string(wide), std::string(INPUT::ARG_TEXT_SIZE - 1, 'a'));
+    std::vector<char> wide(TEXT + 100);
+    INPUT::GetArg(0, wide.data(), static_cast<int>(wide.size()));
+    EXPECT_EQ(std::string(wide.data()), std::string(TEXT - 1, 'a'));
     char tiny[4] = {'#', '#', '#', '#'};
     INPUT::GetArg(0, tiny, 3);
     EXPECT_STREQ(tiny, "aa");
@@ -97,23 +102,26 @@ TEST(Arguments, LongArgumentsAreCutNeverOverrun)
     EXPECT_EQ(tiny[0], 'a');
     INPUT::GetArg(0, nullptr);
 
-    // Many arguments: 25 of ten characters with their blanks fill 250, the 26th is cut to
-    // five characters and the rest are dropped.
+    // Many arguments of nine characters and their blanks: those that fit whole, then one cut
+    // to what is left, and the rest dropped.
+    const int whole = (TEXT - 1) / 10, cut = (TEXT - 1) % 10;
     std::vector<std::string> args{"spinview"};
-    for (int i = 0; i < 30; ++i)
-        args.push_back(std::string(9, static_cast<char>('A' + i)));
+    for (int i = 0; i < whole + 5; ++i)
+        args.push_back(std::string(9, static_cast<char>('A' + i % 26)));
     StoreArgs(args);
-    EXPECT_EQ(INPUT::GetNumArgs(), 26);
-    EXPECT_EQ(Arg(24), std::string(9, 'A' + 24));
-    EXPECT_EQ(Arg(25), std::string(5, 'A' + 25));
-    EXPECT_EQ(Arg(26), "");
+    EXPECT_EQ(INPUT::GetNumArgs(), whole + 1);
+    EXPECT_EQ(Arg(whole - 1), args[whole]);
+    EXPECT_EQ(Arg(whole), args[whole + 1].substr(0, cut));
+    EXPECT_EQ(Arg(whole + 1), "");
 
     std::string line;
     for (const std::string &a : args)
         line += a + "  ";
     INPUT::PrepareArg(line.c_str());
-    EXPECT_EQ(std::strlen(INPUT::ArgText), static_cast<size_t>(INPUT::ARG_TEXT_SIZE - 1));
-    EXPECT_EQ(INPUT::GetNumArgs(), 26);
+    // "spinview " comes first and shifts the cut by one.
+    const int after = (TEXT - 1 - 9) / 10;
+    EXPECT_EQ(std::strlen(INPUT::ArgText), static_cast<size_t>(TEXT - 1));
+    EXPECT_EQ(INPUT::GetNumArgs(), after + 2);
     EXPECT_EQ(Arg(0), "spinview");
-    EXPECT_EQ(Arg(25), std::string(6, 'A' + 24)); // "spinview " shifts the cut by one
+    EXPECT_EQ(Arg(after + 1), args[after + 1].substr(0, (TEXT - 1 - 9) % 10));
 }

@@ -3,6 +3,7 @@
 #include "tests/support/shell.h"
 #include <gtest/gtest.h>
 
+#include "tests/support/fulldisk.h"
 #include "tests/support/xserver.h"
 
 #include <chrono>
@@ -185,20 +186,42 @@ TEST(Program, ResourceCompilerReportsWhereAScriptIsWrong)
 {
     Temp t;
     struct {
-        const char *text;
-        const char *says;
+        std::string text;
+        std::string says;
     } cases[] = {
         {"menu M\n  popup \"&File\"\n    item \"x\" 70000\n  end\nend\n", ":3: number 70000 out of range"},
         {"menu M\n  item \"x\" 1\n", "unexpected end of file"},
         {"bitmap B \"nothere.bmp\"\n", ":1: cannot read"},
         {"dialog D 0 0 10 10 \"t\"\n  slider 1 0 0 1 1\nend\n", ":2: expected text, edit"},
-        {"menu A\n item \"a\" 1\nend\nmenu A\n item \"b\" 2\nend\n", ":4: resource \"A\" defined twice"}};
+        {"menu A\n item \"a\" 1\nend\nmenu A\n item \"b\" 2\nend\n", ":4: resource \"A\" defined twice"},
+        {"\nbitmap B \".\"\n", ":2: cannot read " + (t / ".") + ": Is a directory"},
+        {"bitmap B \"\"\n", ":1: expected a bitmap file name"},
+        {"bitmap B \"/dev/zero\"\n", ":1: cannot read /dev/zero: not a regular file"},
+        {"bitmap 99999999999999999999999 \"x.bmp\"\n",
+         ":1: resource number 99999999999999999999999 out of range (0 to 65535)"},
+        {"menu 65536\n item \"a\" 1\nend\n", ":1: resource number 65536 out of range"}};
     for (auto &k : cases) {
         std::ofstream(t / "bad.rc") << k.text;
         Result r = RunProgram(t, "", Quote(kRc) + " " + Quote(t / "bad.rc") + " " + Quote(t / "out.cpp"));
         EXPECT_EQ(r.status, 1) << k.text;
         EXPECT_NE(r.err.find(k.says), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(t / "out.cpp")) << k.text;
     }
+
+    // Outputs that cannot be written: the reason, and the old files as they were.
+    std::ofstream(t / "good.rc") << "menu M\n item \"a\" 1\nend\n";
+    testdisk::ReadOnlyFolder locked({{"out.cpp", "old source"}, {"out.d", "old list"}});
+    ASSERT_TRUE(locked.ok());
+    Result r = RunProgram(t, "",
+                          Quote(kRc) + " " + Quote(t / "good.rc") + " " + Quote(locked.Path("out.cpp")) +
+                              " " + Quote(locked.Path("out.d")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(std::string("cannot write ") + locked.Path("out.cpp") + ": " +
+                         std::strerror(locked.Reason())),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Slurp(locked.Path("out.cpp")), "old source");
+    EXPECT_EQ(Slurp(locked.Path("out.d")), "old list");
 }
 
 // A real window under Xvfb: xdotool opens the menu and clicks an item, a screenshot of the

@@ -173,6 +173,14 @@ TEST_F(Gfxtool, InfoTellsWhatFilesAre)
     EXPECT_NE(out.find("grey.pal: JASC-PAL"), std::string::npos);
     EXPECT_NE(err.find("'noise.bin': not a file type gfxtool knows: it is text"), std::string::npos) << err;
     EXPECT_NE(err.find("cannot open 'missing.gif': No such file or directory"), std::string::npos) << err;
+    // A negative count is a damaged file, and the count is told as the file has it.
+    std::ofstream(Path("minus.pal")) << "JASC-PAL\n0100\n-5\n1 2 3\n";
+    EXPECT_EQ(Tool("info minus.pal"), 1);
+    EXPECT_EQ(err, "gfxtool info: 'minus.pal' is a damaged palette file: it declares -5 entries\n");
+    std::ofstream(Path("minus.pal"), std::ios::binary)
+        << std::string("RIFF\x10\x04\0\0PAL data\x04\x04\0\0\0\x03\xFF\xFF", 24) << std::string(1024, '\0');
+    EXPECT_EQ(Tool("info minus.pal"), 1);
+    EXPECT_EQ(err, "gfxtool info: 'minus.pal' is a damaged palette file: it declares -1 entries\n");
 
     // A picture the readers refuse is still named from its header, and the reason given.
     const unsigned char deep[] = {'B', 'M', 0, 0, 0, 0, 0, 0,  0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0,

@@ -17,7 +17,7 @@ namespace
 class TOPDOWNSCREEN : public VSCREEN
 {
 public:
-    int Make(int width, int height) { return IMAGE::Create(8, width, height); }
+    int Make(int w, int h) { return IMAGE::Create(8, w, h); }
     unsigned char *SetOffset(int x, int y) override { return IMAGE::SetOffset(x, y); }
     unsigned char *GetNextRow(int direction) override { return IMAGE::GetNextRow(direction); }
     int GetRowInc() override { return IMAGE::GetRowInc(); }

@@ -10,7 +10,7 @@ namespace
 class COUNTED : public GUIWINDOW
 {
 public:
-    explicit COUNTED(int *deleted) : deleted(deleted) {}
+    explicit COUNTED(int *deletions) : deleted(deletions) {}
     ~COUNTED() override { ++*deleted; }
     int OnCreate() override { return 0; }
 
