@@ -52,6 +52,9 @@ start)
     fail "cannot set up the virtual desktop: $(tail -3 "$state/wineboot.log")"
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >>"$state/wineboot.log" 2>&1 </dev/null ||
     fail "cannot set up the virtual desktop: $(tail -3 "$state/wineboot.log")"
+  # A program that crashes ends with its report instead of waiting in Wine's debugger.
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d '' /f \
+    >>"$state/wineboot.log" 2>&1 </dev/null || fail "cannot turn off the debugger: $(tail -3 "$state/wineboot.log")"
   wineserver -w
   # One server for the whole run: each program then starts in well under a second.
   wineserver -p </dev/null >/dev/null 2>&1
