@@ -8,6 +8,7 @@
 #define INPUT WIN32_INPUT
 #include <windows.h>
 // The rest need windows.h first.
+#include <commctrl.h>
 #include <commdlg.h>
 #include <mmsystem.h>
 #include <windowsx.h>

@@ -2,7 +2,7 @@
 # The Windows programs need no DLL beyond the system's, and carry their version and icon.
 #   imports.sh EXE...
 set -uo pipefail
-system='^(kernel32|user32|gdi32|comdlg32|winmm|msvcrt|advapi32|shell32|ole32)\.dll$'
+system='^(kernel32|user32|gdi32|comdlg32|comctl32|winmm|msvcrt|advapi32|shell32|ole32)\.dll$'
 failed=0 passed=0
 for exe in "$@"; do
   name=$(basename "$exe")

@@ -38,7 +38,8 @@ click() { xdotool mousemove --window "$desktop" "$1" "$2" click 1; }
 # The centre of toolbar button i, in the client area.
 X=(6 33 70 97 124 161 188 215 252 279 311 338 370 397)
 button() { click $((cx + X[$1] + 13)) $((cy + 15)); }
-shot() { sleep "${2:-1}"; import -window "$desktop" -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/wine$1.png"; }
+# The pointer leaves the window first, so that no tooltip covers the picture.
+shot() { xdotool mousemove --window "$desktop" 1000 740; sleep "${2:-1}"; import -window "$desktop" -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/wine$1.png"; }
 
 # The steps, each as done under Wine and as the headless script does it.
 steps=()
