@@ -6,6 +6,7 @@
 #include "grafix/grafix.h"
 #include "graphics/image.h"
 #include "graphics/palette.h"
+#include "system/dos/scancodes.h"
 #include "system/input.h"
 
 #include <cstdio>
@@ -13,8 +14,6 @@
 namespace
 {
 
-// Set-1 scan codes of the keys the program polls.
-constexpr int KEY_ESC = 0x01, KEY_UP = 0x48, KEY_LEFT = 0x4B, KEY_RIGHT = 0x4D, KEY_DOWN = 0x50;
 constexpr int SPRITE_SIZE = 16;
 constexpr int STEP = 2; // pixels per frame while an arrow is held
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# scripts/install.sh PREFIX: installs what the build needs, builds (in build-install/, an
-# optimised build without tests' extras) and installs into PREFIX the programs, both flavours
+# scripts/install.sh PREFIX: installs what the build needs, builds (in build-install/, without
+# the benchmarks) and installs into PREFIX the programs, both flavours
 # of the library, the headers (PREFIX/include/spin3d), the CMake package and pkg-config
 # files, the sample data (PREFIX/share/spin3d), the manual pages, the reference and the licence.
 set -euo pipefail

@@ -113,9 +113,10 @@ void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
     unsigned char colour = mesh->color;
     if ((flags & MESH_FLAT) && kind != WIREFRAME && shadeTable && shadeTable->GetTable()) {
         intensity = world->GetMeshIntensity(object, mesh);
-        const unsigned char *row = shadeTable->GetFlatRow(intensity);
-        if (kind == SOLID && row)
-            colour = row[mesh->color];
+        if (kind == SOLID) {
+            if (const unsigned char *row = shadeTable->GetFlatRow(intensity))
+                colour = row[mesh->color];
+        }
     }
 
     const int32_t corner[3] = {mesh->a, mesh->b, mesh->c};

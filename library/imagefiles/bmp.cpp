@@ -124,6 +124,23 @@ int BMPFILETOOL::ReadPalette(RGBPALETTE *palette)
     return 1;
 }
 
+namespace
+{
+
+// Exchanges two rows of n bytes, a piece at a time through a buffer that stays in the cache.
+void SwapRows(unsigned char *a, unsigned char *b, int n)
+{
+    unsigned char piece[512];
+    for (int at = 0; at < n; at += static_cast<int>(sizeof piece)) {
+        const size_t k = std::min<size_t>(sizeof piece, static_cast<size_t>(n - at));
+        std::memcpy(piece, a + at, k);
+        std::memcpy(a + at, b + at, k);
+        std::memcpy(b + at, piece, k);
+    }
+}
+
+} // namespace
+
 int BMPFILETOOL::ReadImage(IMAGE *image)
 {
     if (!reader || !image)
@@ -158,10 +175,27 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
         reader->Seek(tableEnd);
     if (compression != COMPRESSION_RGB)
         return ReadImageRLE(image, bits);
+    int i = 0;
+    const int64_t step = height > 1 ? image->SetOffset(0, topDown ? 1 : height - 2) -
+                                          image->SetOffset(0, topDown ? 0 : height - 1)
+                                    : 0;
+    if (bits == 8 && rowLength == width && (step == width || step == -width)) {
+        // Rows without padding, one after the other in memory: the whole rows the file holds
+        // are read in one block straight into place, and put in the file's order when memory
+        // holds them the other way round. A cut row after them fails below, as it would alone.
+        const int whole = static_cast<int>(std::min<int64_t>(height, reader->Remaining() / rowLength));
+        const int lastRow = topDown ? whole - 1 : height - whole; // the last file row's place
+        unsigned char *block = step > 0 ? image->SetOffset(0, topDown ? 0 : height - 1) : image->SetOffset(0, lastRow);
+        if (whole > 0 && !reader->Read(block, static_cast<int64_t>(whole) * rowLength))
+            return 0;
+        if (step < 0)
+            for (int a = 0, b = whole - 1; a < b; a++, b--)
+                SwapRows(block + static_cast<int64_t>(a) * width, block + static_cast<int64_t>(b) * width, width);
+        i = whole;
+    }
     rowBuffer = new (std::nothrow) unsigned char[static_cast<size_t>(rowLength)];
     if (!rowBuffer)
         return 0;
-    int i = 0;
     for (; i < height; i++) {
         int row = topDown ? i : height - 1 - i;
         int ok = bits == 8   ? ReadRow256(image, row)
@@ -253,9 +287,13 @@ int BMPFILETOOL::ReadRow16(IMAGE *image, int row)
 
 int BMPFILETOOL::ReadRow256(IMAGE *image, int row)
 {
-    if (!ReadFileRow())
-        return 0;
-    std::memcpy(image->SetOffset(0, row), rowBuffer, static_cast<size_t>(image->GetWidth()));
+    // Straight from the reader's buffer into the row; a row the file cuts short (padding
+    // included) fails, and the caller clears it.
+    const int width = image->GetWidth();
+    if (!reader || reader->Remaining() < rowLength)
+        return reader && reader->Read(rowBuffer, rowLength);
+    reader->Read(image->SetOffset(0, row), width);
+    reader->Skip(rowLength - width);
     return 1;
 }
 

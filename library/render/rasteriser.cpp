@@ -147,7 +147,8 @@ void DrawTriangle(VSCREEN *screen, const TriVertex corners[3], unsigned char col
     const int32_t levels = shadeTable ? shadeTable->GetNumLevels() : 0;
     const unsigned char *table = levels ? shadeTable->GetTable() : nullptr;
     // The row of the flat-shaded fills.
-    const unsigned char *flatRow = levels ? shadeTable->GetFlatRow(intensity) : nullptr;
+    const unsigned char *flatRow =
+        table && (flags & TRI_FLAT) ? table + SHADETABLE::FlatLevel(intensity, levels) * 256 : nullptr;
     const unsigned char *texels = nullptr;
     int32_t texRows = 0;
     if ((flags & TRI_TEXTURE) && texture && texture->GetBuffer()) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -38,18 +37,10 @@ const std::set<std::string> kCommonOptions = {"--help", "-h", "--version"};
 
 std::string Output(const std::string &program, const std::string &arguments)
 {
-    std::string command =
-        "cd \"$(mktemp -d)\" && " + testshell::Quote(program) + " " + arguments + " </dev/null 2>&1";
-    std::string out;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char chunk[512];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        out.append(chunk, n);
-    pclose(pipe);
-    return out;
+    // From a folder where a program that wrongly took the question for work has nothing to eat.
+    return testshell::Run("cd \"${TMPDIR:-/tmp}\" && " + testshell::Quote(program) + " " + arguments +
+                          " </dev/null 2>&1")
+        .out;
 }
 
 std::string ReadFile(const std::filesystem::path &path)

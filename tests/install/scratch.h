@@ -4,10 +4,8 @@
 
 #include "tests/support/shell.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace scratch
@@ -16,24 +14,12 @@ namespace scratch
 using testshell::Quote;
 namespace fs = std::filesystem;
 
-struct Outcome {
-    std::string out; // standard output and error together
-    int status = -1;
-};
+using testshell::Outcome;
 
+// A command's standard output and error together, with no standard input.
 inline Outcome Sh(const std::string &command)
 {
-    Outcome run;
-    FILE *pipe = popen(("{ " + command + "; } 2>&1 </dev/null").c_str(), "r");
-    if (!pipe)
-        return run;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        run.out.append(chunk, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testshell::Run("{ " + command + "; } 2>&1 </dev/null");
 }
 
 // A new empty folder under the system's temporary one.
