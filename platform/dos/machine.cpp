@@ -55,8 +55,10 @@ void Shutdown()
         if (Video().width > 0)
             CaptureOnLeave();
     }
-    if (Display *d = display.exchange(nullptr))
+    if (Display *d = display.exchange(nullptr)) {
         d->Stop();
+        delete d;
+    }
     StopKeyboard();
 }
 

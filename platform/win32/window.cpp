@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "platform/win32/core.h"
 
@@ -13,7 +14,8 @@ namespace
 {
 
 std::vector<Window *> g_topLevels;
-std::vector<Window *> g_dead; // destroyed windows, freed once no window procedure runs
+// Destroyed windows, freed once no window procedure runs, or when the process ends.
+std::vector<std::unique_ptr<Window>> g_dead;
 int g_defaultPlacement = 0;
 
 constexpr int kDefaultWidth = 648, kDefaultHeight = 512;
@@ -58,8 +60,6 @@ void FlushDeadWindows()
 {
     if (g_callDepth > 0)
         return;
-    for (Window *w : g_dead)
-        delete w;
     g_dead.clear();
 }
 
@@ -101,7 +101,7 @@ static void DestroyTree(Window *w)
     }
     w->children.clear();
     RemoveHandle(w->handle);
-    g_dead.push_back(w);
+    g_dead.emplace_back(w);
 }
 
 } // namespace w32
