@@ -1,12 +1,15 @@
 // rsfc: compiles the resource script "main.rsf" of the current folder into "vorlane.prf".
 #include "resource/rc.h"
+#include "system/version.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-int main(int argc, char **)
+int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return PrintVersion("rsfc");
     // The run takes no arguments: one given is a question, and nothing is written.
     if (argc > 1) {
         std::fprintf(stderr, "usage: rsfc\n\n"

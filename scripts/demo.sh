@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo, once the build is done (./run.sh builds first):
 #   scripts/demo.sh [MODEL.asc] [OPTIONS]   spinview on the bundled torus, or on the model
-#                                          given, with spinview's options (/vSVGA, /z300 ...)
+#                                          given (a path, or a sample model's name), with
+#                                          spinview's options (/vSVGA, /z300 ...)
 #   scripts/demo.sh spinwin       the Windows front end: in a window with a display, else
 #                                 headless through a short script, writing its last frame
 # With a display and a terminal it runs as a person uses it: the credit, a key to go on, the
@@ -42,22 +43,24 @@ if [ "${1:-}" = spinwin ]; then
   exit 0
 fi
 
-# An argument naming a file is the model, the others are options.
+# An argument naming a file (as given, or among the sample models of the data directory) is
+# the model, the others are options.
 model=$assets/torus.asc
 options=()
 for arg in "$@"; do
   if [ -f "$arg" ]; then
     model=$(cd "$(dirname "$arg")" && pwd)/$(basename "$arg")
+  elif [ "${arg#/}" = "$arg" ] && [ -f "$assets/$arg" ]; then
+    model=$assets/$arg
   elif [ "${arg#/}" != "$arg" ] && [ "${arg#/*/}" = "$arg" ]; then
     options+=("$arg")
   else
-    echo "demo: no model file $arg" >&2
+    echo "demo: no model file $arg (here or in $assets)" >&2
     exit 1
   fi
 done
 
-# Run from the data directory, where SHADE.TBL and texture.pcx lie. The model goes by a
-# relative name: spinview reads every argument that starts with '/' as an option.
+# Run from the data directory, where SHADE.TBL and texture.pcx lie.
 cd "$assets"
 model=$(realpath -s --relative-to=. "$model")
 spinview=$build/apps/spinview/spinview

@@ -3,12 +3,15 @@
 #include "spinview.h"
 
 #include "system/input.h"
+#include "system/version.h"
 
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return PrintVersion("spinview");
     // What the argument store cannot hold is refused, not cut.
     size_t total = 0;
     for (int i = 1; i < argc; ++i) {

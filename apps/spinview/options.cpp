@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 int32_t ZoomFactor = 200;
 double ObjectDistance = 500.0;
@@ -37,6 +38,16 @@ bool SameIgnoringCase(const char *a, const char *b)
     return *a == *b;
 }
 
+// On this system '/' also starts an absolute path: an argument that names an existing file,
+// or holds a second '/', is a file name, not an option.
+bool IsOption(const char *arg)
+{
+    if (arg[0] != '/' || std::strchr(arg + 1, '/'))
+        return false;
+    struct stat info;
+    return stat(arg, &info) != 0 || S_ISDIR(info.st_mode);
+}
+
 } // namespace
 
 void ProcessArgs()
@@ -44,7 +55,9 @@ void ProcessArgs()
     char arg[INPUT::ARG_BUFFER_SIZE];
     for (int i = 0; i < INPUT::GetNumArgs(); ++i) {
         INPUT::GetArg(i, arg);
-        if (arg[0] == '/') {
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            HelpRequested = 1;
+        } else if (IsOption(arg)) {
             ProcessParameters(arg + 1);
         } else {
             std::snprintf(ObjectFileName, sizeof ObjectFileName, "%s", arg);

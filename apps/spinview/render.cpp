@@ -3,6 +3,7 @@
 #include "spinview.h"
 
 #include "engine/engine.h"
+#include "engine/modelcheck.h"
 #include "grafix/grafix.h"
 #include "graphics/image.h"
 #include "graphics/palette.h"
@@ -27,6 +28,12 @@ int getch()
     return pc::Getch();
 }
 
+int Triangles(const G3DENGINE &engine)
+{
+    G3DWORLD *world = engine.world;
+    return world && world->GetNumObjects() > 0 ? world->GetObjectList()[0]->GetNumMeshes() : 0;
+}
+
 } // namespace
 
 int RunRenderPhase()
@@ -37,9 +44,17 @@ int RunRenderPhase()
     Grafix.fillColor = 1;
     G3DENGINE engine;
 
-    if (!engine.CreateDatabase(ObjectFileName, 0.0, 0.0, ObjectDistance)) {
+    // A file without triangles would open an empty screen: it is refused like one that
+    // cannot be opened, and either way a line on stderr says why.
+    if (!engine.CreateDatabase(ObjectFileName, 0.0, 0.0, ObjectDistance) || Triangles(engine) == 0) {
         Grafix.ResetDisplay();
         std::printf("Can not initialize with %s.\n", ObjectFileName);
+        std::fflush(stdout);
+        char reason[256];
+        if (!ObjectFileName[0])
+            std::fprintf(stderr, "spinview: no model file was named\n");
+        else if (!CheckModelFile(ObjectFileName, reason, sizeof reason))
+            std::fprintf(stderr, "spinview: %s: %s\n", ObjectFileName, reason);
         delete VirtualScreen;
         VirtualScreen = nullptr;
         delete palette;

@@ -62,9 +62,13 @@ public:
     int OnTimer() override;
     // Keeps the window's width a multiple of 4.
     int OnPosChanging(WINPOSITION *position) override;
+    // Dragging with the left button turns the model.
+    int OnMouse(UINT message, uint32_t keys, int x, int y) override;
+    // The mouse wheel moves the camera as Forward and Backward do.
+    int UserProc(HWND window, UINT message, WPARAM first, LPARAM second) override;
 
-    // The virtual screen and the view for a client area of width x height; the camera goes
-    // back to the origin.
+    // The virtual screen and the view for a view of width x height (the client window below
+    // the toolbar); the camera goes back to the origin.
     void CreateView(int width, int height);
     // Loads the model file name (relative to the current directory): on success it shows,
     // standing still, on the next tick; otherwise the "Can not load" box. 1 when loaded.
@@ -72,6 +76,8 @@ public:
 
     // The filter entries of the Open command's dialog: ASC files, all files.
     static void SetUpOpenDialog(GUIFILEDIALOG *dialog);
+    // Ctrl+O for Open and Alt+F4 for Exit; the caller destroys the table.
+    static HACCEL CreateAccelerators();
 
     GUITOOLBAR *GetToolBar() const { return toolBar; }
     VSCREEN *GetVirtualScreen() const { return virtualScreen; }
@@ -84,6 +90,10 @@ private:
     void OpenModel();
     // Shows the last frame drawn.
     void ShowFrame();
+    // The empty view before the first model: the background and how to open one.
+    void ShowEmptyView();
+    // Check marks on the current shading and surface items of the menus.
+    void CheckMethods();
 
     GUIMENU *menu;
     GUITOOLBAR *toolBar;
@@ -95,6 +105,9 @@ private:
     int32_t objectDistance = 500;
     int32_t zoomFactor = 200;
     ROTATIONSPEED rotationSpeed{0.0, 0.0, 0.0};
+    int32_t shadeMethod = 2, surfaceMethod = 2; // as the engine starts
+    // Where the left button was pressed or last moved to while it is held, for the drag.
+    int32_t dragging = 0, dragX = 0, dragY = 0;
     // 1 until the toolbar's window is made and the window registry takes the object.
     int32_t toolBarOwned = 1;
 };

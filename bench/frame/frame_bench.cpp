@@ -161,6 +161,7 @@ int main(int argc, char **argv)
     // The emulated PC without a window, and without the frame limit of scripted runs.
     setenv("PC_VIDEO", "headless", 1);
     setenv("PC_MAX_FRAMES", "0", 1);
+    setenv("PC_PACE", "off", 1); // unpaced frames, whatever the caller set
     for (const Size &size : SIZES)
         for (const char *model : MODELS) {
             for (int surface = 0; surface < 3; surface++)

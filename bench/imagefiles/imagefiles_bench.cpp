@@ -1,12 +1,13 @@
 // Decode and encode throughput in pixels per second of the BMP, PCX and GIF tools and the
 // FLIC player, each beside its peers on the same bytes: giflib (GIF), stb_image (BMP, GIF;
-// it also expands indices to colours) and libavcodec's FLIC decoder, with a memcpy of the
-// picture as the floor.
+// it also expands indices to colours) and libavcodec's BMP, PCX and FLIC decoders, with a
+// memcpy of the picture as the floor.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,11 +89,48 @@ template <class T> const Bytes &Encoded()
     return bytes;
 }
 
+// A stream over bytes in memory whose reads are one memcpy each, the way the peers get their
+// input (glibc's fmemopen costs several copies of the picture on its own).
+struct MemoryFile {
+    const Bytes *bytes;
+    size_t at = 0;
+
+    static ssize_t Read(void *cookie, char *dst, size_t n)
+    {
+        auto *m = static_cast<MemoryFile *>(cookie);
+        size_t take = std::min(n, m->bytes->size() - m->at);
+        std::memcpy(dst, m->bytes->data() + m->at, take);
+        m->at += take;
+        return static_cast<ssize_t>(take);
+    }
+    static int Seek(void *cookie, off64_t *offset, int whence)
+    {
+        auto *m = static_cast<MemoryFile *>(cookie);
+        off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(m->at)
+                                                                   : static_cast<off64_t>(m->bytes->size());
+        off64_t to = base + *offset;
+        if (to < 0 || to > static_cast<off64_t>(m->bytes->size()))
+            return -1;
+        m->at = static_cast<size_t>(to);
+        *offset = to;
+        return 0;
+    }
+    static int Close(void *cookie)
+    {
+        delete static_cast<MemoryFile *>(cookie);
+        return 0;
+    }
+    static FILE *Open(const Bytes &bytes)
+    {
+        return fopencookie(new MemoryFile{&bytes}, "rb", {Read, nullptr, Seek, Close});
+    }
+};
+
 template <class T> void OursDecode(benchmark::State &state)
 {
     const Bytes &bytes = Encoded<T>();
     for (auto _ : state) {
-        FILE *fp = fmemopen(const_cast<unsigned char *>(bytes.data()), bytes.size(), "rb");
+        FILE *fp = MemoryFile::Open(bytes);
         IMAGE image;
         RGBPALETTE palette;
         if (!T(fp).LoadImage(&image, &palette))
@@ -245,6 +283,9 @@ void OursFlic(benchmark::State &state, const char *name)
 }
 BENCHMARK_CAPTURE(OursFlic, fli, "pillow/a.fli")->Name("FLI/decode/ours");
 BENCHMARK_CAPTURE(OursFlic, flc, "pillow/2422.flc")->Name("FLC/decode/ours");
+// Small two-frame files, where the per-frame work around the decoders counts.
+BENCHMARK_CAPTURE(OursFlic, apwcol, "animator-pro/APWCOL.CEL")->Name("CEL-APWCOL/decode/ours");
+BENCHMARK_CAPTURE(OursFlic, cliptext, "animator-pro/CLIPTEXT.CEL")->Name("CEL-CLIPTEXT/decode/ours");
 
 #if HAVE_LIBAV
 void LibavFlic(benchmark::State &state, const char *name)
@@ -284,6 +325,46 @@ void LibavFlic(benchmark::State &state, const char *name)
 }
 BENCHMARK_CAPTURE(LibavFlic, fli, "pillow/a.fli")->Name("FLI/decode/libavcodec");
 BENCHMARK_CAPTURE(LibavFlic, flc, "pillow/2422.flc")->Name("FLC/decode/libavcodec");
+BENCHMARK_CAPTURE(LibavFlic, apwcol, "animator-pro/APWCOL.CEL")->Name("CEL-APWCOL/decode/libavcodec");
+BENCHMARK_CAPTURE(LibavFlic, cliptext, "animator-pro/CLIPTEXT.CEL")->Name("CEL-CLIPTEXT/decode/libavcodec");
+
+// One still picture, the file's bytes handed over whole as libavcodec's image readers take them.
+template <class T> void LibavImage(benchmark::State &state, AVCodecID id)
+{
+    const Bytes &bytes = Encoded<T>();
+    const AVCodec *codec = avcodec_find_decoder(id);
+    AVCodecContext *context = codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVPacket *packet = av_packet_alloc();
+    if (!context || avcodec_open2(context, codec, nullptr) < 0 ||
+        av_new_packet(packet, static_cast<int>(bytes.size())) < 0) {
+        state.SkipWithError("no decoder");
+    } else {
+        std::memcpy(packet->data, bytes.data(), bytes.size());
+        AVFrame *frame = av_frame_alloc();
+        for (auto _ : state) {
+            if (avcodec_send_packet(context, packet) < 0 || avcodec_receive_frame(context, frame) < 0) {
+                state.SkipWithError("decode failed");
+                break;
+            }
+            benchmark::DoNotOptimize(frame->data[0]);
+            av_frame_unref(frame);
+        }
+        av_frame_free(&frame);
+    }
+    state.SetItemsProcessed(state.iterations() * WIDTH * HEIGHT);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+}
+void LibavBmp(benchmark::State &state)
+{
+    LibavImage<BMPFILETOOL>(state, AV_CODEC_ID_BMP);
+}
+void LibavPcx(benchmark::State &state)
+{
+    LibavImage<PCXFILETOOL>(state, AV_CODEC_ID_PCX);
+}
+BENCHMARK(LibavBmp)->Name("BMP/decode/libavcodec");
+BENCHMARK(LibavPcx)->Name("PCX/decode/libavcodec");
 #endif
 
 } // namespace

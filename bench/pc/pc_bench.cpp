@@ -81,6 +81,7 @@ int main(int argc, char **argv)
     // No window and no frame limit: FrameEnd ends millions of frames.
     setenv("PC_VIDEO", "headless", 0);
     setenv("PC_MAX_FRAMES", "0", 1);
+    setenv("PC_PACE", "off", 1); // unpaced frames, whatever the caller set
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -191,4 +191,9 @@ public:
     // Sets the display, shows the main frame, runs the message loop until the quit message,
     // then resets the display and empties the registry.
     void Run(int mode, GUIFRAME *mainWindow);
+    // Key combinations that Run turns into commands of the main frame (none by default).
+    void SetAccelerators(HACCEL table) { accelerators = table; }
+
+private:
+    HACCEL accelerators = nullptr;
 };

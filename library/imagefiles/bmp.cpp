@@ -124,6 +124,23 @@ int BMPFILETOOL::ReadPalette(RGBPALETTE *palette)
     return 1;
 }
 
+namespace
+{
+
+// Exchanges two rows of n bytes, a piece at a time through a buffer that stays in the cache.
+void SwapRows(unsigned char *a, unsigned char *b, int n)
+{
+    unsigned char piece[512];
+    for (int at = 0; at < n; at += static_cast<int>(sizeof piece)) {
+        const size_t k = std::min<size_t>(sizeof piece, static_cast<size_t>(n - at));
+        std::memcpy(piece, a + at, k);
+        std::memcpy(a + at, b + at, k);
+        std::memcpy(b + at, piece, k);
+    }
+}
+
+} // namespace
+
 int BMPFILETOOL::ReadImage(IMAGE *image)
 {
     if (!reader || !image)
@@ -134,8 +151,8 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
     const uint32_t compression = Info32(16);
     if (bits != 1 && bits != 4 && bits != 8)
         return Refuse("%d-bit BMP: only 1, 4 and 8 bits per pixel are read", bits);
-    if (!(compression == BI_RGB || (compression == BI_RLE8 && bits == 8) ||
-          (compression == BI_RLE4 && bits == 4)))
+    if (!(compression == COMPRESSION_RGB || (compression == COMPRESSION_RLE8 && bits == 8) ||
+          (compression == COMPRESSION_RLE4 && bits == 4)))
         return compression == 3 ? Refuse("BMP with bit-field colour masks at %d bits per pixel", bits)
                : compression <= 2
                    ? Refuse("%d-bit run-length coding in a %d-bit BMP", compression == 1 ? 8 : 4, bits)
@@ -143,7 +160,7 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
     // A negative height stores the rows top-down; run-length coded rows cannot be.
     const int width = Width();
     const bool topDown = Height() < 0 && Height() != INT32_MIN;
-    if (topDown && compression != BI_RGB)
+    if (topDown && compression != COMPRESSION_RGB)
         return Refuse("run-length coded BMP with top-down rows");
     const int height = topDown ? -Height() : Height();
     if (!CreatePicture(image, width, height))
@@ -156,12 +173,29 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
         reader->Seek(header.pixelOffset);
     else
         reader->Seek(tableEnd);
-    if (compression != BI_RGB)
+    if (compression != COMPRESSION_RGB)
         return ReadImageRLE(image, bits);
+    int i = 0;
+    const int64_t step = height > 1 ? image->SetOffset(0, topDown ? 1 : height - 2) -
+                                          image->SetOffset(0, topDown ? 0 : height - 1)
+                                    : 0;
+    if (bits == 8 && rowLength == width && (step == width || step == -width)) {
+        // Rows without padding, one after the other in memory: the whole rows the file holds
+        // are read in one block straight into place, and put in the file's order when memory
+        // holds them the other way round. A cut row after them fails below, as it would alone.
+        const int whole = static_cast<int>(std::min<int64_t>(height, reader->Remaining() / rowLength));
+        const int lastRow = topDown ? whole - 1 : height - whole; // the last file row's place
+        unsigned char *block = step > 0 ? image->SetOffset(0, topDown ? 0 : height - 1) : image->SetOffset(0, lastRow);
+        if (whole > 0 && !reader->Read(block, static_cast<int64_t>(whole) * rowLength))
+            return 0;
+        if (step < 0)
+            for (int a = 0, b = whole - 1; a < b; a++, b--)
+                SwapRows(block + static_cast<int64_t>(a) * width, block + static_cast<int64_t>(b) * width, width);
+        i = whole;
+    }
     rowBuffer = new (std::nothrow) unsigned char[static_cast<size_t>(rowLength)];
     if (!rowBuffer)
         return 0;
-    int i = 0;
     for (; i < height; i++) {
         int row = topDown ? i : height - 1 - i;
         int ok = bits == 8   ? ReadRow256(image, row)
@@ -253,9 +287,13 @@ int BMPFILETOOL::ReadRow16(IMAGE *image, int row)
 
 int BMPFILETOOL::ReadRow256(IMAGE *image, int row)
 {
-    if (!ReadFileRow())
-        return 0;
-    std::memcpy(image->SetOffset(0, row), rowBuffer, static_cast<size_t>(image->GetWidth()));
+    // Straight from the reader's buffer into the row; a row the file cuts short (padding
+    // included) fails, and the caller clears it.
+    const int width = image->GetWidth();
+    if (!reader || reader->Remaining() < rowLength)
+        return reader && reader->Read(rowBuffer, rowLength);
+    reader->Read(image->SetOffset(0, row), width);
+    reader->Skip(rowLength - width);
     return 1;
 }
 

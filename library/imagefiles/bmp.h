@@ -43,9 +43,9 @@ public:
     static constexpr int CORE_SIZE = 12;
     static constexpr int PIXEL_OFFSET = FILE_HEADER_SIZE + INFO_SIZE + 256 * 4;
     // Compression values.
-    static constexpr uint32_t BI_RGB = 0;
-    static constexpr uint32_t BI_RLE8 = 1;
-    static constexpr uint32_t BI_RLE4 = 2;
+    static constexpr uint32_t COMPRESSION_RGB = 0;
+    static constexpr uint32_t COMPRESSION_RLE8 = 1;
+    static constexpr uint32_t COMPRESSION_RLE4 = 2;
 
 private:
     struct FileHeader {

@@ -59,6 +59,62 @@ private:
     int overrun = 0;
 };
 
+// Runs of a byte-run or line-delta packet: mostly a few bytes, where a call of memset or
+// memcpy costs more than the bytes. Short runs are written with two fixed-size moves that
+// overlap inside the run, so no byte outside it is touched.
+template <int N> inline void Move(unsigned char *dst, const unsigned char *src)
+{
+    std::memcpy(dst, src, N);
+}
+
+inline void CopyRun(unsigned char *dst, const unsigned char *src, int count)
+{
+    if (count > 32) {
+        std::memcpy(dst, src, static_cast<size_t>(count));
+    } else if (count >= 16) {
+        Move<16>(dst, src);
+        Move<16>(dst + count - 16, src + count - 16);
+    } else if (count >= 8) {
+        Move<8>(dst, src);
+        Move<8>(dst + count - 8, src + count - 8);
+    } else if (count >= 4) {
+        Move<4>(dst, src);
+        Move<4>(dst + count - 4, src + count - 4);
+    } else if (count >= 2) {
+        Move<2>(dst, src);
+        Move<2>(dst + count - 2, src + count - 2);
+    } else if (count == 1) {
+        *dst = *src;
+    }
+}
+
+inline void FillRun(unsigned char *dst, int value, int count)
+{
+    if (count > 32) {
+        std::memset(dst, value, static_cast<size_t>(count));
+        return;
+    }
+    // Every piece comes from the pattern's start, so the moves read what was just built
+    // there (a read across its halves would wait for both stores).
+    unsigned char pattern[16];
+    std::memset(pattern, value, sizeof pattern);
+    if (count >= 16) {
+        Move<16>(dst, pattern);
+        Move<16>(dst + count - 16, pattern);
+    } else if (count >= 8) {
+        Move<8>(dst, pattern);
+        Move<8>(dst + count - 8, pattern);
+    } else if (count >= 4) {
+        Move<4>(dst, pattern);
+        Move<4>(dst + count - 4, pattern);
+    } else if (count >= 2) {
+        Move<2>(dst, pattern);
+        Move<2>(dst + count - 2, pattern);
+    } else if (count == 1) {
+        *dst = static_cast<unsigned char>(value);
+    }
+}
+
 } // namespace
 
 FLICFILE::FLICFILE() : palette(new (std::nothrow) RGBPALETTE) {}
@@ -352,13 +408,13 @@ int FLICFILE::DoBRun(IMAGE *target, FLICCHUNK *chunk)
                 const int value = in.Get8();
                 if (x + count > width)
                     return 0;
-                std::memset(row + x, value, static_cast<size_t>(count));
+                FillRun(row + x, value, count);
                 x += count;
             } else {
                 const unsigned char *src = in.Take(-count);
                 if (!src || x - count > width)
                     return 0;
-                std::memcpy(row + x, src, static_cast<size_t>(-count));
+                CopyRun(row + x, src, -count);
                 x -= count;
             }
         }
@@ -392,13 +448,13 @@ int FLICFILE::DoLine(IMAGE *target, FLICCHUNK *chunk)
                 const unsigned char *src = in.Take(count);
                 if (!src || x + count > width)
                     return 0;
-                std::memcpy(row + x, src, static_cast<size_t>(count));
+                CopyRun(row + x, src, count);
                 x += count;
             } else {
                 const int value = in.Get8();
                 if (x - count > width)
                     return 0;
-                std::memset(row + x, value, static_cast<size_t>(-count));
+                FillRun(row + x, value, -count);
                 x -= count;
             }
         }

@@ -68,6 +68,20 @@ int FILEREADER::Read(void *dst, int64_t count)
 {
     auto *out = static_cast<unsigned char *>(dst);
     while (count > 0) {
+        if (index == length && count >= BUFFER_SIZE && count <= size - (bufferStart + length)) {
+            // A block at least as long as the buffer goes straight to its place, not through
+            // the buffer: the bytes are copied once. The stream stands at bufferStart + length.
+            bufferStart += length;
+            length = index = 0;
+            if (FileSys.Read(fp, out, static_cast<int>(std::min<int64_t>(count, INT32_MAX & ~0xFFFF)))) {
+                const int64_t n = std::min<int64_t>(count, INT32_MAX & ~0xFFFF);
+                bufferStart += n;
+                out += n;
+                count -= n;
+                continue;
+            }
+            size = bufferStart; // the device failed: treat the file as ending here
+        }
         if (index == length && !Refill()) {
             std::memset(out, 0, static_cast<size_t>(count));
             return 0;

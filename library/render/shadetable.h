@@ -37,15 +37,18 @@ public:
         const int64_t rows = int64_t{numDarkLevels} + 1 + numLightLevels;
         return rows < 1 ? 0 : rows > 256 ? 256 : static_cast<int>(rows);
     }
-    // The row of a flat lighting value (8.8): row (intensity >> 8) & 0xFF, held to the last
-    // level; null without a table.
+    // The row of a flat lighting value (8.8) in a table of levels rows (at least 1): row
+    // (intensity >> 8) & 0xFF, held to the last one.
+    static int FlatLevel(int intensity, int levels)
+    {
+        const int row = (intensity >> 8) & 0xFF;
+        return row < levels ? row : levels - 1;
+    }
+    // That row of this table; null without a table.
     const unsigned char *GetFlatRow(int intensity) const
     {
         const int levels = GetNumLevels();
-        if (!levels)
-            return nullptr;
-        const int row = (intensity >> 8) & 0xFF;
-        return table + (row < levels ? row : levels - 1) * 256;
+        return levels ? table + FlatLevel(intensity, levels) * 256 : nullptr;
     }
 
     // The file's identification field and where its table starts.

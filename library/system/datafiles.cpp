@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 #ifndef GFX_DATA_DIR
 #define GFX_DATA_DIR ""
@@ -27,11 +31,32 @@ bool Join(char *path, int size, const char *dir, size_t dirLength, const char *n
     return n >= 0 && n < size;
 }
 
+// share/spin3d beside the bin folder of the running program, when that holds the data: an
+// installed tree finds its data wherever it was put. Empty otherwise.
+std::string InstalledDataDirectory()
+{
+#if defined(__linux__)
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return {};
+    std::string dir(exe, static_cast<size_t>(n));
+    size_t slash = dir.find_last_of('/');
+    if (slash == std::string::npos)
+        return {};
+    dir = dir.substr(0, slash) + "/../share/spin3d";
+    return Readable((dir + "/SHADE.TBL").c_str()) ? dir : std::string();
+#else
+    return {};
+#endif
+}
+
 } // namespace
 
 const char *GetDataDirectory()
 {
-    return GFX_DATA_DIR;
+    static const std::string installed = InstalledDataDirectory();
+    return installed.empty() ? GFX_DATA_DIR : installed.c_str();
 }
 
 int FindDataFile(const char *name, const char *besideFile, char *path, int size)

@@ -7,8 +7,9 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <deque>
-#include <memory>
+#include <iterator>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -124,52 +125,53 @@ Bios &TheBios()
     return *bios;
 }
 
-// Raw mode for the terminal on standard input while a read waits. Ctrl+C still ends the
-// program, and puts the terminal back as it goes.
+// Raw mode (no echo, no line editing) for the terminal on standard input, from the first
+// console read to the end of the program, so keys typed between two reads are not echoed
+// over the program's output. The terminal is put back at exit and on the signals that end
+// the program from the terminal (Ctrl+C, Ctrl+\, a hang-up), which then end it as before.
+std::mutex terminalMutex;
+bool terminalRaw = false, terminalTried = false;
 termios savedTerminal;
-struct sigaction savedInterrupt, savedTerminate;
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction savedActions[std::size(ENDING_SIGNALS)];
+
+void RestoreTerminal()
+{
+    if (!terminalRaw)
+        return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    terminalRaw = false;
+}
 
 void RestoreAndRaise(int signal)
 {
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-    sigaction(SIGINT, &savedInterrupt, nullptr);
-    sigaction(SIGTERM, &savedTerminate, nullptr);
+    RestoreTerminal();
+    for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i)
+        sigaction(ENDING_SIGNALS[i], &savedActions[i], nullptr);
     raise(signal);
 }
 
-class RawTerminal
+void MakeTerminalRaw()
 {
-public:
-    RawTerminal()
-    {
-        if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
-            return;
-        termios raw = savedTerminal;
-        raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-        if (!active_)
-            return;
-        struct sigaction restore = {};
-        restore.sa_handler = RestoreAndRaise;
-        sigaction(SIGINT, &restore, &savedInterrupt);
-        sigaction(SIGTERM, &restore, &savedTerminate);
-    }
-    ~RawTerminal()
-    {
-        if (!active_)
-            return;
-        tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-        sigaction(SIGINT, &savedInterrupt, nullptr);
-        sigaction(SIGTERM, &savedTerminate, nullptr);
-    }
-    RawTerminal(const RawTerminal &) = delete;
-    RawTerminal &operator=(const RawTerminal &) = delete;
-
-private:
-    bool active_ = false;
-};
+    std::lock_guard lock(terminalMutex);
+    if (terminalTried)
+        return;
+    terminalTried = true;
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &savedTerminal) != 0)
+        return;
+    termios raw = savedTerminal;
+    raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0)
+        return;
+    terminalRaw = true;
+    std::atexit(RestoreTerminal);
+    struct sigaction restore = {};
+    restore.sa_handler = RestoreAndRaise;
+    for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i)
+        sigaction(ENDING_SIGNALS[i], &restore, &savedActions[i]);
+}
 
 // Standard input after waiting up to ms: 1 readable, 0 not yet, -1 at its end.
 int InputState(int ms)
@@ -218,7 +220,6 @@ int Getch()
 {
     detail::EnsureBooted();
     detail::Bios &b = detail::TheBios();
-    std::unique_ptr<detail::RawTerminal> raw;
     for (;;) {
         {
             std::lock_guard lock(b.mutex);
@@ -229,8 +230,7 @@ int Getch()
                 return -1;
         }
         detail::OfferPicture();
-        if (!raw)
-            raw = std::make_unique<detail::RawTerminal>();
+        detail::MakeTerminalRaw();
         int state = detail::InputState(20);
         if (state == 0)
             continue;
@@ -254,7 +254,7 @@ int Kbhit()
         if (b.pendingScan >= 0 || !b.keys.empty() || b.inputEnded)
             return 1;
     }
-    detail::RawTerminal raw; // a key typed at the terminal counts before its line is ended
+    detail::MakeTerminalRaw(); // a key typed at the terminal counts before its line is ended
     return detail::InputState(0) != 0;
 }
 

@@ -4,9 +4,11 @@
 #include "platform/dos/machine.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace pc::detail
 {
@@ -48,6 +50,53 @@ int EnvNumber(const char *name, int fallback, int low, int high)
     return int(value);
 }
 
+// PC_PACE: "refresh" (the monitor's 70 Hz), "off", or a number of pictures a second.
+int64_t PaceNs(bool window)
+{
+    std::string text = Env("PC_PACE");
+    if (text.empty())
+        return window ? REFRESH_NS : 0;
+    if (text == "refresh")
+        return REFRESH_NS;
+    if (text == "off")
+        return 0;
+    char *end = nullptr;
+    long rate = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || rate < 1 || rate > 100000) {
+        std::fprintf(stderr, "pc: PC_PACE=%s is neither refresh, off nor a rate from 1 to 100000; %s\n",
+                     text.c_str(), window ? "paced at the refresh" : "unpaced");
+        return window ? REFRESH_NS : 0;
+    }
+    return 1000000000 / rate;
+}
+
+// A finished picture waits for the next refresh period (of the pace) when one was shown in
+// this period already, as on a monitor whose retrace the video card waits for. The periods
+// are those of the status port's retrace, so a program that waits for the retrace itself
+// is not held up a second time.
+void Pace()
+{
+    static std::atomic<int64_t> lastPeriod{-1};
+    const int64_t pace = Config().paceNs;
+    if (pace <= 0)
+        return;
+    using namespace std::chrono;
+    int64_t now = duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+    if (int64_t last = lastPeriod.load(); now / pace == last) {
+        std::this_thread::sleep_until(steady_clock::time_point(nanoseconds((last + 1) * pace)));
+        now = duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    lastPeriod = now / pace;
+}
+
+void StopDisplay()
+{
+    if (Display *d = display.exchange(nullptr)) {
+        d->Stop();
+        delete d;
+    }
+}
+
 void Shutdown()
 {
     {
@@ -55,10 +104,7 @@ void Shutdown()
         if (Video().width > 0)
             CaptureOnLeave();
     }
-    if (Display *d = display.exchange(nullptr)) {
-        d->Stop();
-        delete d;
-    }
+    StopDisplay();
     StopKeyboard();
 }
 
@@ -128,6 +174,7 @@ const Settings &Config()
         s->snapshot = Env("PC_SNAPSHOT");
         std::string clock = Env("PC_CLOCK");
         s->clockStopped = clock == "stopped";
+        s->paceNs = PaceNs(s->sdl);
         if (!clock.empty() && clock != "stopped" && clock != "running")
             std::fprintf(stderr, "pc: PC_CLOCK=%s is neither running nor stopped; the clock runs\n",
                          clock.c_str());
@@ -160,10 +207,14 @@ void OfferPicture()
 void NotifyMode(int width, int height)
 {
     if (width > 0 && Config().sdl && !displayTried.exchange(true)) {
-        std::unique_ptr<Display> opened = OpenSdlDisplay(Config().scale);
+        std::unique_ptr<Display> opened = OpenSdlDisplay(Config().scale, width, height);
         if (!opened)
             std::fprintf(stderr, "pc: no window can be opened; the picture is not shown\n");
         display = opened.release();
+        // The graphics driver, set up by now, registers exit handlers of its own; those run
+        // after this one, so the window is gone before the driver's state is.
+        if (display)
+            std::atexit(StopDisplay);
     }
     if (Display *d = CurrentDisplay()) {
         d->ModeChanged(width, height);
@@ -271,6 +322,7 @@ void FrameDone()
     EnsureBooted();
     if (InInterrupt())
         return;
+    Pace();
     OfferPicture();
     CountFrame();
     frameDoneSinceRetrace = true;

@@ -26,6 +26,9 @@ void ResetDpmi();
 int64_t SelectorLinear(uint16_t selector, uint32_t offset, uint32_t n);
 
 // ---- vga.cpp / vbe.cpp / dac.cpp: the display adapter and the video BIOS
+// The monitor's refresh in the modes the library sets (70 Hz), and its retrace within it.
+constexpr int64_t REFRESH_NS = 1000000000 / 70;
+constexpr int64_t RETRACE_NS = REFRESH_NS / 16;
 struct BiosRegs { // what a video BIOS call sees, whichever mode it was called from
     uint32_t eax, ebx, ecx, edx, edi;
     int64_t buffer; // linear address of ES:DI (real mode) or ES:EDI (protected mode); -1: none
@@ -111,6 +114,7 @@ struct Settings {
     std::string keys;          // the key script
     std::string snapshot;      // PNG file
     bool clockStopped = false; // the C library clock stands still
+    int64_t paceNs = 0;        // shortest time between two pictures shown; 0: unpaced
 };
 const Settings &Config();
 
@@ -124,8 +128,8 @@ public:
     virtual void Show(Picture &&picture) = 0;
     virtual void Stop() = 0;
 };
-// The window back end, or null when no window can be opened.
-std::unique_ptr<Display> OpenSdlDisplay(int scale);
+// The window back end, its window open at the mode's size, or null when none can be opened.
+std::unique_ptr<Display> OpenSdlDisplay(int scale, int width, int height);
 
 // headless/script.cpp: the key script, played by frames
 bool LoadScript(const std::string &text, std::string &error);

@@ -12,9 +12,8 @@ namespace pc::detail
 namespace
 {
 
-// A 70 Hz refresh; bit 3 of the status register is set for the first part of each period.
-constexpr int64_t REFRESH_NS = 1000000000 / 70;
-constexpr int64_t RETRACE_NS = REFRESH_NS / 16;
+// Bit 3 of the status register is set for the first part of each refresh period
+// (REFRESH_NS, RETRACE_NS).
 
 // Bytes of the BIOS data area that the mode set keeps up to date.
 constexpr uint32_t BDA_MODE = 0x449, BDA_COLUMNS = 0x44A;

@@ -304,6 +304,7 @@ LRESULT CALLBACK EditProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK MdiClientProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK TooltipProc(HWND, UINT, WPARAM, LPARAM); // tooltip.cpp
 bool DialogKey(Window *dialog, const MSG &msg);
 
 // Menus
@@ -331,6 +332,7 @@ struct Input {
     int x = 0, y = 0;   // client coordinates of the top-level window
     int vk = 0;
     bool down = false;
+    int wheel = 0; // WM_MOUSEWHEEL: the turn, WHEEL_DELTA per notch
 };
 void PostInput(const Input &in); // GUI thread
 void PostToWindow(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

@@ -36,6 +36,7 @@ void RegisterSystemClasses()
     reg("STATIC", StaticProc, 0, 0, nullptr);
     reg("MDICLIENT", MdiClientProc, 0, 0, (HBRUSH)(ULONG_PTR)(COLOR_APPWORKSPACE + 1));
     reg("#32770", DialogProc, DLGWINDOWEXTRA, CS_SAVEBITS, (HBRUSH)(ULONG_PTR)(COLOR_BTNFACE + 1));
+    reg(TOOLTIPS_CLASSA, TooltipProc, 0, CS_SAVEBITS, nullptr);
 }
 
 namespace

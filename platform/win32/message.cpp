@@ -175,6 +175,18 @@ bool InputToMessage(const Input &in, MSG &m, bool commit)
     POINT screen{in.x, in.y};
     ClientToScreen(top->Handle(), &screen);
     m.pt = screen;
+    if (in.kind == WM_MOUSEWHEEL) {
+        // To the focus window when it lies in this top-level window, as key messages go.
+        if (top->style & WS_DISABLED)
+            return false;
+        Window *focus = Get<Window>((HWND)FocusHandle(), Kind::Window);
+        Window *target = (focus && TopLevelOf(focus) == top) ? focus : top;
+        m.hwnd = target->Handle();
+        m.message = WM_MOUSEWHEEL;
+        m.wParam = MAKEWPARAM(MouseKeys(), (WORD)(short)in.wheel);
+        m.lParam = MAKELPARAM(screen.x, screen.y);
+        return true;
+    }
     bool mouse = in.kind >= WM_MOUSEFIRST && in.kind <= WM_MOUSELAST;
     if (mouse) {
         if (commit)
@@ -879,6 +891,11 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
     case WM_GETMINMAXINFO:
     case WM_SHOWWINDOW:
         return 0;
+    case WM_MOUSEWHEEL:
+        // Unhandled, the turn goes to the parent.
+        if (w->IsChild() && w->parent)
+            return SendMessageA(w->parent->Handle(), WM_MOUSEWHEEL, wp, lp);
+        return 0;
     case WM_SYSKEYDOWN:
         if (wp == VK_F4 && KeyDown(VK_MENU))
             PostMessageA(TopLevelOf(w)->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -895,16 +912,6 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wp, LPARAM
     LRESULT r = proc(hwnd, message, wp, lp);
     g_callDepth--;
     return r;
-}
-
-int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg)
-{
-    // Accelerator tables are not compiled into programs: there is never one to apply.
-    (void)hwnd;
-    (void)msg;
-    if (!table)
-        SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
 }
 
 HACCEL LoadAcceleratorsA(HINSTANCE, LPCSTR)

@@ -492,6 +492,12 @@ UINT GetDoubleClickTime();
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_MOUSELAST 0x0209
+// The wheel's turn goes to the focus window, and up the parent chain from DefWindowProc;
+// HIWORD of wParam is the signed turn in WHEEL_DELTA units per notch, lParam the pointer's
+// screen position.
+#define WM_MOUSEWHEEL 0x020A
+#define WHEEL_DELTA 120
+#define GET_WHEEL_DELTA_WPARAM(wp) ((short)HIWORD(wp))
 #define WM_PARENTNOTIFY 0x0210
 #define WM_MDICREATE 0x0220
 #define WM_MDIDESTROY 0x0221
@@ -538,6 +544,21 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
 BOOL WaitMessage();
 BOOL TranslateMessage(const MSG *msg);
 LRESULT DispatchMessageA(const MSG *msg);
+// Accelerators: fVirt flags, the key (a virtual-key code with FVIRTKEY, else a character)
+// and the command it sends.
+#define FVIRTKEY 0x01
+#define FNOINVERT 0x02
+#define FSHIFT 0x04
+#define FCONTROL 0x08
+#define FALT 0x10
+typedef struct tagACCEL {
+    BYTE fVirt;
+    WORD key;
+    WORD cmd;
+} ACCEL, *LPACCEL;
+HACCEL CreateAcceleratorTableA(LPACCEL keys, int count);
+BOOL DestroyAcceleratorTable(HACCEL table);
+// A key message of the table becomes WM_COMMAND (HIWORD 1) sent to hwnd; nonzero then.
 int TranslateAcceleratorA(HWND hwnd, HACCEL table, LPMSG msg);
 BOOL TranslateMDISysAccel(HWND mdiClient, LPMSG msg);
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg);
@@ -777,6 +798,35 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
 BOOL DrawMenuBar(HWND hwnd);
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
+
+// ---------------------------------------------------------------------------------------------
+// Tooltips (the common controls' TOOLTIPS_CLASSA): a window made with that class, WS_POPUP
+// and TTS_ALWAYSTIP, names the tool under the pointer after a rest of half a second.
+
+#define TOOLTIPS_CLASSA "tooltips_class32"
+#define TTS_ALWAYSTIP 0x01
+#define TTS_NOPREFIX 0x02
+#define TTF_IDISHWND 0x0001
+#define TTF_SUBCLASS 0x0010
+#define TTM_ACTIVATE (WM_USER + 1)
+#define TTM_ADDTOOLA (WM_USER + 4)
+#define TTM_RELAYEVENT (WM_USER + 7)
+#define LPSTR_TEXTCALLBACKA ((LPSTR)-1L)
+#define MA_ACTIVATE 1
+#define MA_NOACTIVATE 3
+typedef struct tagTOOLINFOA {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;       // the window the tool lies in
+    UINT_PTR uId;
+    RECT rect;       // the tool, in hwnd's client coordinates
+    HINSTANCE hinst;
+    LPSTR lpszText;
+    LPARAM lParam;
+    void *lpReserved;
+} TOOLINFOA;
+// Registers the common controls' classes (they are registered already here).
+void InitCommonControls();
 
 // ---------------------------------------------------------------------------------------------
 // Message boxes

@@ -180,6 +180,9 @@ int token::GetToken(char *buf)
             // The comment ends the line, not the token.
             Comment_Killer();
             rmspace();
+            // A token that starts after the comment is on the line where it starts.
+            if (length == 0)
+                tokenLine = line;
             continue;
         }
         buf[length++] = ch;

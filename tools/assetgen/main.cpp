@@ -12,6 +12,7 @@
 #include "graphics/image.h"
 #include "graphics/palette.h"
 #include "render/shadetable.h"
+#include "system/version.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,13 +22,19 @@
 namespace
 {
 
+const char USAGE[] = "usage: assetgen cube|sphere|torus|teapot OUT.asc\n"
+                     "       assetgen shade OUT.TBL DARK LIGHT [FLOOR]\n"
+                     "       assetgen texture OUT.pcx [checker|cushion]\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: assetgen cube|sphere|torus|teapot OUT.asc\n"
-                         "       assetgen shade OUT.TBL DARK LIGHT [FLOOR]\n"
-                         "       assetgen texture OUT.pcx [checker|cushion]\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
+
+const char DESCRIPTION[] = "\nMakes the demo's data files, the same bytes on every run: a sample model,\n"
+                           "the shade table of the grey-scale palette with DARK and LIGHT levels (its\n"
+                           "darkest row at FLOOR % of each colour), or a 256 x 256 texture.\n";
 
 int SaveModel(const std::string &kind, const char *out)
 {
@@ -113,6 +120,10 @@ int SaveTexture(const char *out, const char *kind)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return PrintVersion("assetgen");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return PrintProgramText(USAGE) | PrintProgramText(DESCRIPTION);
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "texture") == 0)
         return SaveTexture(argv[2], argc == 4 ? argv[3] : "checker");
     if (argc == 3 && std::strcmp(argv[1], "shade") != 0)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "system/version.h"
 #include "tool.h"
 
 namespace
@@ -17,8 +18,9 @@ void PrintOverview(FILE *out)
                       "and models.\n\ncommands:\n");
     for (const COMMAND &command : Commands())
         std::fprintf(out, "  %-9s %s\n", command.name, command.summary);
-    std::fprintf(out, "\n\"gfxtool COMMAND --help\" describes one command. Exit status: 0 done, 1 a file\n"
-                      "could not be read or written, 2 the command line was wrong.\n");
+    std::fprintf(out, "\n\"gfxtool COMMAND --help\" describes one command, \"gfxtool --version\" prints the\n"
+                      "version. Exit status: 0 done, 1 a file could not be read or written, 2 the\n"
+                      "command line was wrong.\n");
 }
 
 void PrintCommandHelp(const COMMAND &command, FILE *out)
@@ -33,6 +35,8 @@ int Run(int argc, char **argv)
         return TOOL_USAGE;
     }
     const char *name = argv[1];
+    if (std::strcmp(name, "--version") == 0)
+        return PrintVersion("gfxtool");
     if (std::strcmp(name, "--help") == 0 || std::strcmp(name, "-h") == 0 || std::strcmp(name, "help") == 0) {
         if (argc > 2)
             for (const COMMAND &command : Commands())

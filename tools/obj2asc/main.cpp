@@ -7,6 +7,7 @@
 
 #include "engine/importer.h"
 #include "objreader.h"
+#include "system/version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,11 +20,18 @@
 namespace
 {
 
+const char USAGE[] = "usage: obj2asc [-n NAME] [-s SIZE] [-r] MODEL OUT.asc\n"
+                     "  MODEL: Wavefront OBJ, STL, PLY, glTF or GLB, 3DS, Collada and the other formats\n"
+                     "  the importer reads; every mesh is merged into the one object\n";
+
+const char DESCRIPTION[] = "\nConverts a model into a 3D Studio ASCII file of one object.\n"
+                           "  -n NAME   the object's name (default: the input's name without extension)\n"
+                           "  -s SIZE   centre the model and scale its largest side to SIZE units\n"
+                           "  -r        reverse every face\n";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: obj2asc [-n NAME] [-s SIZE] [-r] MODEL OUT.asc\n"
-                         "  MODEL: Wavefront OBJ, STL, PLY, glTF or GLB, 3DS, Collada and the other formats\n"
-                         "  the importer reads; every mesh is merged into the one object\n");
+    std::fputs(USAGE, stderr);
     return 2;
 }
 
@@ -42,6 +50,10 @@ int main(int argc, char **argv)
     std::string name;
     double size = 0.0;
     bool reverse = false;
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return PrintVersion("obj2asc");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return PrintProgramText(USAGE) | PrintProgramText(DESCRIPTION);
     int i = 1;
     for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
         if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) {

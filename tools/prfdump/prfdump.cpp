@@ -1,6 +1,7 @@
 // prfdump [file]: lists the directory of a resource file ("vorlane.prf" by default), the
 // frames of each shape and the entries of the bound table, through the reading side.
 #include "resource/resource.h"
+#include "system/version.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -42,6 +43,8 @@ static std::string Name(const DirEntry &e)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+        return PrintVersion("prfdump");
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("usage: prfdump [FILE]\n\n"
                     "Lists the directory of a resource file written by rsfc (vorlane.prf when no FILE\n"

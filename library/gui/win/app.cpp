@@ -16,9 +16,12 @@ void GUIAPP::Run(int mode, GUIFRAME *mainWindow)
     Grafix.SetDisplay(mode);
     MSG message;
     if (!mainWindow->IsMDISupported()) {
+        HWND frame = mainWindow->GetHandle();
         mainWindow->ShowWindow(AppShowCommand);
         // A fetch that fails (-1) ends the loop as the quit message does.
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+            if (accelerators && TranslateAcceleratorA(frame, accelerators, &message))
+                continue;
             TranslateMessage(&message);
             DispatchMessageA(&message);
             ClearRemovedList();

@@ -22,6 +22,8 @@ enum SCANCODE : int {
     KEY_F1 = 0x3B,
     KEY_UP = 0x48,
     KEY_PAD_MINUS = 0x4A,
+    KEY_LEFT = 0x4B,
+    KEY_RIGHT = 0x4D,
     KEY_PAD_PLUS = 0x4E,
     KEY_DOWN = 0x50,
 };

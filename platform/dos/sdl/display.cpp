@@ -8,6 +8,8 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <map>
 #include <cstdlib>
 #include <future>
 #include <thread>
@@ -19,6 +21,8 @@ namespace
 {
 
 constexpr Uint32 REFRESH_MS = 16;
+constexpr Uint32 HELD_POLL_MS = 2;
+constexpr Uint32 IDLE_MS = 1000; // no frame ended for this long: the program draws none
 
 // Host keys by the names of the PC keys they stand for.
 struct HostKey {
@@ -102,8 +106,9 @@ std::vector<const Key *> HostKeyTable()
 class SdlDisplay final : public Display
 {
 public:
-    explicit SdlDisplay(int scale) : scale_(scale) {}
+    SdlDisplay(int scale, int width, int height) : scale_(scale), width_(width), height_(height) {}
 
+    // Returns once the window is up (the graphics driver set up) or has failed.
     bool Start()
     {
         std::promise<bool> ready;
@@ -149,10 +154,17 @@ private:
             ready.set_value(false);
             return;
         }
-        ready.set_value(true);
         keys_ = HostKeyTable();
         uint64_t seenMode = 0, seenPicture = 0;
         Picture shown;
+        int startWidth, startHeight;
+        {
+            std::lock_guard lock(mutex_);
+            startWidth = width_, startHeight = height_;
+        }
+        Resize(startWidth, startHeight);
+        Present();
+        ready.set_value(true);
         while (!stop_) {
             Uint32 tick = SDL_GetTicks();
             bool modeChanged = false, newPicture = false;
@@ -174,25 +186,40 @@ private:
                 Resize(width, height);
             if (newPicture)
                 Upload(shown);
-            if (window_) {
-                SDL_RenderClear(renderer_);
-                SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-                SDL_RenderPresent(renderer_);
-            }
+            Present();
             wanted_ = true;
             SDL_Event e;
             Uint32 spent = SDL_GetTicks() - tick;
-            if (SDL_WaitEventTimeout(&e, int(spent < REFRESH_MS ? REFRESH_MS - spent : 1)))
+            // Held-back key releases are due at the program's frame ends: look often.
+            Uint32 wait = held_.empty() ? REFRESH_MS : HELD_POLL_MS;
+            if (SDL_WaitEventTimeout(&e, int(spent < wait ? wait - spent : 1)))
                 do
                     Handle(e);
                 while (SDL_PollEvent(&e));
+            SendDue();
+        }
+        // Whatever is still held back is let go, so no key stays down for good.
+        while (!held_.empty()) {
+            Send(held_.front());
+            held_.pop_front();
         }
         Resize(0, 0);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    void Present()
+    {
+        if (!window_)
+            return;
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
     void Resize(int width, int height)
     {
+        if (window_ && texture_ && width == texWidth_ && height == texHeight_)
+            return;
         if (texture_)
             SDL_DestroyTexture(texture_);
         texture_ = nullptr;
@@ -256,18 +283,59 @@ private:
         SDL_UnlockTexture(texture_);
     }
 
+    // A key's bytes on their way to the keyboard. The program polls its key table once a
+    // frame, so a press is held down until a whole frame has ended after it: its release
+    // waits for the second frame end after the press (the key scripts' one-frame rule).
+    // Bytes keep their order, so whatever follows a held-back release waits behind it.
+    struct Bytes {
+        const Key *key;
+        bool down;
+        int notBefore; // frame count from which the bytes may go
+    };
+
     void Press(const Key &key, bool down)
     {
-        if (down)
-            SendScanCodes({key.make, key.makeLength});
-        else
-            SendScanCodes({key.brk, key.breakLength});
+        Bytes b{&key, down, 0};
+        if (!down) {
+            auto pressed = pressFrame_.find(&key);
+            b.notBefore = pressed == pressFrame_.end() ? 0 : pressed->second + 2;
+        }
+        held_.push_back(b);
+        SendDue();
+    }
+
+    void SendDue()
+    {
+        int frames = Frames();
+        Uint32 now = SDL_GetTicks();
+        if (frames != lastFrames_)
+            lastFrames_ = frames, lastFrameTick_ = now;
+        // A program that ends no frames (waiting for a key, say) has nothing to miss.
+        bool idle = now - lastFrameTick_ >= IDLE_MS;
+        while (!held_.empty() && (idle || Frames() >= held_.front().notBefore)) {
+            Send(held_.front());
+            held_.pop_front();
+        }
+    }
+
+    void Send(const Bytes &b)
+    {
+        if (!b.down) {
+            SendScanCodes({b.key->brk, b.key->breakLength});
+            pressFrame_.erase(b.key);
+            return;
+        }
+        SendScanCodes({b.key->make, b.key->makeLength});
+        // Counted from when the handler has the press.
+        WaitKeyboard();
+        pressFrame_[b.key] = Frames();
     }
 
     void Handle(const SDL_Event &e)
     {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            // Closing the window is the way out: press and release Esc.
+            // Closing the window is the way out: press and release Esc (the release held back
+            // until the program has seen the press).
             const Key *esc = FindKey("ESC");
             Press(*esc, true);
             Press(*esc, false);
@@ -310,13 +378,17 @@ private:
     int texWidth_ = 0, texHeight_ = 0;
     std::vector<const Key *> keys_;
     bool swallowedEnter_ = false;
+    std::deque<Bytes> held_;
+    std::map<const Key *, int> pressFrame_;
+    int lastFrames_ = -1;
+    Uint32 lastFrameTick_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<Display> OpenSdlDisplay(int scale)
+std::unique_ptr<Display> OpenSdlDisplay(int scale, int width, int height)
 {
-    auto display = std::make_unique<SdlDisplay>(scale);
+    auto display = std::make_unique<SdlDisplay>(scale, width, height);
     if (!display->Start())
         return nullptr;
     return display;

@@ -228,7 +228,9 @@ public:
     {
         auto *t = new Top;
         t->hwnd = w->handle;
-        t->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        // A tool window popup (a tooltip) is the server's to place and never takes the keys.
+        bool tip = (w->style & WS_POPUP) && (w->exStyle & WS_EX_TOOLWINDOW);
+        t->window = gtk_window_new(tip ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
         gtk_window_set_title(GTK_WINDOW(t->window), w->text.c_str());
         if ((w->style & WS_CAPTION) != WS_CAPTION)
             gtk_window_set_decorated(GTK_WINDOW(t->window), FALSE);
@@ -241,8 +243,8 @@ public:
         t->area = gtk_drawing_area_new();
         gtk_widget_set_size_request(t->area, 1, 1);
         gtk_widget_set_can_focus(t->area, TRUE);
-        gtk_widget_add_events(t->area,
-                              GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+        gtk_widget_add_events(t->area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                           GDK_SCROLL_MASK);
         gtk_box_pack_start(GTK_BOX(t->box), t->area, TRUE, TRUE, 0);
         gpointer key = (gpointer)t->hwnd;
         g_signal_connect(t->area, "draw", G_CALLBACK(OnDraw), key);
@@ -250,6 +252,7 @@ public:
         g_signal_connect(t->area, "button-press-event", G_CALLBACK(OnButton), key);
         g_signal_connect(t->area, "button-release-event", G_CALLBACK(OnButton), key);
         g_signal_connect(t->area, "motion-notify-event", G_CALLBACK(OnMotion), key);
+        g_signal_connect(t->area, "scroll-event", G_CALLBACK(OnScroll), key);
         g_signal_connect(t->window, "key-press-event", G_CALLBACK(OnKey), key);
         g_signal_connect(t->window, "key-release-event", G_CALLBACK(OnKey), key);
         g_signal_connect(t->window, "delete-event", G_CALLBACK(OnDelete), key);
@@ -293,12 +296,24 @@ public:
             t->shown = false;
         }
         if (t->shown && t->allocW >= 0 && (t->allocW != cw || t->allocH != ch))
-            gtk_window_resize(GTK_WINDOW(t->window), std::max(cw, 1), std::max(ch, 1) + MenuHeight(t));
+            AskSize(t, cw, ch);
         if (w->style & WS_DISABLED)
             gtk_widget_set_sensitive(t->box, FALSE);
         else
             gtk_widget_set_sensitive(t->box, TRUE);
         t->dirty = true;
+    }
+
+    // Asks for the window size that gives a client area of cw x ch.
+    void AskSize(Top *t, int cw, int ch)
+    {
+        int width = std::max(cw, 1), height = std::max(ch, 1) + MenuHeight(t);
+        gtk_window_resize(GTK_WINDOW(t->window), width, height);
+        // GTK asks the server only for a size other than the one it asked for last, but the
+        // window may have been given another since: the size is asked for again, so the
+        // window ends at the size the program draws for.
+        if (GdkWindow *g = gtk_widget_get_window(t->window))
+            gdk_window_resize(g, width, height);
     }
 
     void MenuChanged(Window *w) override
@@ -527,8 +542,14 @@ private:
             RECT m = NonClientMetrics(w);
             SetWindowPos((HWND)h, nullptr, 0, 0, t->allocW + m.left + m.right, t->allocH + m.top + m.bottom,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            if ((w = Get<Window>((HWND)h, Kind::Window)))
-                ResizeSurface(w);
+            if (!(w = Get<Window>((HWND)h, Kind::Window)))
+                continue;
+            ResizeSurface(w);
+            // The program may keep a size of its own (WM_WINDOWPOSCHANGING) that is the one it
+            // had: then nothing changed for it, and the window is asked back to that size.
+            c = ClientRectOf(w);
+            if (t->allocW != c.right - c.left || t->allocH != c.bottom - c.top)
+                AskSize(t, c.right - c.left, c.bottom - c.top);
         }
     }
 
@@ -591,12 +612,26 @@ private:
         return TRUE;
     }
 
+    static gboolean OnScroll(GtkWidget *, GdkEventScroll *e, gpointer key)
+    {
+        if (e->direction != GDK_SCROLL_UP && e->direction != GDK_SCROLL_DOWN)
+            return FALSE;
+        Input in;
+        in.hwnd = (uintptr_t)key;
+        in.kind = WM_MOUSEWHEEL;
+        in.x = (int)e->x;
+        in.y = (int)e->y;
+        in.wheel = e->direction == GDK_SCROLL_UP ? WHEEL_DELTA : -WHEEL_DELTA;
+        PostInput(in);
+        return TRUE;
+    }
+
     static gboolean OnKey(GtkWidget *, GdkEventKey *e, gpointer key)
     {
         int vk = KeyToVk(e->keyval);
         bool down = e->type == GDK_KEY_PRESS;
-        // With Alt held, GTK's menu bar gets the key for its mnemonics.
-        if ((e->state & GDK_MOD1_MASK) && vk != VK_MENU)
+        // With Alt held, GTK's menu bar gets the key for its mnemonics (Alt+F4 is Windows').
+        if ((e->state & GDK_MOD1_MASK) && vk != VK_MENU && vk != VK_F4)
             return FALSE;
         if (e->keyval == GDK_KEY_F10)
             return FALSE;

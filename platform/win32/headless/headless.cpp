@@ -620,6 +620,19 @@ private:
             Mouse(top, WM_MOUSEMOVE, (int)n[0], (int)n[1]);
             return;
         }
+        if (v == "wheel") {
+            if (!Ints(c, 1, 3, n))
+                return;
+            // N notches away from the user (negative: towards), with the pointer at X Y.
+            Input in;
+            in.hwnd = top->handle;
+            in.kind = WM_MOUSEWHEEL;
+            in.x = (int)n[0];
+            in.y = (int)n[1];
+            in.wheel = (int)(n[2] * WHEEL_DELTA);
+            PostInput(in);
+            return;
+        }
         if (v == "drag") {
             if (!Ints(c, 1, 4, n))
                 return;

@@ -81,6 +81,8 @@ TEST(CommandLine, HelpWinsOverEverythingElse)
         {"model.asc", "/h"}, // the file is never opened
         {"/h", "/z300", "/vsvga", "/d0", "no such dir/none.asc"},
         {"/x", "/help"},
+        {"--help"},
+        {"-h", "model.asc"},
     };
     for (const auto &args : lines) {
         Outcome run = Spinview(args);

@@ -72,6 +72,13 @@ TEST(Options, EachOptionAndItsValue)
         {{std::string(200, 'n')}, {200, D, 1, 1, 0, std::string(200, 'n')}},
         {{std::string(INPUT::ARG_BUFFER_SIZE + 10, 'n')},
          {200, D, 1, 1, 0, std::string(INPUT::ARG_BUFFER_SIZE - 1, 'n')}}, // cut to the buffer
+        // An absolute path is a file name: it holds a second '/', or names an existing file.
+        {{"/home/me/cube.asc"}, {200, D, 1, 1, 0, "/home/me/cube.asc"}},
+        {{"/z300", "/no/such/dir/"}, {300, D, 1, 1, 0, "/no/such/dir/"}},
+        {{GFX_BINARY_DIR "/assets/cube.asc", "/d9"}, {200, 9.0, 1, 1, 0, GFX_BINARY_DIR "/assets/cube.asc"}},
+        {{"/tmp"}, {200, D, 1, 1, 0, ""}}, // a folder is no file: the unknown option t
+        {{"--help"}, {200, D, 1, 1, 1, ""}},
+        {{"a.asc", "-h"}, {200, D, 1, 1, 1, "a.asc"}},
     };
     for (const Case &c : cases) {
         std::string line;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -122,6 +123,12 @@ protected:
         return Shell(command + " </dev/null 2>" + Quote((dir_ / "stderr.txt").string()));
     }
     std::string Shot() const { return (dir_ / "shot.png").string(); }
+    std::string Stderr() const { return Slurp(dir_ / "stderr.txt"); }
+    static std::string Slurp(const fs::path &file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 
     fs::path dir_;
 };
@@ -156,21 +163,59 @@ TEST_F(RenderLoop, SpinsTheModelUntilEscAndReportsTheFrameRate)
     EXPECT_GT(sum[0] / count[0], 1.3 * sum[1] / count[1]);
 }
 
-TEST_F(RenderLoop, AModelThatCannotBeOpenedEndsTheProgram)
+TEST_F(RenderLoop, AModelThatCannotBeLoadedEndsTheProgramWithItsReason)
 {
+    auto write = [&](const char *name, const std::string &text) {
+        std::ofstream((dir_ / name).string(), std::ios::binary) << text;
+        return (dir_ / name).string();
+    };
+    const std::string header = "Named object: \"x\"\nTri-mesh, Vertices: 3     Faces: 1\nVertex list:\n"
+                               "Vertex 0:  X:0 Y:0 Z:0\nVertex 1:  X:1 Y:0 Z:0\nVertex 2:  X:0 Y:1 Z:0\n";
+    const std::string empty = write("empty.asc", ""), obj = write("points.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n"),
+                      noFaces = write("nofaces.asc", header),
+                      badCorner = write("corner.asc", header + "Face list:\nFace 0:    A:0 B:1 C:7\n"),
+                      folder = dir_.string() + "/";
     const struct {
         std::vector<std::string> args;
-        std::string message;
+        // The file as printed; the line on stderr after it, or its start where the words are
+        // another reader's (ending without a new line).
+        std::string name, reason;
     } cases[] = {
-        {{"nosuch.asc"}, "Can not initialize with nosuch.asc.\n"},
-        {{"/z300"}, "Can not initialize with .\n"}, // options but no file name
+        {{"nosuch.asc"}, "nosuch.asc", "spinview: nosuch.asc: No such file or directory\n"},
+        {{"/z300"}, "", "spinview: no model file was named\n"}, // options but no file name
+        {{folder}, folder, "spinview: " + folder + ": is a directory\n"},
+        {{empty}, empty, "spinview: " + empty + ": holds no triangles: no 3D Studio ASCII object in it (no \"Vertices:\")\n"},
+        {{"texture.pcx"}, "texture.pcx", "spinview: texture.pcx: "}, // no model format
+        {{obj}, obj, "spinview: " + obj + ": "},                     // points only
+        {{noFaces}, noFaces, "spinview: " + noFaces + ": holds no triangles: no \"Face list:\" after line 2\n"},
+        {{badCorner}, badCorner, "spinview: " + badCorner + ": holds no triangles: line 8: face 0 names point 7 of 3 points\n"},
     };
     for (const auto &c : cases) {
         Outcome run = Spinview("SPACE ESC", c.args);
-        EXPECT_EQ(run.out, CREDIT + c.message);
+        EXPECT_EQ(run.out, CREDIT + "Can not initialize with " + c.name + ".\n");
         EXPECT_EQ(run.status, 255);
+        std::string err = Stderr();
+        if (c.reason.back() == '\n')
+            EXPECT_EQ(err, c.reason);
+        else
+            EXPECT_TRUE(err.rfind(c.reason, 0) == 0 && err.size() > c.reason.size() + 1 &&
+                        err.find('\n') == err.size() - 1)
+                << err;
         EXPECT_FALSE(fs::exists(Shot())); // the display was never touched
     }
+}
+
+TEST_F(RenderLoop, PacedFramesArePictureForPictureTheUnpacedOnes)
+{
+    const std::string keys = "SPACE ~2 X*2 Y*3 ~5 F ~3 W ~3 ESC";
+    Outcome unpaced = Spinview(keys, {"torus.asc"}, "PC_PACE=off");
+    ASSERT_EQ(unpaced.status, 0);
+    std::string first = Slurp(Shot());
+    fs::remove(Shot());
+    Outcome paced = Spinview(keys, {"torus.asc"}, "PC_PACE=refresh");
+    ASSERT_EQ(paced.status, 0);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(Slurp(Shot()), first);
 }
 
 TEST_F(RenderLoop, AtDistanceZeroNothingShowsUntilTheCameraBacksOff)

@@ -13,6 +13,104 @@
 
 #include <string>
 
+namespace
+{
+
+// The items of the Shade and Mesh menus that carry a check mark.
+std::string Checked(HMENU bar)
+{
+    std::string marked;
+    for (UINT item : {301u, 302u, 303u, 401u, 402u, 403u})
+        if (GetMenuState(bar, item, MF_BYCOMMAND) & MF_CHECKED)
+            marked += std::to_string(item) + " ";
+    return marked;
+}
+
+} // namespace
+
+TEST(FrameWindow, TitleNamesTheModelAndTheMenusCheckTheCurrentMethods)
+{
+    INPUT::InitApp();
+    Grafix.SetDisplay(3);
+    auto *frame = new MAINFRAME;
+    ASSERT_EQ(frame->Create("3D Demo for Windows", CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr), 1);
+    HWND window = frame->GetHandle();
+    HMENU bar = GetMenu(window);
+    EXPECT_EQ(Checked(bar), "301 401 ") << "Gouraud shading and texture mapping to begin with";
+    const struct {
+        uint32_t command;
+        const char *checked;
+    } steps[] = {{302, "302 401 "}, {403, "302 403 "}, {303, "303 403 "}, {402, "303 402 "},
+                 {201, "303 402 "}, {301, "301 402 "}, {401, "301 401 "}};
+    for (const auto &step : steps) {
+        frame->OnCommand(step.command);
+        EXPECT_EQ(Checked(bar), step.checked) << step.command;
+    }
+
+    char text[128];
+    EXPECT_EQ(frame->LoadModel(GFX_BINARY_DIR "/assets/cube.asc"), 1);
+    GetWindowTextA(window, text, sizeof text);
+    EXPECT_STREQ(text, GFX_BINARY_DIR "/assets/cube.asc - 3D Demo for Windows");
+
+    DestroyWindow(window);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+    DeInitWinHashTable();
+    Grafix.DeInit();
+}
+
+namespace
+{
+
+// Lets ms of the headless clock pass and handles what comes, timers included.
+void Pass(DWORD ms)
+{
+    Sleep(ms);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
+} // namespace
+
+TEST(FrameWindow, ATooltipNamesTheButtonThePointerRestsOn)
+{
+    INPUT::InitApp();
+    Grafix.SetDisplay(3);
+    auto *frame = new MAINFRAME;
+    ASSERT_EQ(frame->Create("3D Demo for Windows", CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr), 1);
+    frame->ShowWindow(SW_SHOW);
+    HWND tip = FindWindowA(TOOLTIPS_CLASSA, nullptr), bar = frame->GUIWINDOW::GetToolBar();
+    ASSERT_NE(tip, nullptr);
+    auto shows = [&] {
+        char text[64] = "";
+        GetWindowTextA(tip, text, sizeof text);
+        return IsWindowVisible(tip) ? std::string(text) : std::string();
+    };
+    // The toolbar's own mouse messages, as the pointer brings them.
+    SendMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM(19, 15));
+    Pass(100);
+    EXPECT_EQ(shows(), "") << "not before the pointer has rested";
+    Pass(500);
+    EXPECT_EQ(shows(), "Forward");
+    SendMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM(390, 15));
+    EXPECT_EQ(shows(), "") << "another button: the tip goes";
+    Pass(600);
+    EXPECT_EQ(shows(), "Faster about Z");
+    SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(390, 15));
+    EXPECT_EQ(shows(), "") << "a click puts it away";
+    SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(390, 15));
+    SendMessageA(bar, WM_MOUSEMOVE, 0, MAKELPARAM(60, 15)); // between two buttons
+    Pass(600);
+    EXPECT_EQ(shows(), "");
+
+    DestroyWindow(frame->GetHandle());
+    Pass(0);
+    DeInitWinHashTable();
+    Grafix.DeInit();
+}
+
 TEST(FrameWindow, IsMadeWithItsMenuToolbarAndADeviceContextOfItsOwn)
 {
     INPUT::InitApp();
@@ -60,8 +158,9 @@ TEST(FrameWindow, IsMadeWithItsMenuToolbarAndADeviceContextOfItsOwn)
     frame->ShowWindow(SW_SHOW);
     RECT area;
     GetClientRect(window, &area);
+    // The view is the client window below the toolbar.
     EXPECT_EQ(frame->GetVirtualScreen()->GetWidth(), area.right) << "the size message builds the view";
-    EXPECT_EQ(frame->GetVirtualScreen()->GetHeight(), area.bottom);
+    EXPECT_EQ(frame->GetVirtualScreen()->GetHeight(), area.bottom - BAR_HEIGHT);
     HDC own = GetDC(frame->GetClient());
     EXPECT_EQ(frame->GetVirtualScreen()->GetDisplay(), reinterpret_cast<DISPLAY>(own));
     ReleaseDC(frame->GetClient(), own);

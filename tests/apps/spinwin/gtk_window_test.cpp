@@ -131,7 +131,7 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
     EXPECT_EQ(before.At(cx + 6, cy + 3), 0xC0C0C0u);
     EXPECT_EQ(before.At(cx + 7, cy + 3), 0x000000u) << "button frame";
     EXPECT_EQ(before.At(cx + 7, cy + 4), 0xFFFFFFu) << "raised button";
-    EXPECT_EQ(before.At(cx + 100, cy + 100), 0xFFFFFFu) << "no model yet";
+    EXPECT_EQ(before.At(cx + 100, cy + 100), 0x808080u) << "the empty view";
 
     // File/Open by its mnemonics, the model's path typed into the chooser. GTK takes the
     // keys in the order they come, so the location entry that Ctrl+L opens gets the path.
@@ -182,6 +182,7 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
     bool loaded = xserver::WaitUntil([&] { return modelPixels(screenshot()) > 3000; }, xserver::PATIENCE,
                                      std::chrono::milliseconds(100));
     EXPECT_TRUE(loaded) << Slurp(work / "app.err");
+    EXPECT_EQ(shown("torus.asc - 3D Demo for Windows"), id) << "the title names the model";
 
     // Faster about X and about Y from the toolbar: the model turns from frame to frame.
     sh("xdotool mousemove " + std::to_string(cx + 265) + " " + std::to_string(cy + 15) + " click 1");
@@ -200,8 +201,23 @@ TEST(GtkWindow, ModelOpenedTurnedAndClosedThroughMenuFileChooserAndToolbar)
     EXPECT_EQ(waitpid(app.pid, &status, WNOHANG), 0) << "the program ended at a cancelled question";
     EXPECT_TRUE(turns(screenshot())) << "the timer did not restart";
 
-    // Asked again and answered OK: the program ends.
-    EXPECT_TRUE(menu("e")) << "no menu";
+    // A width the view is not drawn for goes back to a multiple of 4 (the frame's 8 pixels
+    // included).
+    auto width = [&] {
+        std::string geometry = sh("xdotool getwindowgeometry " + id);
+        size_t at = geometry.find("Geometry: ");
+        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + 10);
+    };
+    for (int asked : {601, 603, 602}) {
+        sh("xdotool windowsize " + id + " " + std::to_string(asked) + " 400");
+        EXPECT_TRUE(xserver::WaitUntil([&] { return width() == 604; })) << asked << " stays " << width();
+    }
+
+    // The close box (the window manager's request), answered OK: the program ends.
+    if (fs::exists(GFX_BINARY_DIR "/tests/support/wm_close"))
+        sh(Quote(GFX_BINARY_DIR "/tests/support/wm_close") + " " + Quote("torus.asc - 3D Demo for Windows"));
+    else
+        EXPECT_TRUE(menu("e")) << "no menu";
     question = shown("Exit");
     EXPECT_FALSE(question.empty()) << "no question";
     sh("xdotool windowfocus --sync " + question + " key Return");

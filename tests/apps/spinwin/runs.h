@@ -114,18 +114,21 @@ inline std::vector<int> ReferenceFrame(const VIEW &v, const std::string &model =
     return indices;
 }
 
-// The snapshot's client window (below the toolbar) shows the top of the frame drawn for the
-// whole client area of the frame window.
+// The snapshot's client window (below the toolbar) shows the frame the engine draws for a
+// screen of its own size: width x (height - BAR_HEIGHT), v giving the frame window's client
+// area.
 inline ::testing::AssertionResult ShowsFrame(const std::string &snapshot, const VIEW &v)
 {
     PICTURE shot = ReadPng(snapshot);
     if (shot.width != v.width || shot.height != v.height)
         return ::testing::AssertionFailure() << snapshot << " is " << shot.width << " x " << shot.height
                                              << ", not " << v.width << " x " << v.height;
-    std::vector<int> frame = ReferenceFrame(v);
-    if (frame.size() != size_t(v.width) * v.height)
+    VIEW below = v;
+    below.height = v.height - BAR_HEIGHT;
+    std::vector<int> frame = ReferenceFrame(below);
+    if (frame.size() != size_t(below.width) * below.height)
         return ::testing::AssertionFailure() << "gfxtool drew no frame";
-    std::vector<int> shown = GreyIndices(shot, BAR_HEIGHT, v.height - BAR_HEIGHT);
+    std::vector<int> shown = GreyIndices(shot, BAR_HEIGHT, below.height);
     size_t differ = 0, first = 0, drawn = 0;
     for (size_t i = 0; i < shown.size(); i++) {
         drawn += frame[i] != 128;

@@ -15,11 +15,12 @@ TEST(SamePicture, SpinwinShowsTheFrameSpinviewShows)
                     Quote(viewer) + " " + Quote(GFX_BINARY_DIR "/apps/spinview/spinview") +
                     " torus.asc </dev/null >/dev/null"),
               0);
-    // spinwin: a client area of spinview's 320 x 200 (the window's frame, caption and menu bar
-    // around it), solid surfaces, and 1 + 2 + 7 x 3 = 24 degrees about X from the toolbar.
+    // spinwin: a view of spinview's 320 x 200 below the toolbar (the window's frame, caption,
+    // menu bar and toolbar around it), solid surfaces, and 1 + 2 + 7 x 3 = 24 degrees about X
+    // from the toolbar.
     std::string window = work / "spinwin.png";
     RUN run =
-        RunSpinwin(work, "resize 328 244; menu File/Open; file models/torus.asc; menu Mesh/Solid; "
+        RunSpinwin(work, "resize 328 274; menu File/Open; file models/torus.asc; menu Mesh/Solid; "
                          "click 265 15; ticks 1; click 265 15; ticks 1; click 265 15; ticks 7; snapshot " +
                              window + "; menu File/Exit; answer OK");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -28,11 +29,8 @@ TEST(SamePicture, SpinwinShowsTheFrameSpinviewShows)
     ASSERT_EQ(dos.width, 320);
     ASSERT_EQ(dos.height, 200);
     ASSERT_EQ(win.width, 320);
-    ASSERT_EQ(win.height, 200);
-    // The toolbar covers the top 30 rows of spinwin's client area; its client window shows the
-    // frame from its top.
-    std::vector<int> shown = GreyIndices(win, BAR_HEIGHT, 200 - BAR_HEIGHT),
-                     drawn = GreyIndices(dos, 0, 200 - BAR_HEIGHT);
+    ASSERT_EQ(win.height, 200 + BAR_HEIGHT);
+    std::vector<int> shown = GreyIndices(win, BAR_HEIGHT, 200), drawn = GreyIndices(dos, 0, 200);
     ASSERT_EQ(shown.size(), drawn.size());
     size_t differ = 0, first = 0, model = 0;
     for (size_t i = 0; i < shown.size(); i++) {

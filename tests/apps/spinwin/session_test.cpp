@@ -72,37 +72,64 @@ TEST(Session, EveryMenuCommandAndToolbarButtonChangesTheNextFrame)
             << steps[i].commands;
 }
 
-TEST(Session, CancelledOpenAndCancelledExitPauseAndRestartTheTimer)
+TEST(Session, ACancelledOrFailedOpenLeavesTheModelTurningAndACancelledExitRestartsTheTimer)
 {
     WORKDIR work;
-    std::string a = work / "a.png", b = work / "b.png", c = work / "c.png", d = work / "d.png";
+    std::ofstream(work / "models/empty.asc") << "";
+    std::string a = work / "a.png", b = work / "b.png", c = work / "c.png", d = work / "d.png",
+                e = work / "e.png", f = work / "f.png";
     VIEW v;
-    v.ax = 4;
     std::string script = "menu File/Open; file models/torus.asc; " + Button(8) + "; ticks 4; snapshot " + a +
-                         // The dialog stops the timer, and cancelling it leaves the picture standing.
+                         // The dialog stops the timer; cancelled, the model turns on.
                          "; menu File/Open; cancel; ticks 5; snapshot " + b +
-                         // A cancelled close restarts it.
-                         "; close; answer Cancel; ticks 2; snapshot " + c +
-                         "; menu File/Exit; answer Cancel; ticks 1; snapshot " + d + "; close; answer OK";
+                         // A file without triangles is refused; the model turns on.
+                         "; menu File/Open; file empty.asc; answer OK; ticks 2; snapshot " + c +
+                         // A cancelled close restarts the timer.
+                         "; close; answer Cancel; ticks 2; snapshot " + d +
+                         "; menu File/Exit; answer Cancel; ticks 1; snapshot " + e +
+                         // The toolbar still answers.
+                         "; " + Button(9) + "; " + Button(9) + "; ticks 3; resize 648 512; snapshot " + f +
+                         "; close; answer OK";
     RUN run = RunSpinwin(work, script);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(ShowsFrame(a, v));
-    EXPECT_TRUE(ShowsFrame(b, v));
-    v.ax = 6;
-    EXPECT_TRUE(ShowsFrame(c, v));
-    v.ax = 7;
-    EXPECT_TRUE(ShowsFrame(d, v));
+    for (auto [shot, ax] : {std::pair{a, 4}, {b, 9}, {c, 11}, {d, 13}, {e, 14}, {f, 11}}) {
+        v.ax = ax;
+        EXPECT_TRUE(ShowsFrame(shot, v)) << ax;
+    }
     size_t cancel = run.err.find("win32: open dialog: cancelled");
+    size_t refused = run.err.find("win32: message box \"Error\": Can not load empty.asc -> OK");
     size_t first = run.err.find("win32: message box \"Exit\": Exit 3D Demo? -> Cancel");
     size_t last = run.err.rfind("win32: message box \"Exit\": Exit 3D Demo? -> OK");
-    EXPECT_TRUE(cancel != std::string::npos && first != std::string::npos && last != std::string::npos &&
-                cancel < first && first < last)
+    EXPECT_TRUE(cancel != std::string::npos && refused != std::string::npos && first != std::string::npos &&
+                last != std::string::npos && cancel < refused && refused < first && first < last)
         << run.err;
 }
 
-// Before a model is loaded nothing is drawn, whatever happens to the window; a model file
-// that cannot be read is reported and changes nothing.
-TEST(Session, NothingIsDrawnWithoutAModelAndAnUnreadableModelIsReported)
+// Ctrl+O opens, Alt+F4 closes; dragging with the left button turns the model and the wheel
+// moves the camera.
+TEST(Session, KeysAndTheMouseAsOnWindows)
+{
+    WORKDIR work;
+    std::string a = work / "a.png", b = work / "b.png", c = work / "c.png";
+    // The drag goes 40 pixels right and 20 down: 20 degrees about Y, 10 about X.
+    std::string script = "key ctrl+O; file models/torus.asc; ticks 2; snapshot " + a +
+                         "; drag 100 100 140 120; ticks 1; snapshot " + b + "; wheel 300 200 3; wheel 10 250 -1; ticks 1; snapshot " + c +
+                         "; key alt+F4; answer OK";
+    RUN run = RunSpinwin(work, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    VIEW v;
+    EXPECT_TRUE(ShowsFrame(a, v));
+    v.ax = 10, v.ay = 20;
+    EXPECT_TRUE(ShowsFrame(b, v));
+    v.camera = 20;
+    EXPECT_TRUE(ShowsFrame(c, v));
+    EXPECT_NE(run.err.find("win32: message box \"Exit\": Exit 3D Demo? -> OK"), std::string::npos) << run.err;
+}
+
+// Before a model is loaded the view shows the empty background and how to open one,
+// whatever happens to the window; a model file that cannot be read is reported and changes
+// nothing.
+TEST(Session, TheEmptyViewAsksForAModelAndAnUnreadableModelIsReported)
 {
     WORKDIR work;
     // A file its reader may not open: the run goes as an ordinary user when the tests run as
@@ -130,13 +157,21 @@ TEST(Session, NothingIsDrawnWithoutAModelAndAnUnreadableModelIsReported)
     for (const std::string &shot : {blank, failed}) {
         PICTURE picture = ReadPng(shot);
         ASSERT_EQ(picture.width, 412) << shot;
-        size_t white = 0;
+        // The palette's index 128 all over, but for the hint "File > Open..." in white in
+        // the middle.
+        size_t background = 0, white = 0, whiteInMiddle = 0;
         for (int y = BAR_HEIGHT; y < picture.height; y++)
             for (int x = 0; x < picture.width; x++) {
                 const unsigned char *p = picture.At(x, y);
-                white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+                background += p[0] == 128 && p[1] == 128 && p[2] == 128;
+                bool isWhite = p[0] == 255 && p[1] == 255 && p[2] == 255;
+                white += isWhite;
+                whiteInMiddle += isWhite && std::abs(x - picture.width / 2) < 60 &&
+                                 std::abs(y - (BAR_HEIGHT + picture.height) / 2) < 10;
             }
-        EXPECT_EQ(white, size_t(picture.width) * (picture.height - BAR_HEIGHT)) << shot << " shows a frame";
+        EXPECT_EQ(background + white, size_t(picture.width) * (picture.height - BAR_HEIGHT)) << shot;
+        EXPECT_GT(white, 50u) << shot << " has no hint";
+        EXPECT_EQ(whiteInMiddle, white) << shot << ": the hint is not in the middle";
     }
 }
 

@@ -225,6 +225,46 @@ TEST_F(Flic, DecodesPictureChunks)
     EXPECT_EQ(frame(), Bytes(15, 0));
 }
 
+TEST_F(Flic, RunsOfEveryLengthWriteTheirBytesAndNoMore)
+{
+    // Over a picture of 0xEE: row n - 1 has a run of n bytes of n, then n literal bytes, the
+    // rest of the row left as it was; the same by line delta one row further right.
+    const int width = 100, height = 40;
+    Bytes brun, lc{0, 0, static_cast<unsigned char>(height), 0};
+    Bytes expectedBRun(width * height, 0xEE), expectedLC;
+    for (int n = 1; n <= height; n++) {
+        const int row = (n - 1) * width;
+        brun.insert(brun.end(), {2, static_cast<unsigned char>(n), static_cast<unsigned char>(n),
+                                 static_cast<unsigned char>(-n)});
+        lc.insert(lc.end(), {2, 1, static_cast<unsigned char>(-n), static_cast<unsigned char>(n), 0,
+                             static_cast<unsigned char>(n)});
+        for (int k = 0; k < n; k++) {
+            brun.push_back(static_cast<unsigned char>(100 + k));
+            lc.push_back(static_cast<unsigned char>(150 + k));
+            expectedBRun[row + k] = static_cast<unsigned char>(n);
+            expectedBRun[row + n + k] = static_cast<unsigned char>(100 + k);
+        }
+    }
+    expectedLC = expectedBRun;
+    for (int n = 1; n <= height; n++)
+        for (int k = 0; k < n; k++) {
+            expectedLC[(n - 1) * width + 1 + k] = static_cast<unsigned char>(n);
+            expectedLC[(n - 1) * width + 1 + n + k] = static_cast<unsigned char>(150 + k);
+        }
+    Bytes file = FlicBuilder(0xAF12, width, height)
+                     .Frame({{FLI_COPY, Bytes(width * height, 0xEE)}})
+                     .Frame({{FLI_BRUN, brun}})
+                     .Frame({{FLI_LC, lc}})
+                     .Build();
+    FLICFILE flic;
+    ASSERT_EQ(LoadBytes(flic, file), 1);
+    ASSERT_EQ(flic.PlayFrame(1), 1);
+    ASSERT_EQ(flic.PlayFrame(1), 1);
+    EXPECT_EQ(Pixels(*flic.GetImage()), expectedBRun);
+    ASSERT_EQ(flic.PlayFrame(1), 1);
+    EXPECT_EQ(Pixels(*flic.GetImage()), expectedLC);
+}
+
 TEST_F(Flic, ChunksThatOverrunOrLeaveThePictureFailTheFrame)
 {
     struct Case {
