@@ -35,6 +35,17 @@ std::deque<uint32_t> g_freeSlots;
 struct TEARDOWN {
     ~TEARDOWN()
     {
+        // Device contexts first, the usual way: the objects deleted while still selected
+        // into one go with it.
+        std::vector<DC *> contexts;
+        {
+            std::lock_guard<std::mutex> lock(g_tableLock);
+            for (Slot &s : g_slots)
+                if (s.obj && s.kind == Kind::DC)
+                    contexts.push_back(static_cast<DC *>(s.obj));
+        }
+        for (DC *dc : contexts)
+            FreeDC(dc);
         std::lock_guard<std::mutex> lock(g_tableLock);
         for (Slot &s : g_slots) {
             delete s.obj;
