@@ -2,6 +2,7 @@
 // The row loops of depthspans.h, written once and compiled in each instruction-set build's
 // file. Everything here has internal linkage, so the builds never meet.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "render/depthspans.h"
@@ -11,104 +12,138 @@ namespace
 
 inline int32_t Held(int32_t value, int32_t low, int32_t high)
 {
-    return value < low ? low : value > high ? high : value;
+    return std::min(std::max(value, low), high);
 }
 
-// a + b with the wrap of 32-bit registers.
-inline int32_t Step(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
+// value x 65536 within the 32-bit range, as a selection the compiler can keep in vectors.
 inline int32_t FixedOf(double value)
 {
-    // Within the 16.16 range the texture and the clamps allow.
-    return value >= 2147483647.0 / 65536.0 ? INT32_MAX
-           : value <= -2147483647.0 / 65536.0 ? -INT32_MAX
-                                              : static_cast<int32_t>(value * 65536.0);
+    const double fixed = value * 65536.0;
+    return static_cast<int32_t>(std::min(std::max(fixed, -2147483647.0), 2147483647.0));
+}
+
+// start and step of a value over n pixels, held within low .. high at both ends, so that
+// every value between the ends is inside as well and the pixel loop need not look.
+inline void HoldRun(int32_t &start, int32_t &step, int32_t n, int32_t low, int32_t high)
+{
+    const int64_t end = int64_t(start) + int64_t(step) * (n - 1);
+    if (start >= low && start <= high && end >= low && end <= high)
+        return;
+    const int32_t first = Held(start, low, high);
+    const int32_t last = end < low ? low : end > high ? high : static_cast<int32_t>(end);
+    start = first;
+    // Truncated, so the last pixel stays between the held ends.
+    step = n > 1 ? static_cast<int32_t>((int64_t(last) - first) / (n - 1)) : 0;
 }
 
 template <FillMethod F>
-__attribute__((always_inline)) inline unsigned char DepthPixel(const DepthSources &s, int32_t colour, int32_t i,
-                                                               int32_t u, int32_t v)
+__attribute__((always_inline)) inline unsigned char DepthPixel(const unsigned char *texels,
+                                                               const unsigned char *table,
+                                                               const unsigned char *shadeRow, uint32_t colour,
+                                                               uint32_t i, uint32_t u, uint32_t v)
 {
     uint32_t texel = 0;
-    if constexpr (Textured(F)) {
-        const uint32_t row = static_cast<uint32_t>(Held(v, 0, s.vMax)) >> 16;
-        texel = s.texels[row * 256 + ((static_cast<uint32_t>(u) >> 16) & 0xFF)];
-    }
-    const uint32_t level = Shaded(F) ? (static_cast<uint32_t>(Held(i, 0, s.iMax)) >> 24) * 256 : 0;
+    if constexpr (Textured(F))
+        texel = texels[((v >> 8) & 0xFFFFFF00u) | ((u >> 16) & 0xFFu)];
+    const uint32_t level = Shaded(F) ? (i >> 24) << 8 : 0;
     if constexpr (F == FillMethod::Flat)
         return static_cast<unsigned char>(colour);
     else if constexpr (F == FillMethod::Gouraud)
-        return s.table[level + static_cast<uint32_t>(colour)];
+        return table[level + colour];
     else if constexpr (F == FillMethod::Texture)
         return static_cast<unsigned char>(texel);
     else if constexpr (F == FillMethod::TextureFlat)
-        return s.shadeRow[texel];
+        return shadeRow[texel];
     else
-        return s.table[level + texel];
+        return table[level + texel];
 }
 
-// n pixels from k on, every value stepped by addition. The depth test selects rather than
-// branches: which face is nearer follows no pattern the processor could guess, and the
-// loop stays open to the compiler's vectors.
+// n pixels from dst on, every value stepped by addition (in unsigned arithmetic, which
+// wraps like the registers). The depth test selects rather than branches: which face is
+// nearer follows no pattern the processor could guess, and the loop stays open to the
+// compiler's vectors.
 template <FillMethod F, bool Tested>
-__attribute__((always_inline)) inline void DepthRun(const DepthRow &r, const DepthSources &s, int32_t k, int32_t n,
-                                                    int32_t &w, int32_t &i, int32_t &u, int32_t uStep, int32_t &v,
-                                                    int32_t vStep)
+__attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict dst, uint32_t *__restrict depth,
+                                                    int32_t n, const DepthSources &s, uint32_t colour,
+                                                    uint32_t &w, uint32_t wStep, uint32_t &i, uint32_t iStep,
+                                                    uint32_t &u, uint32_t uStep, uint32_t &v, uint32_t vStep)
 {
-    unsigned char *__restrict dst = r.dst + k;
-    uint32_t *__restrict depth = Tested ? r.depth + k : nullptr;
-    const int32_t wStep = r.wStep, iStep = r.iStep, colour = r.colour;
-    int32_t wj = w, ij = i, uj = u, vj = v;
+    const unsigned char *texels = s.texels, *table = s.table, *shadeRow = s.shadeRow;
+    uint32_t wj = w, ij = i, uj = u, vj = v;
     for (int32_t j = 0; j < n; j++) {
-        const unsigned char pixel = DepthPixel<F>(s, colour, ij, uj, vj);
+        const unsigned char pixel = DepthPixel<F>(texels, table, shadeRow, colour, ij, uj, vj);
         if constexpr (Tested) {
             const int32_t old = static_cast<int32_t>(depth[j]);
-            const bool nearer = wj > old;
-            depth[j] = static_cast<uint32_t>(nearer ? wj : old);
+            const bool nearer = static_cast<int32_t>(wj) > old;
+            depth[j] = nearer ? wj : static_cast<uint32_t>(old);
             dst[j] = nearer ? pixel : dst[j];
         } else {
             dst[j] = pixel;
         }
-        wj = Step(wj, wStep);
-        if constexpr (Shaded(F))
-            ij = Step(ij, iStep);
-        if constexpr (Textured(F)) {
-            uj = Step(uj, uStep);
-            vj = Step(vj, vStep);
-        }
+        wj += wStep;
+        ij += iStep;
+        uj += uStep;
+        vj += vStep;
     }
     w = wj, i = ij, u = uj, v = vj;
 }
 
 template <FillMethod F, bool Tested, bool Perspective> void DepthRowLoop(const DepthRow &r, const DepthSources &s)
 {
-    int32_t w = r.w, i = r.i, u = r.u, v = r.v;
+    const int32_t n = r.count;
+    int32_t i = r.i, iStep = r.iStep;
+    if constexpr (Shaded(F))
+        HoldRun(i, iStep, n, 0, s.iMax);
+    uint32_t w = static_cast<uint32_t>(r.w), li = static_cast<uint32_t>(i);
+    const uint32_t colour = static_cast<uint32_t>(r.colour);
     if constexpr (!Perspective || !Textured(F)) {
-        DepthRun<F, Tested>(r, s, 0, r.count, w, i, u, r.uStep, v, r.vStep);
+        int32_t v = r.v, vStep = r.vStep;
+        if constexpr (Textured(F))
+            HoldRun(v, vStep, n, 0, s.vMax);
+        uint32_t u = static_cast<uint32_t>(r.u), lv = static_cast<uint32_t>(v);
+        DepthRun<F, Tested>(r.dst, r.depth, n, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                            static_cast<uint32_t>(iStep), u, static_cast<uint32_t>(r.uStep), lv,
+                            static_cast<uint32_t>(vStep));
     } else {
-        // u and v exactly at every run's ends, linear between them.
-        u = FixedOf(r.uq / r.q);
-        v = FixedOf(r.vq / r.q);
-        int32_t k = 0;
-        for (; k + PERSPECTIVE_RUN <= r.count; k += PERSPECTIVE_RUN) {
-            const double end = k + PERSPECTIVE_RUN, q = 1.0 / (r.q + end * r.qStep);
-            const int32_t uEnd = FixedOf((r.uq + end * r.uqStep) * q), vEnd = FixedOf((r.vq + end * r.vqStep) * q);
-            // The run's length is a power of two: the steps by shifts.
-            const int32_t uStep = static_cast<int32_t>((int64_t(uEnd) - u) >> PERSPECTIVE_SHIFT),
-                          vStep = static_cast<int32_t>((int64_t(vEnd) - v) >> PERSPECTIVE_SHIFT);
-            DepthRun<F, Tested>(r, s, k, PERSPECTIVE_RUN, w, i, u, uStep, v, vStep);
-            u = uEnd;
-            v = vEnd;
-        }
-        if (k < r.count) {
-            const int32_t n = r.count - k;
-            const double end = r.count, q = 1.0 / (r.q + end * r.qStep);
-            const int32_t uEnd = FixedOf((r.uq + end * r.uqStep) * q), vEnd = FixedOf((r.vq + end * r.vqStep) * q);
-            DepthRun<F, Tested>(r, s, k, n, w, i, u, static_cast<int32_t>((int64_t(uEnd) - u) / n), v,
-                                static_cast<int32_t>((int64_t(vEnd) - v) / n));
+        // u and v exactly at every run's ends, linear between them; v held inside the
+        // texture at the ends, and so between them. The ends of a block of runs are worked
+        // out first, so that their divisions need not wait for the pixels.
+        constexpr int32_t BLOCK = 32;
+        int32_t ends[2 * (BLOCK + 1)];
+        ends[0] = FixedOf(r.uq / r.q);
+        ends[1] = Held(FixedOf(r.vq / r.q), 0, s.vMax);
+        for (int32_t k = 0; k < n; k += BLOCK * PERSPECTIVE_RUN) {
+            const int32_t pixels = n - k < BLOCK * PERSPECTIVE_RUN ? n - k : BLOCK * PERSPECTIVE_RUN;
+            const int32_t runs = (pixels + PERSPECTIVE_RUN - 1) / PERSPECTIVE_RUN;
+            for (int32_t j = 1; j <= runs; j++) {
+                const double end = j < runs ? k + j * PERSPECTIVE_RUN : k + pixels;
+                const double q = 1.0 / (r.q + end * r.qStep);
+                ends[2 * j] = FixedOf((r.uq + end * r.uqStep) * q);
+                ends[2 * j + 1] = Held(FixedOf((r.vq + end * r.vqStep) * q), 0, s.vMax);
+            }
+            for (int32_t j = 0; j < runs; j++) {
+                const int32_t u = ends[2 * j], v = ends[2 * j + 1], uEnd = ends[2 * j + 2], vEnd = ends[2 * j + 3];
+                uint32_t lu = static_cast<uint32_t>(u), lv = static_cast<uint32_t>(v);
+                const int32_t at = k + j * PERSPECTIVE_RUN;
+                unsigned char *dst = r.dst + at;
+                uint32_t *depth = Tested ? r.depth + at : nullptr;
+                if (j + 1 < runs || pixels % PERSPECTIVE_RUN == 0) {
+                    // A whole run: the loop of a known length, the steps divided by a
+                    // constant (truncated, so that v stays between the run's held ends).
+                    DepthRun<F, Tested>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep),
+                                        li, static_cast<uint32_t>(iStep), lu,
+                                        static_cast<uint32_t>((int64_t(uEnd) - u) / PERSPECTIVE_RUN), lv,
+                                        static_cast<uint32_t>((int64_t(vEnd) - v) / PERSPECTIVE_RUN));
+                } else {
+                    const int32_t run = pixels % PERSPECTIVE_RUN;
+                    DepthRun<F, Tested>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                                        static_cast<uint32_t>(iStep), lu,
+                                        static_cast<uint32_t>((int64_t(uEnd) - u) / run), lv,
+                                        static_cast<uint32_t>((int64_t(vEnd) - v) / run));
+                }
+            }
+            ends[0] = ends[2 * runs];
+            ends[1] = ends[2 * runs + 1];
         }
     }
 }

@@ -49,32 +49,29 @@ inline int32_t Fixed(int32_t value)
     return static_cast<int32_t>(static_cast<uint32_t>(value) << 16);
 }
 
-// A value of the triangle as a plane over the screen: at (x, y) it is a + dx (x - x0) + dy (y - y0).
+// A value of the triangle as a plane over the screen: a at corner 0, dx and dy per pixel
+// across and down.
 struct Plane {
     double a = 0, dx = 0, dy = 0;
 
-    double At(double x, double y, double x0, double y0) const { return a + dx * (x - x0) + dy * (y - y0); }
+    // At (x0 + ox, y0 + oy).
+    double At(double ox, double oy) const { return a + dx * ox + dy * oy; }
 };
 
 struct Planes {
-    double x0, y0, det;
+    double x0, y0, inverse;
     double ex1, ey1, ex2, ey2; // corners 1 and 2 from corner 0
 
     Planes(const TriVertex v[3])
         : x0(v[0].x), y0(v[0].y), ex1(v[1].x - x0), ey1(v[1].y - y0), ex2(v[2].x - x0), ey2(v[2].y - y0)
     {
-        det = ex1 * ey2 - ex2 * ey1;
+        const double det = ex1 * ey2 - ex2 * ey1;
+        inverse = det != 0 ? 1.0 / det : 0.0;
     }
     // The plane through the corners' values; level when the corners lie on one line.
     Plane Of(double a0, double a1, double a2) const
     {
-        Plane p;
-        p.a = a0;
-        if (det != 0) {
-            p.dx = ((a1 - a0) * ey2 - (a2 - a0) * ey1) / det;
-            p.dy = ((a2 - a0) * ex1 - (a1 - a0) * ex2) / det;
-        }
-        return p;
+        return Plane{a0, ((a1 - a0) * ey2 - (a2 - a0) * ey1) * inverse, ((a2 - a0) * ex1 - (a1 - a0) * ex2) * inverse};
     }
 };
 
@@ -99,6 +96,7 @@ struct Fill {
     Plane w, i, u, v, q, uq, vq;
     unsigned char *row0 = nullptr;
     int rowInc = 0;
+    DepthRow r{};
 
     // Rows y0 .. y1 between edges a and b; with byX the left one is the further left at the
     // first drawn row, otherwise a.
@@ -130,34 +128,38 @@ struct Fill {
         }
     }
 
+    // The values of the row that change from row to row; the steps and the rest are set
+    // once per triangle in r.
     void Row(int32_t y, int32_t x, int32_t count)
     {
-        DepthRow r{};
         r.dst = row0 + std::ptrdiff_t(y) * rowInc + x;
         r.depth = depth ? depth->Row(y) + x : nullptr;
         r.count = count;
-        r.colour = colour;
-        const double x0 = planes.x0, y0 = planes.y0;
-        r.w = ToInt(w.At(x, y, x0, y0));
-        r.wStep = ToInt(w.dx);
-        if (shaded) {
-            r.i = ToInt(i.At(x, y, x0, y0));
-            r.iStep = ToInt(i.dx);
-        }
+        const double ox = x - planes.x0, oy = y - planes.y0;
+        r.w = ToInt(w.At(ox, oy));
+        if (shaded)
+            r.i = ToInt(i.At(ox, oy));
         if (textured && perspective) {
-            r.q = q.At(x, y, x0, y0);
-            r.qStep = q.dx;
-            r.uq = uq.At(x, y, x0, y0);
-            r.uqStep = uq.dx;
-            r.vq = vq.At(x, y, x0, y0);
-            r.vqStep = vq.dx;
+            r.q = q.At(ox, oy);
+            r.uq = uq.At(ox, oy);
+            r.vq = vq.At(ox, oy);
         } else if (textured) {
-            r.u = ToInt(u.At(x, y, x0, y0));
-            r.uStep = ToInt(u.dx);
-            r.v = ToInt(v.At(x, y, x0, y0));
-            r.vStep = ToInt(v.dx);
+            r.u = ToInt(u.At(ox, oy));
+            r.v = ToInt(v.At(ox, oy));
         }
         filler(r, sources);
+    }
+
+    void SetSteps()
+    {
+        r.colour = colour;
+        r.wStep = ToInt(w.dx);
+        r.iStep = ToInt(i.dx);
+        r.uStep = ToInt(u.dx);
+        r.vStep = ToInt(v.dx);
+        r.qStep = q.dx;
+        r.uqStep = uq.dx;
+        r.vqStep = vq.dx;
     }
 };
 
@@ -224,6 +226,8 @@ void DrawDepthTriangle(VSCREEN *screen, const DepthVertex corners[3], unsigned c
         row.u = p.Of(65536.0 * v[0].u, 65536.0 * v[1].u, 65536.0 * v[2].u);
         row.v = p.Of(65536.0 * v[0].v, 65536.0 * v[1].v, 65536.0 * v[2].v);
     }
+
+    row.SetSteps();
 
     auto edge = [&](int s, int e, int32_t divisor) {
         return XEdge{Fixed(v[s].x), DivideTruncated(Fixed(v[e].x - v[s].x), divisor)};

@@ -8,7 +8,7 @@
 #include "render/rasteriser.h"
 
 // The perspective loops work u and v out exactly every this many pixels.
-constexpr int PERSPECTIVE_SHIFT = 3, PERSPECTIVE_RUN = 1 << PERSPECTIVE_SHIFT;
+constexpr int PERSPECTIVE_RUN = 8;
 
 // One row of a triangle: where it goes, how many pixels, and its values at the first pixel
 // with their steps per pixel. Depths (w) are 2^30 / z; intensities the 8.8 level << 16; u
