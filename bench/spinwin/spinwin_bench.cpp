@@ -55,7 +55,8 @@ MAINFRAME *MakeFrame(const std::string &model, const Size &size, int shade, int 
 {
     auto *frame = new MAINFRAME;
     frame->Create("3D Demo for Windows", CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr);
-    RECT r{0, 0, size.width, size.height};
+    // The view is the client area below the toolbar.
+    RECT r{0, 0, size.width, size.height + BAR_HEIGHT};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, TRUE);
     SetWindowPos(frame->GetHandle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER);

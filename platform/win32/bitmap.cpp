@@ -76,6 +76,12 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO *info, UINT usage, void **bit
     DC *dc = hdc ? GetDCObj(hdc) : nullptr;
     if (hdc && !dc)
         return nullptr;
+    // Palette indices name entries of the DC's palette: without a DC there is none (as on
+    // Windows).
+    if (!hdc && usage == DIB_PAL_COLORS) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     auto *b = new Bitmap;
     b->dibSection = true;
     int height;
