@@ -40,4 +40,5 @@ add_subdirectory(tools/prfdump)
 
 add_subdirectory(library)
 add_subdirectory(apps/spinwin)
+add_subdirectory(bench/spinwin)
 add_subdirectory(tests/windows)
