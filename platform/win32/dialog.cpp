@@ -633,8 +633,10 @@ UINT GetDlgItemInt(HWND hdlg, int id, BOOL *translated, BOOL isSigned)
     const char *s = buf;
     while (*s == ' ')
         s++;
+    // As on Windows: a minus sign is taken either way, and the number ends at the first
+    // character that is not a digit.
     bool neg = false;
-    if (isSigned && *s == '-') {
+    if (*s == '-') {
         neg = true;
         s++;
     }
@@ -646,10 +648,6 @@ UINT GetDlgItemInt(HWND hdlg, int id, BOOL *translated, BOOL isSigned)
         if (v > 0xFFFFFFFFull)
             return 0;
     }
-    while (*s == ' ')
-        s++;
-    if (*s)
-        return 0;
     if (isSigned && v > (neg ? 2147483648ull : 2147483647ull))
         return 0;
     if (translated)

@@ -21,7 +21,7 @@ struct Canvas {
         dc = GetDC(w);
     }
     ~Canvas() { ReleaseDC(w, dc); }
-    uint32_t At(int x, int y) const { return win32sub::SurfacePixel(w, x, y); }
+    uint32_t At(int x, int y) const { return ClientPixel(w, x, y); }
 };
 
 // A logical palette whose entry i is (i, 255 - i, i / 2).

@@ -19,7 +19,9 @@ struct Files {
     {
         dir = fs::temp_directory_path() / ("w32mci" + std::to_string(getpid()));
         fs::create_directories(dir);
+#ifndef _WIN32
         setenv("WIN_AUDIO_CAPTURE", (dir / "capture.wav").c_str(), 1);
+#endif
     }
     ~Files() { fs::remove_all(dir); }
     std::string Path(const char *name) const { return (dir / name).string(); }
@@ -182,7 +184,9 @@ TEST(Mci, NotifyReachesTheWindowAndStopAborts)
     ASSERT_EQ(err, 0u);
     MCI_PLAY_PARMS play{(DWORD_PTR)w, 0, 0};
     ASSERT_EQ(mciSendCommandA(id, MCI_PLAY, MCI_NOTIFY, (DWORD_PTR)&play), 0u);
-    RunLoop(); // the script is empty: the run waits for the notification, then ends
+    MSG m; // the loop waits for the notification
+    while (Count(MM_MCINOTIFY, w) == 0 && GetMessageA(&m, nullptr, 0, 0) > 0)
+        DispatchMessageA(&m);
     ASSERT_EQ(Count(MM_MCINOTIFY, w), 1);
     for (const Logged &l : Log())
         if (l.msg == MM_MCINOTIFY) {
@@ -212,16 +216,20 @@ TEST(Mci, BadRequestsGiveErrorCodes)
         MCIERROR error;
     } files[] = {{"missing.wav", MCIERR_FILE_NOT_FOUND},
                  {"garbage.wav", MCIERR_INVALID_FILE},
+#ifndef _WIN32 // Wine reads a MIDI file's tracks only when it plays
                  {"short.mid", MCIERR_INVALID_FILE},
+#endif
                  {"notes.txt", MCIERR_EXTENSION_NOT_FOUND}};
     for (auto &k : files) {
         MCIERROR err;
         OpenElement(f.Path(k.file), &err);
         EXPECT_EQ(err, k.error) << k.file;
     }
+#ifndef _WIN32 // the subset knows no other devices; Wine tries to load a driver
     MCI_OPEN_PARMSA cd{0, 0, "cdaudio", nullptr, nullptr};
     EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE, (DWORD_PTR)&cd),
               (MCIERROR)MCIERR_INVALID_DEVICE_NAME);
+#endif
     EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE, 0), (MCIERROR)MCIERR_NULL_PARAMETER_BLOCK);
     MCI_OPEN_PARMSA wave{0, 0, "WaveAudio", nullptr, nullptr};
     ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE, (DWORD_PTR)&wave), 0u);
@@ -234,7 +242,9 @@ TEST(Mci, BadRequestsGiveErrorCodes)
     MCIDEVICEID id = OpenElement(f.Path("square.wav"), &err);
     play.dwFrom = 5000;
     EXPECT_EQ(mciSendCommandA(id, MCI_PLAY, MCI_FROM, (DWORD_PTR)&play), (MCIERROR)MCIERR_OUTOFRANGE);
+#ifndef _WIN32 // Wine reads the missing block
     EXPECT_EQ(mciSendCommandA(id, MCI_PLAY, MCI_FROM, 0), (MCIERROR)MCIERR_NULL_PARAMETER_BLOCK);
+#endif
     char text[128];
     EXPECT_TRUE(mciGetErrorStringA(MCIERR_FILE_NOT_FOUND, text, sizeof text));
     EXPECT_STRNE(text, "");

@@ -116,7 +116,7 @@ TEST(Dialog, TemplateDialogRunsModallyAndItsItemsAnswer)
     (void)ItemCentre;
 }
 
-TEST(Dialog, ItemNumbersParseStrictly)
+TEST(Dialog, ItemNumbersEndAtTheFirstNonDigit)
 {
     RegisterLogClass("numbers");
     HWND w = MakeTop("numbers");
@@ -128,7 +128,7 @@ TEST(Dialog, ItemNumbersParseStrictly)
         BOOL ok;
         UINT value;
     } cases[] = {{"42", FALSE, TRUE, 42},         {" -7 ", TRUE, TRUE, (UINT)-7},
-                 {"-7", FALSE, FALSE, 0},         {"4x", FALSE, FALSE, 0},
+                 {"-7", FALSE, TRUE, (UINT)-7},   {"4x", FALSE, TRUE, 4},
                  {"", FALSE, FALSE, 0},           {"4294967295", FALSE, TRUE, 4294967295u},
                  {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0}};
     for (auto &k : cases) {
@@ -153,7 +153,7 @@ struct TempDir {
         before = fs::current_path();
         path = fs::temp_directory_path() / ("w32dlg" + std::to_string(getpid()));
         fs::create_directories(path / "models");
-        FILE *f = fopen((path / "models" / "cube.asc").c_str(), "w");
+        FILE *f = fopen((path / "models" / "cube.asc").string().c_str(), "w");
         fputs("x", f);
         fclose(f);
     }

@@ -35,7 +35,7 @@ TEST(Paint, OnlyTheInvalidAreaIsPaintedAndOnlyOnce)
     GetClientRect(w, &c);
     ASSERT_EQ(g_paints.size(), 1u);
     EXPECT_TRUE(EqualRect(&g_paints[0].second, &c));
-    EXPECT_EQ(win32sub::SurfacePixel(w, 0, 0), 0xFF0000u);
+    EXPECT_EQ(ClientPixel(w, 0, 0), 0xFF0000u);
     Pump();
     EXPECT_EQ(g_paints.size(), 1u); // valid now: no further paint
     // Erase one corner with white from outside, then invalidate only a small part of it.
@@ -49,9 +49,9 @@ TEST(Paint, OnlyTheInvalidAreaIsPaintedAndOnlyOnce)
     Pump();
     ASSERT_EQ(g_paints.size(), 2u);
     EXPECT_TRUE(EqualRect(&g_paints[1].second, &part));
-    EXPECT_EQ(win32sub::SurfacePixel(w, 15, 15), 0xFF0000u);
-    EXPECT_EQ(win32sub::SurfacePixel(w, 5, 5), 0xFFFFFFu); // outside the invalid part: untouched
-    EXPECT_EQ(win32sub::SurfacePixel(w, 25, 15), 0xFFFFFFu);
+    EXPECT_EQ(ClientPixel(w, 15, 15), 0xFF0000u);
+    EXPECT_EQ(ClientPixel(w, 5, 5), 0xFFFFFFu); // outside the invalid part: untouched
+    EXPECT_EQ(ClientPixel(w, 25, 15), 0xFFFFFFu);
     // A hidden window is not painted until shown.
     ShowWindow(w, SW_HIDE);
     InvalidateRect(w, nullptr, TRUE);
@@ -74,7 +74,7 @@ TEST(Paint, ParentPaintsBeforeChildAndErasesWithTheClassBrush)
     };
     Pump();
     EXPECT_EQ(order, (std::vector<HWND>{top, child}));
-    EXPECT_EQ(win32sub::SurfacePixel(top, 100, 100), 0x000000u);
+    EXPECT_EQ(ClientPixel(top, 100, 100), 0x000000u);
     EXPECT_EQ(Count(WM_ERASEBKGND, top), 1);
     // Without WS_CLIPCHILDREN, invalidating the parent invalidates the child too.
     order.clear();

@@ -1,13 +1,28 @@
 #pragma once
-// Helpers of the Win32 subset's tests: a window class that records what it receives.
+// Helpers of the Win32 subset's tests: a window class that records what it receives. The
+// cases that use only Win32 calls also build for Windows (tests/windows), where the real API
+// checks them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/win32api.h"
+#ifndef _WIN32
 #include "platform/win32/host.h"
-#include "platform/win32/win32.h"
+#else
+// The subset's headless back end has no counterpart on Windows: the cases using it are left
+// out of the Windows run (tests/windows/CMakeLists.txt), and fail here if ever run.
+namespace win32sub
+{
+inline void SetScript(const std::string &) { ADD_FAILURE() << "scripts need the subset's headless back end"; }
+inline int ScriptErrors() { return -1; }
+inline void AdvanceTime(uint32_t) { ADD_FAILURE() << "virtual time needs the subset's headless back end"; }
+} // namespace win32sub
+#endif
 
 struct Logged {
     HWND hwnd;
@@ -98,6 +113,18 @@ inline void Pump()
         TranslateMessage(&m);
         DispatchMessageA(&m);
     }
+}
+
+// The pixel (0x00RRGGBB) at a point of a window's client area, read through the window's
+// device context as a program would; CLR_INVALID outside it.
+inline uint32_t ClientPixel(HWND hwnd, int x, int y)
+{
+    HDC dc = GetDC(hwnd);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    if (c == CLR_INVALID)
+        return CLR_INVALID;
+    return (uint32_t)GetRValue(c) << 16 | (uint32_t)GetGValue(c) << 8 | GetBValue(c);
 }
 
 inline HWND MakeTop(const char *cls, int w = 208, int h = 160, DWORD style = WS_OVERLAPPEDWINDOW)
