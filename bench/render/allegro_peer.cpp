@@ -9,6 +9,7 @@
 struct PeerScreen {
     BITMAP *bitmap;
     BITMAP *texture;
+    ZBUFFER *depth = nullptr;
 };
 
 static COLOR_MAP lightTable;
@@ -43,6 +44,10 @@ PeerScreen *PeerCreate(int width, int height, const std::vector<unsigned char> &
 
 void PeerDestroy(PeerScreen *s)
 {
+    if (s->depth) {
+        set_zbuffer(nullptr);
+        destroy_zbuffer(s->depth);
+    }
     destroy_bitmap(s->bitmap);
     destroy_bitmap(s->texture);
     delete s;
@@ -58,20 +63,33 @@ unsigned char PeerPixel(PeerScreen *s, int x, int y)
     return s->bitmap->line[y][x];
 }
 
-void PeerDraw(PeerScreen *s, PeerFill fill, const std::vector<BenchTriangle> &tris, int colour)
+void PeerClearDepth(PeerScreen *s)
 {
-    static const int types[] = {POLYTYPE_FLAT, POLYTYPE_GCOL, POLYTYPE_ATEX, POLYTYPE_ATEX_LIT};
-    const int type = types[fill];
+    if (!s->depth) {
+        s->depth = create_zbuffer(s->bitmap);
+        set_zbuffer(s->depth);
+    }
+    clear_zbuffer(s->depth, 0);
+}
+
+void PeerDraw(PeerScreen *s, int fill, const std::vector<BenchTriangle> &tris, int colour,
+              const std::vector<double> *z)
+{
+    static const int types[] = {POLYTYPE_FLAT, POLYTYPE_GCOL,     POLYTYPE_ATEX,
+                                POLYTYPE_ATEX_LIT, POLYTYPE_PTEX, POLYTYPE_PTEX_LIT};
+    const int kind = fill & ~PEER_ZBUF;
+    const int type = types[kind] | ((fill & PEER_ZBUF) ? POLYTYPE_ZBUF : 0);
     V3D_f v[3];
     V3D_f *corners[3] = {&v[0], &v[1], &v[2]};
+    size_t n = 0;
     for (const BenchTriangle &t : tris) {
-        for (int k = 0; k < 3; k++) {
+        for (int k = 0; k < 3; k++, n++) {
             v[k].x = static_cast<float>(t.x[k]);
             v[k].y = static_cast<float>(t.y[k]);
-            v[k].z = 0;
+            v[k].z = z ? static_cast<float>((*z)[n]) : 1.0f;
             v[k].u = static_cast<float>(t.u[k]);
             v[k].v = static_cast<float>(t.v[k]);
-            v[k].c = fill == PEER_FLAT ? colour : (t.intensity[k] * 255) / (BENCH_LEVELS * 256);
+            v[k].c = kind == PEER_FLAT ? colour : (t.intensity[k] * 255) / (BENCH_LEVELS * 256);
         }
         polygon3d_f(s->bitmap, type, s->texture, 3, corners);
     }

@@ -6,7 +6,9 @@
 
 #include "scenes.h"
 
-enum PeerFill { PEER_FLAT, PEER_GCOL, PEER_ATEX, PEER_ATEX_LIT };
+// The peer's polygon types; with PEER_ZBUF a fill also tests and writes its z-buffer.
+enum PeerFill { PEER_FLAT, PEER_GCOL, PEER_ATEX, PEER_ATEX_LIT, PEER_PTEX, PEER_PTEX_LIT };
+constexpr int PEER_ZBUF = 0x100;
 
 struct PeerScreen;
 
@@ -19,4 +21,8 @@ void PeerClear(PeerScreen *screen, int colour);
 unsigned char PeerPixel(PeerScreen *screen, int x, int y);
 // Draws the triangles; colour is the flat colour, lit fills take the light level from the
 // corners' intensity (8.8 scaled to 0 .. 255).
-void PeerDraw(PeerScreen *screen, PeerFill fill, const std::vector<BenchTriangle> &tris, int colour);
+// fill may carry PEER_ZBUF; z, when given, holds three depths per triangle (else all 1).
+void PeerDraw(PeerScreen *screen, int fill, const std::vector<BenchTriangle> &tris, int colour,
+              const std::vector<double> *z = nullptr);
+// Clears the z-buffer (made on first use).
+void PeerClearDepth(PeerScreen *screen);

@@ -9,6 +9,8 @@
 #include "engine/scene.h"
 #include "render/rasteriser.h"
 
+class DEPTHBUFFER;
+
 class IMAGE;
 class VSCREEN;
 class SHADETABLE;
@@ -105,6 +107,9 @@ public:
     SORTENTRY *sortBuffer = nullptr;
     // The target's rows while ShowView draws (meshdisplay.cpp).
     TriRows frameRows;
+    // Beyond the viewers: the depth test and perspective texels of DrawDepthTriangle.
+    DEPTHBUFFER *depthBuffer = nullptr;
+    bool perspective = false;
 
     G3DENGINE();
     virtual ~G3DENGINE();
@@ -156,6 +161,15 @@ public:
     void DisplayMesh(G3DOBJECT *object, MESH *mesh);
     // Leaves the row cursor of the frame's target where the triangles drawn so far left it.
     void RestoreRowCursor();
+
+    // Fills drawn by DrawDepthTriangle from now on: tested against depth when it is not null
+    // (ShowView clears it for every frame), with perspective-correct texels when perspective
+    // is set. Without either the fills are DrawTriMesh's.
+    void SetDepthFill(DEPTHBUFFER *depth, bool perspective);
+    // One triangle of the mesh display: DrawTriMesh, or DrawDepthTriangle with the corners'
+    // depths z when SetDepthFill asked for it.
+    void FillTriangle(TriVertex v[3], const double z[3], unsigned char colour, IMAGE *texture, int intensity,
+                      int flags);
 
     // One triangle through the rasteriser, with the engine's shade table and the frame's rows.
     void DrawTriMesh(VSCREEN *screen, TriVertex v[3], unsigned char colour, IMAGE *texture, int intensity,

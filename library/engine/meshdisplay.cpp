@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "grafix/grafix.h"
 #include "graphics/image.h"
+#include "render/depthraster.h"
 #include "render/shadetable.h"
 
 namespace
@@ -62,6 +63,8 @@ void G3DENGINE::ShowView(VSCREEN *screen)
     SortMesh();
     if (!target)
         return;
+    if (depthBuffer)
+        depthBuffer->Clear();
     // Rows by address while the triangles are drawn.
     frameRows = {};
     frameRows.screen = target;
@@ -89,6 +92,24 @@ void G3DENGINE::RestoreRowCursor()
     if (frameRows.screen && frameRows.lastRow >= 0)
         frameRows.screen->SetOffset(0, frameRows.lastRow);
     frameRows.lastRow = -1;
+}
+
+void G3DENGINE::SetDepthFill(DEPTHBUFFER *depth, bool perspectiveTexels)
+{
+    depthBuffer = depth;
+    perspective = perspectiveTexels;
+}
+
+void G3DENGINE::FillTriangle(TriVertex v[3], const double z[3], unsigned char colour, IMAGE *texture,
+                             int intensity, int flags)
+{
+    if (!depthBuffer && !perspective) {
+        DrawTriMesh(target, v, colour, texture, intensity, flags);
+        return;
+    }
+    RestoreRowCursor();
+    const DepthVertex corners[3] = {{v[0], z[0]}, {v[1], z[1]}, {v[2], z[2]}};
+    DrawDepthTriangle(target, corners, colour, texture, intensity, flags, shadeTable, depthBuffer, perspective);
 }
 
 void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
@@ -140,7 +161,9 @@ void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
             Grafix.DrawLine(target, tri[1].x, tri[1].y, tri[2].x, tri[2].y);
             Grafix.DrawLine(target, tri[2].x, tri[2].y, tri[0].x, tri[0].y);
         } else {
-            DrawTriMesh(target, tri, colour, texture, intensity, flags);
+            const POINT3D *points = object->GetCamera3DList();
+            const double z[3] = {points[corner[0]].z, points[corner[1]].z, points[corner[2]].z};
+            FillTriangle(tri, z, colour, texture, intensity, flags);
         }
         return;
     }
@@ -174,9 +197,11 @@ void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
     }
     // A quadrilateral is a fan of two triangles about its corner 0.
     TriVertex first[3] = {poly[0], poly[1], poly[2]};
-    DrawTriMesh(target, first, colour, texture, intensity, flags);
+    const double firstZ[3] = {out[0].z, out[1].z, out[2].z};
+    FillTriangle(first, firstZ, colour, texture, intensity, flags);
     if (n == 4) {
         TriVertex second[3] = {poly[0], poly[2], poly[3]};
-        DrawTriMesh(target, second, colour, texture, intensity, flags);
+        const double secondZ[3] = {out[0].z, out[2].z, out[3].z};
+        FillTriangle(second, secondZ, colour, texture, intensity, flags);
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "graphics/image.h"
+#include "render/fillchoice.h"
 #include "render/shadetable.h"
 #include "render/spanbuilds.h"
 
@@ -142,39 +143,11 @@ void DrawTriangle(VSCREEN *screen, const TriVertex corners[3], unsigned char col
     if (!screen || !screen->GetBuffer())
         return;
 
-    // The fill method, falling back where its data is missing: without a shade table a
-    // shaded fill draws unshaded, without texels a textured fill draws in colour.
-    const int32_t levels = shadeTable ? shadeTable->GetNumLevels() : 0;
-    const unsigned char *table = levels ? shadeTable->GetTable() : nullptr;
-    // The row of the flat-shaded fills.
-    const unsigned char *flatRow =
-        table && (flags & TRI_FLAT) ? table + SHADETABLE::FlatLevel(intensity, levels) * 256 : nullptr;
-    const unsigned char *texels = nullptr;
-    int32_t texRows = 0;
-    if ((flags & TRI_TEXTURE) && texture && texture->GetBuffer()) {
-        int64_t bytes = int64_t(texture->GetBytesPerRow()) * texture->GetHeight();
-        texRows = bytes / 256 > 32768 ? 32768 : static_cast<int32_t>(bytes / 256);
-        if (texRows > 0)
-            texels = texture->GetBuffer();
-    }
-
-    FillMethod method = FillMethod::Flat;
-    if (flags & TRI_TEXTURE) {
-        if (!texels) {
-            if ((flags & TRI_GOURAUD) && table)
-                method = FillMethod::Gouraud;
-            else if ((flags & TRI_FLAT) && table)
-                colour = flatRow[colour];
-        } else if ((flags & TRI_GOURAUD) && table) {
-            method = FillMethod::TextureGouraud;
-        } else if ((flags & TRI_GOURAUD) == 0 && (flags & TRI_FLAT) && table) {
-            method = FillMethod::TextureFlat;
-        } else {
-            method = FillMethod::Texture;
-        }
-    } else if ((flags & TRI_GOURAUD) && table) {
-        method = FillMethod::Gouraud;
-    }
+    const FillChoice fill = ChooseFill(flags, colour, texture, intensity, shadeTable);
+    const FillMethod method = fill.method;
+    const int32_t levels = fill.levels, texRows = fill.texRows;
+    const unsigned char *table = fill.table, *flatRow = fill.flatRow, *texels = fill.texels;
+    colour = fill.colour;
     const bool textured = Textured(method);
     const bool shaded = Shaded(method);
 

@@ -60,6 +60,7 @@ int SHADETABLE::CreateTable(int numDark, int numLight)
 {
     std::free(table);
     table = nullptr;
+    numLevels = 0;
     numDarkLevels = numDark;
     numLightLevels = numLight;
     if (numDark < 0 || numLight < 0) {
@@ -72,7 +73,10 @@ int SHADETABLE::CreateTable(int numDark, int numLight)
     // Zeroed rows: a large table comes as zero pages that the system fills in only where the
     // table is written or read, so a file's counts cost memory only for the rows used.
     table = static_cast<unsigned char *>(std::calloc(static_cast<size_t>(bytes), 1));
-    return table ? 1 : 0;
+    if (!table)
+        return 0;
+    numLevels = bytes / 256 > 256 ? 256 : static_cast<int32_t>(bytes / 256);
+    return 1;
 }
 
 int SHADETABLE::SaveTable(const char *name)

@@ -30,13 +30,7 @@ public:
 
     // The rows a lighting value can reach: all of them, at most 256 (the 8-bit row of a
     // lighting value); 0 without a table.
-    int GetNumLevels() const
-    {
-        if (!table)
-            return 0;
-        const int64_t rows = int64_t{numDarkLevels} + 1 + numLightLevels;
-        return rows < 1 ? 0 : rows > 256 ? 256 : static_cast<int>(rows);
-    }
+    int GetNumLevels() const { return numLevels; }
     // The row of a flat lighting value (8.8) in a table of levels rows (at least 1): row
     // (intensity >> 8) & 0xFF, held to the last one.
     static int FlatLevel(int intensity, int levels)
@@ -58,6 +52,7 @@ public:
 private:
     int32_t numDarkLevels = 0;
     int32_t numLightLevels = 0;
+    int32_t numLevels = 0; // GetNumLevels, kept by CreateTable
     unsigned char *table = nullptr;
 };
 

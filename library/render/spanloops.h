@@ -481,6 +481,9 @@ inline void PrepareLut(Sources &s, const Edges &e, int rows)
 #endif
 }
 
+// Fewer rows than this and building the Gouraud table costs more than its look-ups save.
+constexpr int LUT_MIN_ROWS = 8;
+
 template <FillMethod F, bool Clip>
 __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int rowInc, int colour, int rows)
 {
@@ -513,8 +516,11 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
     s.shade = p.shadeTable;
     s.shadeRow = p.shadeRow;
     s.lutRows = 0;
+    // The trapezoid's table pays for itself from a few rows on; the short trapezoids of small
+    // triangles go one look-up a pixel.
     if constexpr (SPAN_LOOPS_SHUFFLE && F == FillMethod::Gouraud)
-        PrepareLut(s, e, rows);
+        if (rows >= LUT_MIN_ROWS)
+            PrepareLut(s, e, rows);
 
     // Steps every edge value the filler uses one row down.
     auto advance = [&e] {

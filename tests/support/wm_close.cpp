@@ -44,6 +44,12 @@ Window Find(Display *display, Window parent, const char *name)
     return found;
 }
 
+// A window may go while the tree is walked.
+int IgnoreErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -57,6 +63,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "wm_close: no display\n");
         return 2;
     }
+    XSetErrorHandler(IgnoreErrors);
     Window target = 0;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!(target = Find(display, DefaultRootWindow(display), argv[1])) &&

@@ -291,6 +291,9 @@ int InfoOther(const char *command, const char *path)
     if (InfoModel(path, &why))
         return TOOL_OK;
     const std::string what = WhatItLooksLike(path);
+    if (what.find("model") != std::string::npos)
+        return Fail(TOOL_FAILED, command, "'%s' is %s that cannot be read: %s", path, what.c_str(),
+                    why.c_str());
     if (!IsAscName(path) && what != "a folder" && what != "an empty file")
         return Fail(TOOL_FAILED, command, "'%s': not a file type gfxtool knows: it is %s (as a model: %s)",
                     path, what.c_str(), why.c_str());

@@ -9,7 +9,7 @@
 int RunRender(const char *command, int argc, char **argv)
 {
     ARGS args;
-    if (!ParseArgs(command, argc, argv, ViewOptionNames(), {}, &args))
+    if (!ParseArgs(command, argc, argv, ViewOptionNames(), ViewFlagNames(), &args))
         return TOOL_USAGE;
     if (args.positional.size() != 2)
         return UsageError(command, "wants a model and an output file");

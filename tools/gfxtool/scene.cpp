@@ -49,6 +49,12 @@ const std::vector<std::string> &ViewOptionNames()
     return names;
 }
 
+const std::vector<std::string> &ViewFlagNames()
+{
+    static const std::vector<std::string> names = {"depth-buffer", "perspective"};
+    return names;
+}
+
 bool ReadViewOptions(const char *command, const ARGS &args, VIEWOPTIONS *options)
 {
     if (!args.Integer(command, "width", 1, 4096, 320, &options->width) ||
@@ -86,6 +92,8 @@ bool ReadViewOptions(const char *command, const ARGS &args, VIEWOPTIONS *options
         options->table = option("table");
     if (args.Has("palette") && option("palette") != "grey")
         options->palette = option("palette");
+    options->depthBuffer = args.Has("depth-buffer");
+    options->perspective = args.Has("perspective");
     return true;
 }
 
@@ -114,6 +122,10 @@ int VIEWSCENE::Open(const char *command, const char *model, const VIEWOPTIONS &o
     engine.SetShadeTable(&table);
     engine.SetShadeMethod(options.shade);
     engine.SetSurfaceMethod(options.surface);
+    if (options.depthBuffer && !depth.Create(options.width, options.height))
+        return Fail(TOOL_FAILED, command, "no memory for a %d x %d depth buffer", options.width, options.height);
+    if (options.depthBuffer || options.perspective)
+        engine.SetDepthFill(options.depthBuffer ? &depth : nullptr, options.perspective);
     return TOOL_OK;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "graphics/image.h"
 #include "graphics/palette.h"
+#include "render/depthraster.h"
 #include "render/shadetable.h"
 #include "tool.h"
 
@@ -24,10 +25,13 @@ struct VIEWOPTIONS {
     std::string table;   // the shade table; empty: SHADE.TBL where the viewer finds it
     std::string palette; // the colours; empty or "grey": the viewer's grey scale
     int colour = -1;     // the palette index of untextured triangles; -1: the loader's 255
+    bool depthBuffer = false; // faces tested against a depth per pixel
+    bool perspective = false; // perspective-correct texels
 };
 
-// The valued options VIEWOPTIONS comes from, for ParseArgs.
+// The valued options and the flags VIEWOPTIONS comes from, for ParseArgs.
 const std::vector<std::string> &ViewOptionNames();
+const std::vector<std::string> &ViewFlagNames();
 // Reads them from args; false, after the message, for a value out of range or not a number.
 bool ReadViewOptions(const char *command, const ARGS &args, VIEWOPTIONS *options);
 // A decimal number, finite; false when text is not one.
@@ -46,7 +50,9 @@ bool ParseNumber(const std::string &text, double *value);
     "  --table FILE     the shade table instead of SHADE.TBL\n"                                              \
     "  --palette FILE   the colours (a palette file or an image's palette, or grey); without\n"              \
     "                   --table the shade table is made for them, with SHADE.TBL's levels\n"                 \
-    "  --colour N       the palette index untextured triangles are drawn in (default 255)\n"
+    "  --colour N       the palette index untextured triangles are drawn in (default 255)\n"               \
+    "  --depth-buffer   test every pixel against a depth buffer instead of relying on the sort\n"        \
+    "  --perspective    map textures perspective-correct instead of linearly on the screen\n"
 
 class VIEWSCENE
 {
@@ -74,4 +80,5 @@ private:
     RGBPALETTE palette;
     SHADETABLE table;
     VSCREEN screen;
+    DEPTHBUFFER depth;
 };

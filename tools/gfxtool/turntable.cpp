@@ -93,7 +93,9 @@ int RunTurntable(const char *command, int argc, char **argv)
     std::vector<std::string> valued = ViewOptionNames();
     valued.insert(valued.end(), {"frames", "axis", "delay", "loop"});
     ARGS args;
-    if (!ParseArgs(command, argc, argv, valued, {"quiet"}, &args))
+    std::vector<std::string> flags = ViewFlagNames();
+    flags.push_back("quiet");
+    if (!ParseArgs(command, argc, argv, valued, flags, &args))
         return TOOL_USAGE;
     if (args.positional.size() != 2)
         return UsageError(command, "wants a model and an output file");

@@ -23,6 +23,7 @@ namespace
 constexpr Uint32 REFRESH_MS = 16;
 constexpr Uint32 HELD_POLL_MS = 2;
 constexpr Uint32 IDLE_MS = 1000; // no frame ended for this long: the program draws none
+constexpr Uint32 CLOSE_HOLD_MS = 2000, REPEAT_MS = 100;
 
 // Host keys by the names of the PC keys they stand for.
 struct HostKey {
@@ -182,16 +183,20 @@ private:
                     newPicture = true;
                 }
             }
-            if (modeChanged)
+            if (modeChanged) {
                 Resize(width, height);
+                if (width == 0)
+                    LetGoOfClose();
+            }
             if (newPicture)
                 Upload(shown);
             Present();
             wanted_ = true;
             SDL_Event e;
             Uint32 spent = SDL_GetTicks() - tick;
+            HoldClose();
             // Held-back key releases are due at the program's frame ends: look often.
-            Uint32 wait = held_.empty() ? REFRESH_MS : HELD_POLL_MS;
+            Uint32 wait = held_.empty() && !closing_ ? REFRESH_MS : HELD_POLL_MS;
             if (SDL_WaitEventTimeout(&e, int(spent < wait ? wait - spent : 1)))
                 do
                     Handle(e);
@@ -199,6 +204,7 @@ private:
             SendDue();
         }
         // Whatever is still held back is let go, so no key stays down for good.
+        LetGoOfClose();
         while (!held_.empty()) {
             Send(held_.front());
             held_.pop_front();
@@ -234,9 +240,13 @@ private:
         int scale = scale_ > 0 ? scale_ : ChooseScale(width, height);
         if (!window_) {
             window_ =
-                SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED,
-                                 SDL_WINDOWPOS_CENTERED, width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+                SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 width * scale, height * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+            // Shown only with its renderer: a renderer may make the window anew, and a close
+            // request to the first one would be lost.
             renderer_ = window_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
+            if (renderer_)
+                SDL_ShowWindow(window_);
             if (!renderer_) {
                 std::fprintf(stderr, "pc: no window: %s\n", SDL_GetError());
                 if (window_)
@@ -281,6 +291,27 @@ private:
                 row[x] = colour[from[x]];
         }
         SDL_UnlockTexture(texture_);
+    }
+
+    void HoldClose()
+    {
+        if (!closing_)
+            return;
+        Uint32 now = SDL_GetTicks();
+        if (now - closeStart_ >= CLOSE_HOLD_MS)
+            return LetGoOfClose();
+        if (now - lastRepeat_ >= REPEAT_MS) {
+            lastRepeat_ = now;
+            Press(*FindKey("ESC"), true);
+        }
+    }
+
+    void LetGoOfClose()
+    {
+        if (!closing_)
+            return;
+        closing_ = false;
+        Press(*FindKey("ESC"), false);
     }
 
     // A key's bytes on their way to the keyboard. The program polls its key table once a
@@ -334,11 +365,14 @@ private:
     void Handle(const SDL_Event &e)
     {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            // Closing the window is the way out: press and release Esc (the release held back
-            // until the program has seen the press).
-            const Key *esc = FindKey("ESC");
-            Press(*esc, true);
-            Press(*esc, false);
+            // Closing the window is the way out: Esc is held down, repeating as a held key
+            // does, until the program leaves graphics mode (or for CLOSE_HOLD_MS), so that a
+            // program that installs its keyboard handler only after the window opened sees it.
+            if (!closing_) {
+                closing_ = true;
+                closeStart_ = lastRepeat_ = SDL_GetTicks();
+                Press(*FindKey("ESC"), true);
+            }
             return;
         }
         if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP)
@@ -379,6 +413,8 @@ private:
     std::vector<const Key *> keys_;
     bool swallowedEnter_ = false;
     std::deque<Bytes> held_;
+    bool closing_ = false; // Esc held for the close box
+    Uint32 closeStart_ = 0, lastRepeat_ = 0;
     std::map<const Key *, int> pressFrame_;
     int lastFrames_ = -1;
     Uint32 lastFrameTick_ = 0;

@@ -142,16 +142,21 @@ TEST_F(WindowRun, FramesArePacedByTheRefreshAndATapOfEscEndsTheRun)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir_ / "err.txt");
 }
 
-TEST_F(WindowRun, TheCloseBoxEndsTheRun)
+TEST_F(WindowRun, TheCloseBoxEndsTheRunHoweverSoonItIsClicked)
 {
     if (!fs::exists(WM_CLOSE))
         GTEST_SKIP() << "wm_close is not built";
-    Start("/vsvga");
-    ExpectTheModelShown();
-    // The request a window manager sends when its close box is clicked.
-    EXPECT_EQ(std::system((screen_.Env() + "'" + WM_CLOSE + "' spinview").c_str()), 0);
-    int status = 0;
-    std::string out = Finish(&status);
-    EXPECT_NE(out.find(" frames per second.\n"), std::string::npos) << out << Slurp(dir_ / "err.txt");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir_ / "err.txt");
+    // Once the model spins, and as soon as the window is there: before the program has
+    // installed its keyboard handler.
+    for (bool early : {false, true}) {
+        Start("/vsvga");
+        if (!early)
+            ExpectTheModelShown();
+        // The request a window manager sends when its close box is clicked.
+        EXPECT_EQ(std::system((screen_.Env() + "'" + WM_CLOSE + "' spinview").c_str()), 0);
+        int status = 0;
+        std::string out = Finish(&status);
+        EXPECT_NE(out.find(" frames per second.\n"), std::string::npos) << early << out << Slurp(dir_ / "err.txt");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << early << Slurp(dir_ / "err.txt");
+    }
 }

@@ -5,8 +5,8 @@
 #include "engine/engine.h"
 #include "engine/importer.h"
 
-#include "tests/support/tempdir.h"
 #include "tests/support/shell.h"
+#include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -127,12 +127,26 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
     std::ofstream(File("noise.ply")) << "this is not a model at all\n";
     std::ofstream(File("picture.glb"), std::ios::binary) << "\x89PNG\r\n\x1a\n0000000000000000";
     std::filesystem::create_directory(File("folder.obj"));
+    // Headers on which Assimp's PLY reader would loop for ever.
+    std::ofstream(File("joined.ply"))
+        << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nend_header0\n0\n1\n2\n";
+    // A GLB chunk that claims 2 GiB: Assimp would allocate it.
+    std::ofstream(File("huge.glb"), std::ios::binary)
+        << std::string("glTF\x02\0\0\0\x24\0\0\0\x80\x04\0\x80JSON", 20) << std::string(16, ' ');
+    std::ofstream(File("unended.ply"))
+        << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n0\n1\n2\n";
     struct Case {
         const char *name, *reason;
     } cases[] = {
-        {"missing.obj", "No such file or directory"}, {"empty.stl", "an empty file"},
-        {"points.obj", "it holds no triangles"},      {"noise.ply", "PLY"},
-        {"picture.glb", "No suitable reader"},        {"folder.obj", "a folder"},
+        {"missing.obj", "No such file or directory"},
+        {"empty.stl", "an empty file"},
+        {"points.obj", "it holds no triangles"},
+        {"noise.ply", "PLY"},
+        {"picture.glb", "No suitable reader"},
+        {"joined.ply", "damaged PLY header: line 5 is \"end_header0\""},
+        {"unended.ply", "damaged PLY header: line 5 is \"0\""},
+        {"huge.glb", "damaged GLB: a chunk of 2147484800 bytes at byte 12 passes its end"},
+        {"folder.obj", "a folder"},
     };
     for (const Case &c : cases) {
         IMPORTEDMODEL model;

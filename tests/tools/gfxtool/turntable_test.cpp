@@ -431,3 +431,26 @@ TEST_F(Turntable, ColoursOfAPaletteShadeTheModelAndTravelInTheGif)
         }
     }
 }
+
+TEST_F(Turntable, DepthBufferAndPerspectiveDrawEveryFrame)
+{
+    const CASE plain = {"teapot.asc", "--width 96 --height 64 --zoom 100", "", 1, {30, 45, 0}, 2};
+    const std::vector<Bytes> sorted = ExpectedFrames(plain);
+    for (const char *flags : {"--depth-buffer", "--perspective", "--depth-buffer --perspective"}) {
+        SCOPED_TRACE(flags);
+        const std::string options = std::string(plain.options) + " " + flags;
+        const CASE c = {plain.model, options.c_str(), "", 1, {30, 45, 0}, 2};
+        std::vector<Bytes> expected = ExpectedFrames(c);
+        EXPECT_NE(expected[0], sorted[0]);
+        const std::string path = File("depth.gif");
+        ASSERT_EQ(Run("turntable --frames 2 " + StartOption(c) + " " + options + " " + Quote(ASSETS + c.model) + " " +
+                      Quote(path)),
+                  0)
+            << err;
+        GIFREAD gif = ReadWithGiflib(path);
+        ASSERT_TRUE(gif.ok) << gif.error;
+        ASSERT_EQ(gif.frames.size(), 2u);
+        for (size_t f = 0; f < 2; f++)
+            EXPECT_EQ(FirstDifference(gif.frames[f], expected[f]), -1) << "frame " << f;
+    }
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The row loops of depthspans.h, written once and compiled in each instruction-set build's
+// file. Everything here has internal linkage, so the builds never meet.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "render/depthspans.h"
+
+namespace
+{
+
+inline int32_t Held(int32_t value, int32_t low, int32_t high)
+{
+    return std::min(std::max(value, low), high);
+}
+
+// value x 65536 within the 32-bit range, as a selection the compiler can keep in vectors.
+inline int32_t FixedOf(double value)
+{
+    const double fixed = value * 65536.0;
+    return static_cast<int32_t>(std::min(std::max(fixed, -2147483647.0), 2147483647.0));
+}
+
+// start and step of a value over n pixels, held within low .. high at both ends, so that
+// every value between the ends is inside as well and the pixel loop need not look.
+inline void HoldRun(int32_t &start, int32_t &step, int32_t n, int32_t low, int32_t high)
+{
+    const int64_t end = int64_t(start) + int64_t(step) * (n - 1);
+    if (start >= low && start <= high && end >= low && end <= high)
+        return;
+    const int32_t first = Held(start, low, high);
+    const int32_t last = end < low ? low : end > high ? high : static_cast<int32_t>(end);
+    start = first;
+    // Truncated, so the last pixel stays between the held ends.
+    step = n > 1 ? static_cast<int32_t>((int64_t(last) - first) / (n - 1)) : 0;
+}
+
+template <FillMethod F>
+__attribute__((always_inline)) inline unsigned char DepthPixel(const unsigned char *texels,
+                                                               const unsigned char *table,
+                                                               const unsigned char *shadeRow, uint32_t colour,
+                                                               uint32_t i, uint32_t u, uint32_t v)
+{
+    uint32_t texel = 0;
+    if constexpr (Textured(F))
+        texel = texels[((v >> 8) & 0xFFFFFF00u) | ((u >> 16) & 0xFFu)];
+    const uint32_t level = Shaded(F) ? (i >> 24) << 8 : 0;
+    if constexpr (F == FillMethod::Flat)
+        return static_cast<unsigned char>(colour);
+    else if constexpr (F == FillMethod::Gouraud)
+        return table[level + colour];
+    else if constexpr (F == FillMethod::Texture)
+        return static_cast<unsigned char>(texel);
+    else if constexpr (F == FillMethod::TextureFlat)
+        return shadeRow[texel];
+    else
+        return table[level + texel];
+}
+
+// n pixels from dst on, every value stepped by addition (in unsigned arithmetic, which
+// wraps like the registers). The depth test selects rather than branches: which face is
+// nearer follows no pattern the processor could guess, and the loop stays open to the
+// compiler's vectors.
+template <FillMethod F, bool Tested>
+__attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict dst, uint32_t *__restrict depth,
+                                                    int32_t n, const DepthSources &s, uint32_t colour,
+                                                    uint32_t &w, uint32_t wStep, uint32_t &i, uint32_t iStep,
+                                                    uint32_t &u, uint32_t uStep, uint32_t &v, uint32_t vStep)
+{
+    const unsigned char *texels = s.texels, *table = s.table, *shadeRow = s.shadeRow;
+    uint32_t wj = w, ij = i, uj = u, vj = v;
+    for (int32_t j = 0; j < n; j++) {
+        const unsigned char pixel = DepthPixel<F>(texels, table, shadeRow, colour, ij, uj, vj);
+        if constexpr (Tested) {
+            const int32_t old = static_cast<int32_t>(depth[j]);
+            const bool nearer = static_cast<int32_t>(wj) > old;
+            depth[j] = nearer ? wj : static_cast<uint32_t>(old);
+            dst[j] = nearer ? pixel : dst[j];
+        } else {
+            dst[j] = pixel;
+        }
+        wj += wStep;
+        ij += iStep;
+        uj += uStep;
+        vj += vStep;
+    }
+    w = wj, i = ij, u = uj, v = vj;
+}
+
+template <FillMethod F, bool Tested, bool Perspective> void DepthRowLoop(const DepthRow &r, const DepthSources &s)
+{
+    const int32_t n = r.count;
+    int32_t i = r.i, iStep = r.iStep;
+    if constexpr (Shaded(F))
+        HoldRun(i, iStep, n, 0, s.iMax);
+    uint32_t w = static_cast<uint32_t>(r.w), li = static_cast<uint32_t>(i);
+    const uint32_t colour = static_cast<uint32_t>(r.colour);
+    if constexpr (!Perspective || !Textured(F)) {
+        int32_t v = r.v, vStep = r.vStep;
+        if constexpr (Textured(F))
+            HoldRun(v, vStep, n, 0, s.vMax);
+        uint32_t u = static_cast<uint32_t>(r.u), lv = static_cast<uint32_t>(v);
+        DepthRun<F, Tested>(r.dst, r.depth, n, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                            static_cast<uint32_t>(iStep), u, static_cast<uint32_t>(r.uStep), lv,
+                            static_cast<uint32_t>(vStep));
+    } else {
+        // u and v exactly at every run's ends, linear between them; v held inside the
+        // texture at the ends, and so between them. The ends of a block of runs are worked
+        // out first, so that their divisions need not wait for the pixels.
+        constexpr int32_t BLOCK = 32;
+        int32_t ends[2 * (BLOCK + 1)];
+        ends[0] = FixedOf(r.uq / r.q);
+        ends[1] = Held(FixedOf(r.vq / r.q), 0, s.vMax);
+        for (int32_t k = 0; k < n; k += BLOCK * PERSPECTIVE_RUN) {
+            const int32_t pixels = n - k < BLOCK * PERSPECTIVE_RUN ? n - k : BLOCK * PERSPECTIVE_RUN;
+            const int32_t runs = (pixels + PERSPECTIVE_RUN - 1) / PERSPECTIVE_RUN;
+            for (int32_t j = 1; j <= runs; j++) {
+                const double end = j < runs ? k + j * PERSPECTIVE_RUN : k + pixels;
+                const double q = 1.0 / (r.q + end * r.qStep);
+                ends[2 * j] = FixedOf((r.uq + end * r.uqStep) * q);
+                ends[2 * j + 1] = Held(FixedOf((r.vq + end * r.vqStep) * q), 0, s.vMax);
+            }
+            for (int32_t j = 0; j < runs; j++) {
+                const int32_t u = ends[2 * j], v = ends[2 * j + 1], uEnd = ends[2 * j + 2], vEnd = ends[2 * j + 3];
+                uint32_t lu = static_cast<uint32_t>(u), lv = static_cast<uint32_t>(v);
+                const int32_t at = k + j * PERSPECTIVE_RUN;
+                unsigned char *dst = r.dst + at;
+                uint32_t *depth = Tested ? r.depth + at : nullptr;
+                if (j + 1 < runs || pixels % PERSPECTIVE_RUN == 0) {
+                    // A whole run: the loop of a known length, the steps divided by a
+                    // constant (truncated, so that v stays between the run's held ends).
+                    DepthRun<F, Tested>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep),
+                                        li, static_cast<uint32_t>(iStep), lu,
+                                        static_cast<uint32_t>((int64_t(uEnd) - u) / PERSPECTIVE_RUN), lv,
+                                        static_cast<uint32_t>((int64_t(vEnd) - v) / PERSPECTIVE_RUN));
+                } else {
+                    const int32_t run = pixels % PERSPECTIVE_RUN;
+                    DepthRun<F, Tested>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                                        static_cast<uint32_t>(iStep), lu,
+                                        static_cast<uint32_t>((int64_t(uEnd) - u) / run), lv,
+                                        static_cast<uint32_t>((int64_t(vEnd) - v) / run));
+                }
+            }
+            ends[0] = ends[2 * runs];
+            ends[1] = ends[2 * runs + 1];
+        }
+    }
+}
+
+template <FillMethod F> constexpr void AddDepthLoops(DepthFillerTable &table)
+{
+    table.Set(F, false, false, DepthRowLoop<F, false, false>);
+    table.Set(F, true, false, DepthRowLoop<F, true, false>);
+    table.Set(F, false, true, DepthRowLoop<F, false, true>);
+    table.Set(F, true, true, DepthRowLoop<F, true, true>);
+}
+
+constexpr DepthFillerTable MakeDepthLoops()
+{
+    DepthFillerTable table;
+    AddDepthLoops<FillMethod::Flat>(table);
+    AddDepthLoops<FillMethod::Gouraud>(table);
+    AddDepthLoops<FillMethod::Texture>(table);
+    AddDepthLoops<FillMethod::TextureFlat>(table);
+    AddDepthLoops<FillMethod::TextureGouraud>(table);
+    return table;
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+// The depth-tested and perspective row loops compiled for processors with 512-bit vectors and masked stores.
+// depthspans.cpp calls them only when the processor and the system support the instructions.
+
+#include "render/depthspans.h"
+
+#if defined(__SSE2__) && !defined(SPANS_PLAIN)
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi")
+#endif
+
+#include "render/depthloops.h"
+
+constinit const DepthFillerTable MaskedDepthFillers = MakeDepthLoops();
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif
