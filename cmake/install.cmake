@@ -36,6 +36,7 @@ foreach(header ${library_headers})
 endforeach()
 install(FILES "${CMAKE_BINARY_DIR}/generated/system/version.h" DESTINATION "${GFX_HEADER_DIR}/system")
 install(FILES platform/dos/pc.h DESTINATION "${GFX_HEADER_DIR}/platform/dos")
+install(FILES platform/win32api.h DESTINATION "${GFX_HEADER_DIR}/platform")
 # host.h: the sources win32rc writes register their resources through it.
 install(FILES platform/win32/win32.h platform/win32/host.h DESTINATION "${GFX_HEADER_DIR}/platform/win32")
 
