@@ -41,34 +41,55 @@ button() { click $((cx + X[$1] + 13)) $((cy + 15)); }
 # The pointer leaves the window first, so that no tooltip covers the picture.
 shot() { xdotool mousemove --window "$desktop" 1000 740; sleep "${2:-1}"; import -window "$desktop" -crop "${cw}x${ch}+${cx}+${cy}" +repage "$work/wine$1.png"; }
 
-# The steps, each as done under Wine and as the headless script does it.
-steps=()
+# The steps: their names and what the headless script does for each.
+names=("File/Open, the torus chosen in the dialog" "Shade/Flat" "the Solid button" "Move/Forward"
+  "the Wireframe button")
+commands=("menu File/Open; file models/torus.asc; ticks 3" "menu Shade/Flat; ticks 1"
+  "$(printf 'click %d 15' $((X[6] + 13))); ticks 1" "menu Move/Forward; ticks 1"
+  "$(printf 'click %d 15' $((X[7] + 13))); ticks 1")
+# First on the headless subset, whose window gets the same client area: its frame is 8 pixels
+# wider and its caption and menu bar 44 pixels higher than the client area.
+headless="resize $((cw + 8)) $((ch + 44)); "
+for i in "${!commands[@]}"; do headless+="${commands[$i]}; snapshot $work/subset$i.png; "; done
+(cd "$work" && env -u DISPLAY WIN_VIDEO=headless WIN_SCRIPT="${headless}close; answer OK" \
+  "$linux/apps/spinwin/spinwin" >/dev/null 2>"$work/subset.log" </dev/null) ||
+  { fail "the headless spinwin failed: $(cat "$work/subset.log")"; failed=$((failed + 1)); }
+
+# Step i has just been done under Wine: the client area must come to show the subset's
+# picture within 10 seconds.
 n=0
-step() { # NAME HEADLESS-COMMANDS; the Wine actions have just been done
-  shot $n
-  steps+=("$1")
-  headless+="$2; snapshot $work/subset$n.png; "
+step() {
+  local differ=
+  for _ in $(seq 20); do
+    shot $n 0.5
+    differ=$(compare -metric AE "$work/subset$n.png" "$work/wine$n.png" "$work/diff$n.png" 2>&1)
+    [ "$differ" = 0 ] && break
+  done
+  if [ "$differ" = 0 ]; then
+    passed=$((passed + 1)); echo "ok: ${names[$n]}: the same $cw x $ch picture"
+  else
+    failed=$((failed + 1)); fail "${names[$n]}: $differ pixels differ (wine$n.png, subset$n.png, diff$n.png)"
+  fi
   n=$((n + 1))
 }
-# The headless window gets the same client area: its frame is 8 pixels wider and its caption
-# and menu bar 44 pixels higher than the client area.
-headless="resize $((cw + 8)) $((ch + 44)); "
+# Waits for a window of the class to appear (a dialog is "#32770").
+appears() { wine "$wininfo" "class:$1" 10 >/dev/null || fail "no $1 window appeared"; }
 
 click $((cx + 16)) $((cy - 10)) # File
 sleep 0.5
 xdotool key o
-sleep 1
+appears '#32770'
 xdotool type --delay 20 'models\torus.asc'
 xdotool key Return
-step "File/Open, the torus chosen in the dialog" "menu File/Open; file models/torus.asc; ticks 3"
+step
 xdotool key alt+s f
-step "Shade/Flat" "menu Shade/Flat; ticks 1"
+step
 button 6
-step "the Solid button" "$(printf 'click %d 15' $((X[6] + 13))); ticks 1"
+step
 xdotool key alt+m f
-step "Move/Forward" "menu Move/Forward; ticks 1"
+step
 button 7
-step "the Wireframe button" "$(printf 'click %d 15' $((X[7] + 13))); ticks 1"
+step
 
 # File/Exit asks; Cancel keeps the program. The close box asks again; OK ends it.
 xdotool key alt+f e
@@ -96,19 +117,6 @@ else
   [ "$rc" -eq 0 ] && { passed=$((passed + 1)); echo "ok: OK ends spinwin.exe"; } ||
     { fail "spinwin.exe ended with status $rc"; failed=$((failed + 1)); }
 fi
-
-# The same steps on the headless subset.
-(cd "$work" && env -u DISPLAY WIN_VIDEO=headless WIN_SCRIPT="${headless}close; answer OK" \
-  "$linux/apps/spinwin/spinwin" >/dev/null 2>"$work/subset.log" </dev/null) ||
-  { fail "the headless spinwin failed: $(cat "$work/subset.log")"; failed=$((failed + 1)); }
-for i in "${!steps[@]}"; do
-  differ=$(compare -metric AE "$work/subset$i.png" "$work/wine$i.png" "$work/diff$i.png" 2>&1)
-  if [ "$differ" = 0 ]; then
-    passed=$((passed + 1)); echo "ok: ${steps[$i]}: the same $cw x $ch picture"
-  else
-    failed=$((failed + 1)); fail "${steps[$i]}: $differ pixels differ (wine$i.png, subset$i.png, diff$i.png)"
-  fi
-done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,6 +1,7 @@
 // wininfo: what a test of a Windows program under Wine needs to know to drive it with
 // xdotool and read its pictures.
-//   wininfo TITLE [SECONDS]   waits for a visible top-level window titled TITLE; prints its
+//   wininfo TITLE [SECONDS]   waits for a visible top-level window titled TITLE (or of the
+//                             class C for "class:C"); prints its
 //                             window and client rectangles on the screen (x y width height
 //                             each), the menu bar's items' rectangles, and the texts of its
 //                             child windows, one line each
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -43,7 +45,8 @@ int main(int argc, char **argv)
     double seconds = argc > 2 ? std::atof(argv[2]) : 10;
     HWND window = nullptr;
     for (DWORD start = GetTickCount(); GetTickCount() - start < seconds * 1000; Sleep(50)) {
-        window = FindWindowA(nullptr, argv[1]);
+        const bool byClass = std::strncmp(argv[1], "class:", 6) == 0;
+        window = byClass ? FindWindowA(argv[1] + 6, nullptr) : FindWindowA(nullptr, argv[1]);
         if (window && IsWindowVisible(window))
             break;
         window = nullptr;
