@@ -59,16 +59,38 @@ __attribute__((always_inline)) inline unsigned char DepthPixel(const unsigned ch
 }
 
 #if defined(DEPTH_LOOPS_MASKED)
-// The bytes at base[index] for 16 indices, from a table of size bytes (at least 4): each lane
-// reads the 4 bytes from its index on, or for the table's last 3 bytes its last 4, so that
-// no lane reads outside the table whatever its index.
-inline __m512i GatherBytes(const unsigned char *base, __m512i index, uint32_t size)
+// The bytes at base[index] for the lanes of 16 indices in mask (0 in the others), from a
+// table of size bytes (at least 4): each lane reads the 4 bytes from its index on, or for
+// the table's last 3 bytes its last 4, so that no lane reads outside the table whatever its
+// index.
+inline __m512i GatherBytes(const unsigned char *base, __m512i index, uint32_t size, __mmask16 mask)
 {
     const __m512i at = _mm512_min_epu32(index, _mm512_set1_epi32(static_cast<int>(size - 4)));
-    const __m512i words = _mm512_i32gather_epi32(at, base, 1);
+    const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), mask, at, base, 1);
     const __m512i shift = _mm512_slli_epi32(_mm512_sub_epi32(index, at), 3);
     return _mm512_and_si512(_mm512_srlv_epi32(words, shift), _mm512_set1_epi32(0xFF));
 }
+
+// row[index] for 16 indices of 0 .. 255, by byte permutes of the 256-byte row held in four
+// registers.
+struct ByteRow {
+    __m512i low, high;
+    __m512i lowHigh, highHigh;
+    ByteRow() : low(_mm512_setzero_si512()), high(low), lowHigh(low), highHigh(low) {}
+    explicit ByteRow(const unsigned char *row)
+        : low(_mm512_loadu_si512(row)), high(_mm512_loadu_si512(row + 64)), lowHigh(_mm512_loadu_si512(row + 128)),
+          highHigh(_mm512_loadu_si512(row + 192))
+    {
+    }
+    __m512i Look(__m512i index) const
+    {
+        const __m512i bytes = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(index));
+        const __m512i first = _mm512_permutex2var_epi8(low, bytes, high);
+        const __m512i second = _mm512_permutex2var_epi8(lowHigh, bytes, highHigh);
+        const __m512i both = _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), first, second);
+        return _mm512_cvtepu8_epi32(_mm512_castsi512_si128(both));
+    }
+};
 
 // DepthRun 16 pixels at a time: the same values, the same pixels. The stores are masked to the
 // run (and to the nearer pixels), so nothing past the row is read or written.
@@ -91,36 +113,42 @@ __attribute__((always_inline)) inline void DepthRunVector(unsigned char *dst, ui
     const __m512i vcolour = _mm512_set1_epi32(static_cast<int>(colour));
     const uint32_t texelBytes = Textured(F) ? ((static_cast<uint32_t>(s.vMax) >> 16) + 1) << 8 : 0;
     const uint32_t tableBytes = Shaded(F) ? ((static_cast<uint32_t>(s.iMax) >> 24) + 1) << 8 : 0;
+    ByteRow shadeRow;
+    if constexpr (F == FillMethod::TextureFlat)
+        shadeRow = ByteRow(s.shadeRow);
     for (int32_t j = 0; j < n; j += 16) {
         const __mmask16 active = n - j >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - j)) - 1);
-        __m512i texel = _mm512_setzero_si512();
-        if constexpr (Textured(F)) {
-            const __m512i index =
-                _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi32(vv, 8), _mm512_set1_epi32(int(0xFFFFFF00u))),
-                                _mm512_and_si512(_mm512_srli_epi32(vu, 16), _mm512_set1_epi32(0xFF)));
-            texel = GatherBytes(s.texels, index, texelBytes);
-        }
-        __m512i level = _mm512_setzero_si512();
-        if constexpr (Shaded(F))
-            level = _mm512_slli_epi32(_mm512_srli_epi32(vi, 24), 8);
-        __m512i pixel;
-        if constexpr (F == FillMethod::Flat)
-            pixel = vcolour;
-        else if constexpr (F == FillMethod::Gouraud)
-            pixel = GatherBytes(s.table, _mm512_add_epi32(level, vcolour), tableBytes);
-        else if constexpr (F == FillMethod::Texture)
-            pixel = texel;
-        else if constexpr (F == FillMethod::TextureFlat)
-            pixel = GatherBytes(s.shadeRow, texel, 256);
-        else
-            pixel = GatherBytes(s.table, _mm512_add_epi32(level, texel), tableBytes);
+        // The pixels drawn: every one of the run, or the nearer ones (none to look up when
+        // the face is hidden there).
+        __mmask16 drawn = active;
         if constexpr (Tested) {
             const __m512i old = _mm512_maskz_loadu_epi32(active, depth + j);
-            const __mmask16 nearer = _mm512_mask_cmpgt_epi32_mask(active, vw, old);
-            _mm512_mask_storeu_epi32(depth + j, nearer, vw);
-            _mm_mask_storeu_epi8(dst + j, nearer, _mm512_cvtepi32_epi8(pixel));
-        } else {
-            _mm_mask_storeu_epi8(dst + j, active, _mm512_cvtepi32_epi8(pixel));
+            drawn = _mm512_mask_cmpgt_epi32_mask(active, vw, old);
+            _mm512_mask_storeu_epi32(depth + j, drawn, vw);
+        }
+        if (drawn) {
+            __m512i texel = _mm512_setzero_si512();
+            if constexpr (Textured(F)) {
+                const __m512i index = _mm512_or_si512(
+                    _mm512_and_si512(_mm512_srli_epi32(vv, 8), _mm512_set1_epi32(static_cast<int>(0xFFFFFF00u))),
+                    _mm512_and_si512(_mm512_srli_epi32(vu, 16), _mm512_set1_epi32(0xFF)));
+                texel = GatherBytes(s.texels, index, texelBytes, drawn);
+            }
+            __m512i level = _mm512_setzero_si512();
+            if constexpr (Shaded(F))
+                level = _mm512_slli_epi32(_mm512_srli_epi32(vi, 24), 8);
+            __m512i pixel;
+            if constexpr (F == FillMethod::Flat)
+                pixel = vcolour;
+            else if constexpr (F == FillMethod::Gouraud)
+                pixel = GatherBytes(s.table, _mm512_add_epi32(level, vcolour), tableBytes, drawn);
+            else if constexpr (F == FillMethod::Texture)
+                pixel = texel;
+            else if constexpr (F == FillMethod::TextureFlat)
+                pixel = shadeRow.Look(texel);
+            else
+                pixel = GatherBytes(s.table, _mm512_add_epi32(level, texel), tableBytes, drawn);
+            _mm_mask_storeu_epi8(dst + j, drawn, _mm512_cvtepi32_epi8(pixel));
         }
         vw = _mm512_add_epi32(vw, w16);
         vi = _mm512_add_epi32(vi, i16);
