@@ -32,6 +32,7 @@ foreach(header ${library_headers})
 endforeach()
 install(FILES "${CMAKE_BINARY_DIR}/generated/system/version.h" DESTINATION "${GFX_HEADER_DIR}/system")
 install(FILES platform/dos/pc.h DESTINATION "${GFX_HEADER_DIR}/platform/dos")
+install(FILES platform/win32api.h DESTINATION "${GFX_HEADER_DIR}/platform")
 install(FILES platform/win32/win32.h DESTINATION "${GFX_HEADER_DIR}/platform/win32")
 
 # The sample data the programs find beside their bin folder.

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size)
         std::fwrite(data, 1, size, fp);
     int type = Grafix.GetImageFileType(fp);
-    if (type < FT_UNKNOWN || type > FT_BMP)
+    if (type < FT_UNKNOWN || type > FT_PNG)
         std::abort();
     // The same bytes always give the same answer, wherever the stream was left.
     if (Grafix.GetImageFileType(fp) != type)

@@ -51,7 +51,8 @@ run() {
   done
   # Inputs up to 1 MiB, a second each at most; a finding does not end the run.
   ( cd "$build" && PC_VIDEO=headless WIN_VIDEO=headless SDL_AUDIODRIVER=dummy \
-      ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$top/tests/support/lsan.supp \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -max_len=1048576 -timeout=10 \
       -rss_limit_mb=2048 -artifact_prefix="$found/" -print_final_stats=1 \
       -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \

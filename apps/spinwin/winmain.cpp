@@ -33,6 +33,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE prevInstance, LPSTR commandLine
     INPUT::PrepareArg(commandLine);
     AppShowCommand = showCommand;
     INPUT::InitApp();
+    // The toolbar's tooltips are a common control.
+    InitCommonControls();
 
     MAINFRAME *frame = new MAINFRAME;
     frame->Create("3D Demo for Windows", CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr);

@@ -8,7 +8,7 @@
 
 #include "system/root.h"
 
-#include "platform/win32/win32.h"
+#include "platform/win32api.h"
 
 #include <cstdint>
 

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstring>
 
+thread_local std::string IMAGEFILETOOL::lastReason;
+
 int IMAGEFILETOOL::Refuse(const char *format, ...)
 {
     char text[256];

@@ -50,5 +50,7 @@ protected:
 
 private:
     static inline int64_t maxPixels = DEFAULT_MAX_PIXELS;
-    static inline thread_local std::string lastReason;
+    // Defined in imagefiletool.cpp: MinGW-w64 gives an inline thread_local one initialiser per
+    // file, which the linker refuses.
+    static thread_local std::string lastReason;
 };

@@ -20,8 +20,11 @@ namespace
 
 #ifdef _WIN32
 constexpr int OPEN_FLAGS = O_BINARY;
+// Either slash separates folders there.
+constexpr const char *SEPARATORS = "/\\";
 #else
 constexpr int OPEN_FLAGS = O_CLOEXEC;
+constexpr const char *SEPARATORS = "/";
 #endif
 
 #ifdef __GLIBC__
@@ -159,7 +162,7 @@ FILE *SAFEFILE::Open(const char *name, bool text)
         // A file that may not be written may not be replaced either.
         if (exists && access(path.c_str(), W_OK) != 0)
             return nullptr;
-        size_t slash = path.find_last_of('/');
+        size_t slash = path.find_last_of(SEPARATORS);
         std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
         // Short enough to stay a valid name beside any valid target name.
         std::string base = path.substr(folder.size()).substr(0, 200);

@@ -91,8 +91,10 @@ void Pace()
 
 void StopDisplay()
 {
-    if (Display *d = display.exchange(nullptr))
+    if (Display *d = display.exchange(nullptr)) {
         d->Stop();
+        delete d;
+    }
 }
 
 void Shutdown()

@@ -76,6 +76,12 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO *info, UINT usage, void **bit
     DC *dc = hdc ? GetDCObj(hdc) : nullptr;
     if (hdc && !dc)
         return nullptr;
+    // Palette indices name entries of the DC's palette: without a DC there is none (as on
+    // Windows).
+    if (!hdc && usage == DIB_PAL_COLORS) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     auto *b = new Bitmap;
     b->dibSection = true;
     int height;
@@ -120,10 +126,9 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height)
         return nullptr;
     }
     auto *b = new Bitmap;
-    try {
-        b->surface.Allocate(width, height, 32, false);
-    } catch (...) {
+    if (!b->surface.Allocate(width, height, 32, false)) {
         delete b;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     if (!AddHandle(b, Kind::Bitmap)) {
@@ -141,7 +146,11 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bpp, const void *b
         return nullptr;
     }
     auto *b = new Bitmap;
-    b->surface.Allocate(width, height, (int)bpp, false);
+    if (!b->surface.Allocate(width, height, (int)bpp, false)) {
+        delete b;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     if (bpp == 1)
         b->surface.table = {0x000000, 0xFFFFFF};
     if (bpp == 8) {
@@ -207,7 +216,11 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name)
     }
     dib.bits = const_cast<uint8_t *>(res->data + at);
     auto *b = new Bitmap;
-    b->surface.Allocate(dib.width, dib.height, 32, false);
+    if (!b->surface.Allocate(dib.width, dib.height, 32, false)) {
+        delete b;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     for (int y = 0; y < dib.height; y++)
         for (int x = 0; x < dib.width; x++)
             SurfacePut(b->surface, x, y, SurfaceGet(dib, x, y, nullptr));

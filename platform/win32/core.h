@@ -85,7 +85,8 @@ struct Surface {
     std::vector<uint32_t> table;      // colour table as 0x00RRGGBB (bpp <= 8)
     std::vector<uint16_t> palIndices; // non-empty: the table is palette indices
     uint8_t *Row(int y) const { return bits + (size_t)(bottomUp ? height - 1 - y : y) * stride; }
-    void Allocate(int w, int h, int bits, bool bottomUpRows);
+    // false, with an empty surface, when the memory cannot be had.
+    bool Allocate(int w, int h, int bits, bool bottomUpRows);
 };
 // Colour of a pixel as 0x00RRGGBB; palette-index tables resolve through pal (may be null).
 struct Palette;
@@ -273,6 +274,12 @@ void ChangeGeometry(); // drops cached clip regions
 void DrawNonClient(Window *w);
 Window *WindowAtPoint(Window *top, int x, int y, bool *inClient, POINT *clientPt);
 void ResizeSurface(Window *top);
+// The sizes a window keeps to (the tracking sizes of WM_GETMINMAXINFO, asked of the window
+// when it is given), for top-level and sizable windows, as on Windows. No window grows
+// beyond kLargestWindow, whatever it answers.
+constexpr int kLargestWindow = 8192;
+bool KeepsTrackingSizes(const Window *w);
+MINMAXINFO TrackingSizes(Window *w);
 void SurfaceDirty(Window *top);
 void SendSizeMove(Window *w);
 BOOL PlaceWindowInternal(Window *w, int x, int y, int cx, int cy, UINT flags,

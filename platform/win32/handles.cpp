@@ -28,6 +28,32 @@ constexpr uint32_t kFirstIndex = 16;
 std::mutex g_tableLock;
 std::vector<Slot> g_slots;
 std::deque<uint32_t> g_freeSlots;
+
+// When the process ends, the objects it never destroyed (windows, GDI objects, menus,
+// cursors) are freed, as the system frees a process's objects when it ends; no message is
+// sent. Made after the table, so it goes first.
+struct TEARDOWN {
+    ~TEARDOWN()
+    {
+        // Device contexts first, the usual way: the objects deleted while still selected
+        // into one go with it.
+        std::vector<DC *> contexts;
+        {
+            std::lock_guard<std::mutex> lock(g_tableLock);
+            for (Slot &s : g_slots)
+                if (s.obj && s.kind == Kind::DC)
+                    contexts.push_back(static_cast<DC *>(s.obj));
+        }
+        for (DC *dc : contexts)
+            FreeDC(dc);
+        std::lock_guard<std::mutex> lock(g_tableLock);
+        for (Slot &s : g_slots) {
+            delete s.obj;
+            s.obj = nullptr;
+            s.kind = Kind::Free;
+        }
+    }
+} g_teardown;
 std::atomic<bool> g_haveGui{false};
 std::thread::id g_guiThread;
 std::mutex g_guiLock;

@@ -878,9 +878,18 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         return 0;
     case WM_MOUSEACTIVATE:
         return 1;
+    case WM_WINDOWPOSCHANGING: {
+        // A new size stays within the window's tracking sizes.
+        auto *pos = (WINDOWPOS *)lp;
+        if (pos && !(pos->flags & SWP_NOSIZE) && KeepsTrackingSizes(w)) {
+            MINMAXINFO mm = TrackingSizes(w);
+            pos->cx = std::clamp<int>(pos->cx, mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x);
+            pos->cy = std::clamp<int>(pos->cy, mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y);
+        }
+        return 0;
+    }
     case WM_GETMINMAXINFO:
     case WM_SHOWWINDOW:
-    case WM_WINDOWPOSCHANGING:
         return 0;
     case WM_MOUSEWHEEL:
         // Unhandled, the turn goes to the parent.

@@ -103,6 +103,27 @@ Window *WindowAtPoint(Window *top, int x, int y, bool *inClient, POINT *clientPt
 
 void ChangeGeometry() {}
 
+bool KeepsTrackingSizes(const Window *w)
+{
+    return (w->style & WS_THICKFRAME) || !(w->style & (WS_POPUP | WS_CHILD));
+}
+
+MINMAXINFO TrackingSizes(Window *w)
+{
+    MINMAXINFO mm{};
+    mm.ptMaxSize = POINT{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    mm.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mm.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
+    if (w)
+        Send(w, WM_GETMINMAXINFO, 0, (LPARAM)&mm);
+    // However the window answers, its surface stays one the system can hold.
+    mm.ptMaxTrackSize.x = std::clamp<LONG>(mm.ptMaxTrackSize.x, 0, kLargestWindow);
+    mm.ptMaxTrackSize.y = std::clamp<LONG>(mm.ptMaxTrackSize.y, 0, kLargestWindow);
+    mm.ptMinTrackSize.x = std::clamp<LONG>(mm.ptMinTrackSize.x, 0, mm.ptMaxTrackSize.x);
+    mm.ptMinTrackSize.y = std::clamp<LONG>(mm.ptMinTrackSize.y, 0, mm.ptMaxTrackSize.y);
+    return mm;
+}
+
 void ResizeSurface(Window *top)
 {
     RECT c = ClientRectOf(top);
@@ -111,7 +132,9 @@ void ResizeSurface(Window *top)
     if (s.bits && s.width == w && s.height == h)
         return;
     Surface n;
-    n.Allocate(std::max(w, 0), std::max(h, 0), 32, false);
+    // Without the memory the window keeps the surface it had, and draws clipped to it.
+    if (!n.Allocate(std::max(w, 0), std::max(h, 0), 32, false))
+        return;
     uint32_t bg = 0xFFFFFF;
     for (int y = 0; y < n.height; y++) {
         uint32_t *row = (uint32_t *)n.Row(y);
@@ -200,6 +223,12 @@ static BOOL PlaceWindow(Window *w, HWND after, int x, int y, int cx, int cy, UIN
             return FALSE;
     }
     flags = wp.flags;
+    // Whatever the window procedure made of it, a top-level window's surface stays one the
+    // system can hold.
+    if (!w->IsChild()) {
+        wp.cx = std::min(wp.cx, kLargestWindow);
+        wp.cy = std::min(wp.cy, kLargestWindow);
+    }
     RECT oldRect = w->rect, oldClient = ClientRectOf(w);
     bool wasVisible = ReallyVisible(w);
     if (changeFrame)
@@ -492,9 +521,16 @@ int GetSystemMetrics(int index)
     case SM_CYFRAME:
         return 4;
     case SM_CXMIN:
+    case SM_CXMINTRACK:
         return 112;
     case SM_CYMIN:
+    case SM_CYMINTRACK:
         return 27;
+    // The screen and a sizing frame around it, as Windows has it.
+    case SM_CXMAXTRACK:
+        return 1280 + 12;
+    case SM_CYMAXTRACK:
+        return 1024 + 12;
     case SM_CXDOUBLECLK:
     case SM_CYDOUBLECLK:
         return 4;

@@ -2,6 +2,7 @@
 // fills and text runs of the built-in font.
 
 #include <algorithm>
+#include <new>
 
 #include "platform/win32/core.h"
 #include "platform/win32/raster.h"
@@ -38,15 +39,23 @@ uint32_t PalColor(const Palette *p, unsigned index)
     return ((uint32_t)e.peRed << 16) | ((uint32_t)e.peGreen << 8) | e.peBlue;
 }
 
-void Surface::Allocate(int w, int h, int b, bool bu)
+bool Surface::Allocate(int w, int h, int b, bool bu)
 {
     width = w;
     height = h;
     bpp = b;
-    stride = ((w * b + 31) / 32) * 4;
+    stride = (int)(((int64_t)w * b + 31) / 32 * 4);
     bottomUp = bu;
-    owned.assign((size_t)stride * (size_t)h + 4, 0);
+    try {
+        owned.assign((size_t)stride * (size_t)h + 4, 0);
+    } catch (const std::bad_alloc &) {
+        std::vector<uint8_t>().swap(owned);
+        width = height = stride = 0;
+        bits = nullptr;
+        return false;
+    }
     bits = owned.data();
+    return true;
 }
 
 uint32_t SurfaceGet(const Surface &s, int x, int y, const Palette *pal)

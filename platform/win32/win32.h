@@ -421,6 +421,10 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 #define SM_CYMIN 29
 #define SM_CXFRAME 32
 #define SM_CYFRAME 33
+#define SM_CXMINTRACK 34
+#define SM_CYMINTRACK 35
+#define SM_CXMAXTRACK 59
+#define SM_CYMAXTRACK 60
 #define SM_CYMENU 15
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37

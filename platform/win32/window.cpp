@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "platform/win32/core.h"
 
@@ -13,7 +14,8 @@ namespace
 {
 
 std::vector<Window *> g_topLevels;
-std::vector<Window *> g_dead; // destroyed windows, freed once no window procedure runs
+// Destroyed windows, freed once no window procedure runs, or when the process ends.
+std::vector<std::unique_ptr<Window>> g_dead;
 int g_defaultPlacement = 0;
 
 constexpr int kDefaultWidth = 648, kDefaultHeight = 512;
@@ -58,8 +60,6 @@ void FlushDeadWindows()
 {
     if (g_callDepth > 0)
         return;
-    for (Window *w : g_dead)
-        delete w;
     g_dead.clear();
 }
 
@@ -101,7 +101,7 @@ static void DestroyTree(Window *w)
     }
     w->children.clear();
     RemoveHandle(w->handle);
-    g_dead.push_back(w);
+    g_dead.emplace_back(w);
 }
 
 } // namespace w32
@@ -172,6 +172,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         if (width == CW_USEDEFAULT)
             width = height = 0;
     }
+    // A top-level window starts within the default tracking sizes, and within its own
+    // once it can be asked (below).
+    if (KeepsTrackingSizes(w)) {
+        MINMAXINFO mm = TrackingSizes(nullptr);
+        width = std::min<int>(width, mm.ptMaxTrackSize.x);
+        height = std::min<int>(height, mm.ptMaxTrackSize.y);
+    }
     w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
     if (AddHandle(w, Kind::Window) == 0) {
         delete w;
@@ -214,13 +221,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     };
     if (!(style & WS_CHILD)) {
-        MINMAXINFO mm{};
-        mm.ptMaxSize = POINT{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        mm.ptMinTrackSize = POINT{112, 27};
-        mm.ptMaxTrackSize = POINT{16384, 16384};
-        Send(w, WM_GETMINMAXINFO, 0, (LPARAM)&mm);
+        MINMAXINFO mm = TrackingSizes(w);
         if (!HandleAlive((uintptr_t)h, Kind::Window))
             return nullptr;
+        if (KeepsTrackingSizes(w) && (w->rect.right - w->rect.left > mm.ptMaxTrackSize.x ||
+                                      w->rect.bottom - w->rect.top > mm.ptMaxTrackSize.y)) {
+            w->rect.right = w->rect.left + std::min<int>(w->rect.right - w->rect.left, mm.ptMaxTrackSize.x);
+            w->rect.bottom = w->rect.top + std::min<int>(w->rect.bottom - w->rect.top, mm.ptMaxTrackSize.y);
+            ResizeSurface(w);
+        }
     }
     if (!Send(w, WM_NCCREATE, 0, (LPARAM)&cs))
         return fail();

@@ -109,7 +109,7 @@ std::vector<Resource *> writers; // files being written, for a fatal report to d
 Resource::Resource(const char *name, bool forReading) : fileName(name), readOnly(forReading)
 {
     hostName = HostFileName(name);
-    handle = open(hostName.c_str(), O_RDONLY);
+    handle = open(hostName.c_str(), O_RDONLY | O_BINARY);
     if (handle < 0 && (readOnly || errno != ENOENT))
         FATAL(3, name);
     struct stat st {
@@ -176,7 +176,7 @@ void Resource::ReadDirectory()
 
 std::string Resource::Examine(const char *name)
 {
-    int fd = open(HostFileName(name).c_str(), O_RDONLY);
+    int fd = open(HostFileName(name).c_str(), O_RDONLY | O_BINARY);
     if (fd < 0)
         return {};
     struct stat st;
@@ -202,14 +202,14 @@ void Resource::StartCopy(const std::string &host, mode_t mode)
     size_t slash = host.find_last_of('/');
     temp = (slash == std::string::npos ? std::string() : host.substr(0, slash + 1)) + "." +
            host.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200) + ".XXXXXX";
-    int copy = mkstemp(temp.data());
+    int copy = MakeTempFile(temp);
     if (copy < 0) {
         temp.clear();
         FATAL(3, fileName);
     }
     writers.push_back(this);
     SetFatalCleanup(AbandonAll);
-    fchmod(copy, mode);
+    SetFileMode(copy, mode);
 
     std::vector<uint8_t> block(1 << 16);
     for (uint32_t at = 0; at < dataEnd;) {
@@ -265,12 +265,12 @@ void Resource::Close()
         if (directoryChanged)
             WriteDirectory();
         // The copy must be on the disk before its name replaces the old file's.
-        if (fsync(handle) != 0 || close(handle) != 0) {
+        if (SyncHandle(handle) != 0 || close(handle) != 0) {
             handle = -1;
             FATAL(3, fileName);
         }
         handle = -1;
-        if (rename(temp.c_str(), hostName.c_str()) != 0)
+        if (RenameOver(temp.c_str(), hostName.c_str()) != 0)
             FATAL(3, fileName);
         temp.clear();
         std::erase(writers, this);

@@ -30,7 +30,11 @@ uint32_t _DOS_FTELL(int handle)
 static bool Exists(const std::string &path)
 {
     struct stat st;
+#ifdef _WIN32
+    return stat(path.c_str(), &st) == 0; // no symbolic links to tell apart
+#else
     return lstat(path.c_str(), &st) == 0;
+#endif
 }
 
 // The entry of `dir` equal to `want` ignoring case; the first in byte order when several are.
@@ -132,3 +136,58 @@ uint32_t WriteHandle(int handle, const void *buffer, uint32_t size)
     }
     return done;
 }
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+
+int MakeTempFile(std::string &pattern)
+{
+    for (int tries = 0; tries < 100; tries++) {
+        std::string name = pattern;
+        if (_mktemp_s(name.data(), name.size() + 1) != 0)
+            return -1;
+        int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_BINARY, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            pattern = name;
+            return fd;
+        }
+    }
+    return -1;
+}
+
+void SetFileMode(int, unsigned) {}
+
+int SyncHandle(int handle)
+{
+    return _commit(handle);
+}
+
+int RenameOver(const char *from, const char *to)
+{
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    errno = EACCES;
+    return -1;
+}
+#else
+int MakeTempFile(std::string &pattern)
+{
+    return mkstemp(pattern.data());
+}
+
+void SetFileMode(int handle, unsigned mode)
+{
+    fchmod(handle, mode_t(mode));
+}
+
+int SyncHandle(int handle)
+{
+    return fsync(handle);
+}
+
+int RenameOver(const char *from, const char *to)
+{
+    return rename(from, to);
+}
+#endif

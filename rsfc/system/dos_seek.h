@@ -22,3 +22,19 @@ std::string HostFileName(const char *name);
 // moved, which is short only at the end of the file or on an error (errno tells which).
 uint32_t ReadHandle(int handle, void *buffer, uint32_t size);
 uint32_t WriteHandle(int handle, const void *buffer, uint32_t size);
+
+// Files are opened untranslated: Windows opens them as text unless told otherwise.
+#include <fcntl.h>
+#ifndef O_BINARY
+#define O_BINARY 0
+#endif
+
+// A new file of its own, named after `pattern` whose last six characters are "XXXXXX" (they
+// are replaced), open for reading and writing; -1 on failure (errno tells why).
+int MakeTempFile(std::string &pattern);
+// Gives an open file the permission bits `mode` (nothing to do on Windows).
+void SetFileMode(int handle, unsigned mode);
+// Puts what was written to the handle on the disk; 0 on success.
+int SyncHandle(int handle);
+// Gives the file `from` the name `to`, replacing a file of that name; 0 on success.
+int RenameOver(const char *from, const char *to);

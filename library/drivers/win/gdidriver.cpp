@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/win32/win32.h"
+#include "platform/win32api.h"
 
 namespace
 {
@@ -144,10 +144,11 @@ void GDIDRIVER::SetPalette(DISPLAY context, RGBPALETTE *palette)
     // offers instead of taking it over.
     HPALETTE previous = SelectPalette(DC(context), made, TRUE);
     RealizePalette(DC(context));
+    // The palette lives while it is selected (the system deletes a selected palette on
+    // request, leaving the context without one); the one it replaces, the last one made here
+    // or the stock palette, which cannot be deleted, goes now.
     if (previous)
         DeleteObject(previous);
-    // The device context keeps using it until another palette is selected.
-    DeleteObject(made);
 }
 
 void GDIDRIVER::GetPalette(DISPLAY context, RGBPALETTE *palette)

@@ -5,7 +5,7 @@
 
 #include "graphics/image.h"
 
-#include "platform/win32/win32.h"
+#include "platform/win32api.h"
 
 namespace
 {

@@ -161,6 +161,9 @@ int GUIFILEDIALOG::RunDialog(HWND owner, bool save)
     if (chosen) {
         // The dialogs make the chosen folder the current one, so the bare name opens the file.
         fileTitle[NAME_SIZE - 1] = '\0';
+        // Wine's dialog of this style leaves the title empty; the name part of the path is the same.
+        if (!fileTitle[0] && record.nFileOffset < NAME_SIZE)
+            CopyTextInto(fileTitle, sizeof fileTitle, file + record.nFileOffset);
         fileName = DuplicateText(fileTitle);
     }
     delete[] initialDir;

@@ -2,7 +2,7 @@
 
 #include "system/input.h"
 
-#include "platform/win32/win32.h"
+#include "platform/win32api.h"
 
 int INPUT::IsKeyDown(int virtualKey) const
 {

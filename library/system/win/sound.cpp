@@ -3,7 +3,7 @@
 
 #include "system/sound.h"
 
-#include "platform/win32/win32.h"
+#include "platform/win32api.h"
 
 #include <algorithm>
 #include <new>

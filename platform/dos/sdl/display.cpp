@@ -5,13 +5,16 @@
 #include "platform/dos/machine.h"
 
 #include <SDL.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
-#include <map>
 #include <cstdlib>
+#include <deque>
 #include <future>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -104,6 +107,15 @@ std::vector<const Key *> HostKeyTable()
     return table;
 }
 
+// What the window system's libraries allocate while SDL sets up the window (and unloads with
+// them at its end, out of a leak checker's sight) is theirs for the life of the process: a
+// leak checker is not to count it.
+struct SYSTEMALLOCATIONS {
+#ifdef __SANITIZE_ADDRESS__
+    __lsan::ScopedDisabler disabler;
+#endif
+};
+
 class SdlDisplay final : public Display
 {
 public:
@@ -150,21 +162,24 @@ private:
     void Run(std::promise<bool> &ready)
     {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); // Ctrl+C stays the terminal's
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "pc: %s\n", SDL_GetError());
-            ready.set_value(false);
-            return;
-        }
         keys_ = HostKeyTable();
         uint64_t seenMode = 0, seenPicture = 0;
         Picture shown;
-        int startWidth, startHeight;
         {
-            std::lock_guard lock(mutex_);
-            startWidth = width_, startHeight = height_;
+            SYSTEMALLOCATIONS system;
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                std::fprintf(stderr, "pc: %s\n", SDL_GetError());
+                ready.set_value(false);
+                return;
+            }
+            int startWidth, startHeight;
+            {
+                std::lock_guard lock(mutex_);
+                startWidth = width_, startHeight = height_;
+            }
+            Resize(startWidth, startHeight);
+            Present();
         }
-        Resize(startWidth, startHeight);
-        Present();
         ready.set_value(true);
         while (!stop_) {
             Uint32 tick = SDL_GetTicks();

@@ -89,6 +89,7 @@ public:
     explicit Compiler(std::vector<Token> t, std::string dir) : toks_(std::move(t)), dir_(std::move(dir)) {}
     std::vector<Output> out;
     std::vector<std::string> deps;
+    std::string windows; // the same resources in the system's script language
 
     void Run()
     {
@@ -162,6 +163,32 @@ private:
         return v;
     }
 
+    // A text as the system's resource compiler reads it.
+    static std::string Quoted(const std::string &text)
+    {
+        std::string q = "\"";
+        for (char c : text) {
+            if (c == '"')
+                q += "\"\"";
+            else if (c == '\\')
+                q += "\\\\";
+            else if (c == '\t')
+                q += "\\t";
+            else if (c == '\n')
+                q += "\\n";
+            else
+                q += c;
+        }
+        return q + "\"";
+    }
+    static std::string WindowsName(const std::string &name) { return name[0] == '#' ? name.substr(1) : name; }
+    static std::string Hex(uint32_t v)
+    {
+        char b[16];
+        snprintf(b, sizeof b, "0x%08X", (unsigned)v);
+        return b;
+    }
+
     static void U16(std::vector<uint8_t> &d, unsigned v)
     {
         d.push_back((uint8_t)v);
@@ -184,6 +211,8 @@ private:
         if (depth > 8)
             Fail(Peek() ? Peek()->line : 0, "menus nested too deeply");
         size_t last = SIZE_MAX;
+        const std::string indent(2 * depth + 2, ' ');
+        windows += std::string(2 * depth, ' ') + "BEGIN\n";
         for (;;) {
             const Token &t = Next();
             if (t.quoted)
@@ -195,21 +224,26 @@ private:
                 U16(d, 0x0800);
                 U16(d, 0);
                 Str(d, "");
+                windows += indent + "MENUITEM SEPARATOR\n";
             } else if (t.text == "item") {
                 std::string text = String();
                 long id = Number(0, 65535);
                 unsigned flags = 0;
+                std::string options;
                 while (PeekWord("grayed") || PeekWord("checked") || PeekWord("disabled")) {
                     std::string w = Next().text;
                     flags |= w == "grayed" ? 0x1 : w == "disabled" ? 0x2 : 0x8;
+                    options += w == "grayed" ? ", GRAYED" : w == "disabled" ? ", INACTIVE" : ", CHECKED";
                 }
                 U16(d, flags);
                 U16(d, (unsigned)id);
                 Str(d, text);
+                windows += indent + "MENUITEM " + Quoted(text) + ", " + std::to_string(id) + options + "\n";
             } else if (t.text == "popup") {
                 std::string text = String();
                 U16(d, 0x10);
                 Str(d, text);
+                windows += indent + "POPUP " + Quoted(text) + "\n";
                 size_t before = d.size();
                 MenuLevel(d, depth + 1);
                 if (d.size() == before)
@@ -221,12 +255,14 @@ private:
         }
         if (last != SIZE_MAX)
             d[last] |= (uint8_t)w32res::kMenuEnd;
+        windows += std::string(2 * depth, ' ') + "END\n";
     }
 
     void Menu()
     {
         Output o{1, Name(), {}};
         o.data.push_back(w32res::kMenuVersion);
+        windows += WindowsName(o.name) + " MENU\n";
         size_t before = o.data.size();
         MenuLevel(o.data, 0);
         if (o.data.size() == before)
@@ -268,6 +304,7 @@ private:
         size_t stride = ((size_t)width * bpp + 31) / 32 * 4, pixels = stride * (size_t)std::abs(height);
         if (table + tableBytes > b.size() || off < table + tableBytes || off + pixels > b.size())
             Fail(line, path + " is truncated");
+        windows += WindowsName(o.name) + " BITMAP " + Quoted(path) + "\n";
         o.data.assign(b.begin() + 14, b.begin() + (long)(table + tableBytes));
         o.data.insert(o.data.end(), b.begin() + off, b.begin() + (long)(off + pixels));
         out.push_back(o);
@@ -289,6 +326,9 @@ private:
         for (long v : {x, y, w, h})
             U16(o.data, (unsigned)(uint16_t)(int16_t)v);
         Str(o.data, caption);
+        windows += WindowsName(o.name) + " DIALOG " + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                   std::to_string(w) + ", " + std::to_string(h) + "\nSTYLE " + Hex(style) + "\nCAPTION " +
+                   Quoted(caption) + "\nBEGIN\n";
         size_t countAt = o.data.size();
         U16(o.data, 0);
         unsigned count = 0;
@@ -345,11 +385,15 @@ private:
             U16(o.data, (unsigned)(uint16_t)id);
             Str(o.data, cls);
             Str(o.data, text);
+            windows += "  CONTROL " + Quoted(text) + ", " + std::to_string(id) + ", " + Quoted(cls) + ", " +
+                       Hex(s) + ", " + std::to_string(ix) + ", " + std::to_string(iy) + ", " +
+                       std::to_string(iw) + ", " + std::to_string(ih) + "\n";
             if (++count > 255)
                 Fail(t.line, "too many dialog items");
         }
         o.data[countAt] = (uint8_t)count;
         o.data[countAt + 1] = 0;
+        windows += "END\n";
         out.push_back(o);
     }
 
@@ -393,6 +437,7 @@ bool CompileResourceScript(const std::string &text, const std::string &file, con
         c.Run();
         result->resources = std::move(c.out);
         result->deps = std::move(c.deps);
+        result->windows = std::move(c.windows);
         return true;
     } catch (const FAULT &fault) {
         *error = file + ":" + std::to_string(fault.line) + ": " + fault.what;

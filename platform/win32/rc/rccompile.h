@@ -15,6 +15,7 @@ struct RCRESOURCE {
 struct RCRESULT {
     std::vector<RCRESOURCE> resources;
     std::vector<std::string> deps; // the bitmap files read
+    std::string windows;           // the same resources as a script for the system's compiler
 };
 
 // Compiles the text of the script `file`, whose bitmap files are named relative to `dir`

@@ -26,14 +26,39 @@ std::string Checked(HMENU bar)
     return marked;
 }
 
-} // namespace
+// Lets ms of the headless clock pass and handles what comes, timers included.
+void Pass(DWORD ms)
+{
+    Sleep(ms);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
 
-TEST(FrameWindow, TitleNamesTheModelAndTheMenusCheckTheCurrentMethods)
+// The frame window as WinMain makes it; the registry deletes it when its window goes.
+MAINFRAME *MakeFrame()
 {
     INPUT::InitApp();
     Grafix.SetDisplay(3);
     auto *frame = new MAINFRAME;
-    ASSERT_EQ(frame->Create("3D Demo for Windows", CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr), 1);
+    return frame->Create("3D Demo for Windows", CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr) == 1 ? frame
+                                                                                                : nullptr;
+}
+
+void DestroyFrame(HWND window)
+{
+    DestroyWindow(window);
+    Pass(0);
+    DeInitWinHashTable();
+    Grafix.DeInit();
+}
+
+} // namespace
+
+TEST(FrameWindow, TitleNamesTheModelAndTheMenusCheckTheCurrentMethods)
+{
+    MAINFRAME *frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
     HWND window = frame->GetHandle();
     HMENU bar = GetMenu(window);
     EXPECT_EQ(Checked(bar), "301 401 ") << "Gouraud shading and texture mapping to begin with";
@@ -51,35 +76,13 @@ TEST(FrameWindow, TitleNamesTheModelAndTheMenusCheckTheCurrentMethods)
     EXPECT_EQ(frame->LoadModel(GFX_BINARY_DIR "/assets/cube.asc"), 1);
     GetWindowTextA(window, text, sizeof text);
     EXPECT_STREQ(text, GFX_BINARY_DIR "/assets/cube.asc - 3D Demo for Windows");
-
-    DestroyWindow(window);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
-    DeInitWinHashTable();
-    Grafix.DeInit();
+    DestroyFrame(window);
 }
-
-namespace
-{
-
-// Lets ms of the headless clock pass and handles what comes, timers included.
-void Pass(DWORD ms)
-{
-    Sleep(ms);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
-}
-
-} // namespace
 
 TEST(FrameWindow, ATooltipNamesTheButtonThePointerRestsOn)
 {
-    INPUT::InitApp();
-    Grafix.SetDisplay(3);
-    auto *frame = new MAINFRAME;
-    ASSERT_EQ(frame->Create("3D Demo for Windows", CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr), 1);
+    MAINFRAME *frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
     frame->ShowWindow(SW_SHOW);
     HWND tip = FindWindowA(TOOLTIPS_CLASSA, nullptr), bar = frame->GUIWINDOW::GetToolBar();
     ASSERT_NE(tip, nullptr);
@@ -105,18 +108,13 @@ TEST(FrameWindow, ATooltipNamesTheButtonThePointerRestsOn)
     Pass(600);
     EXPECT_EQ(shows(), "");
 
-    DestroyWindow(frame->GetHandle());
-    Pass(0);
-    DeInitWinHashTable();
-    Grafix.DeInit();
+    DestroyFrame(frame->GetHandle());
 }
 
 TEST(FrameWindow, IsMadeWithItsMenuToolbarAndADeviceContextOfItsOwn)
 {
-    INPUT::InitApp();
-    Grafix.SetDisplay(3);
-    auto *frame = new MAINFRAME;
-    ASSERT_EQ(frame->Create("3D Demo for Windows", CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, nullptr), 1);
+    MAINFRAME *frame = MakeFrame();
+    ASSERT_NE(frame, nullptr);
     HWND window = frame->GetHandle();
     char text[64];
     GetWindowTextA(window, text, sizeof text);
@@ -165,12 +163,7 @@ TEST(FrameWindow, IsMadeWithItsMenuToolbarAndADeviceContextOfItsOwn)
     EXPECT_EQ(frame->GetVirtualScreen()->GetDisplay(), reinterpret_cast<DISPLAY>(own));
     ReleaseDC(frame->GetClient(), own);
 
-    DestroyWindow(window);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
-    DeInitWinHashTable();
-    Grafix.DeInit();
+    DestroyFrame(window);
 }
 
 TEST(FrameWindow, OpenDialogListsAscFilesOtherModelsThenAllFiles)

@@ -174,3 +174,19 @@ TEST(Session, TheEmptyViewAsksForAModelAndAnUnreadableModelIsReported)
         EXPECT_EQ(whiteInMiddle, white) << shot << ": the hint is not in the middle";
     }
 }
+
+// A window asked for more than a screen keeps to the tracking sizes: the run goes on with a
+// frame of that size and ends as it should.
+TEST(Session, AHugeResizeKeepsToTheTrackingSizes)
+{
+    WORKDIR work;
+    std::string shot = work / "huge.png";
+    RUN run =
+        RunSpinwin(work, "menu File/Open; file models/torus.asc; resize 100000 100000; ticks 2; snapshot " +
+                             shot + "; resize 40000 40000; ticks 1; menu File/Exit; answer OK");
+    EXPECT_EQ(run.status, 0) << run.err;
+    PICTURE picture = ReadPng(shot);
+    EXPECT_LE(picture.width, 1292);
+    EXPECT_LE(picture.height, 1036);
+    EXPECT_GT(picture.width, 1000);
+}

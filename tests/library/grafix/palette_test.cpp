@@ -1,6 +1,8 @@
 #include "grafix/grafix.h"
 #include "graphics/palette.h"
 
+#include "tests/support/tempdir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,12 +75,11 @@ class PaletteFiles : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/gfx-palette-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_TRUE(temp.ok());
+        dir = temp.File("");
     }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Path(const char *name) { return (dir / name).string(); }
+    TempDir temp;
     fs::path dir;
 };
 
@@ -181,7 +182,7 @@ TEST_F(PaletteFiles, SaveRefusesWithoutCreatingAFile)
     EXPECT_EQ(Grafix.SavePalette(Path("y.pal").c_str(), nullptr, PAL_RIFF), 0);
     EXPECT_FALSE(fs::exists(Path("x.pal")));
     EXPECT_FALSE(fs::exists(Path("y.pal")));
-    EXPECT_EQ(Grafix.SavePalette((dir / "no" / "such" / "dir.pal").c_str(), &palette, PAL_JASC), 0);
+    EXPECT_EQ(Grafix.SavePalette((dir / "no" / "such" / "dir.pal").string().c_str(), &palette, PAL_JASC), 0);
 }
 
 TEST(PaletteCorpus, SampleFilesLoad)
@@ -204,7 +205,7 @@ TEST(PaletteCorpus, SampleFilesLoad)
     };
     for (const Case &c : cases) {
         RGBPALETTE palette;
-        ASSERT_EQ(Grafix.LoadPalette((corpus / c.file).c_str(), &palette), 1) << c.file;
+        ASSERT_EQ(Grafix.LoadPalette((corpus / c.file).string().c_str(), &palette), 1) << c.file;
         std::vector<int> e = Entry(palette, c.index);
         e.pop_back();
         EXPECT_EQ(e, c.rgb) << c.file << " entry " << c.index;
@@ -216,11 +217,11 @@ TEST(PaletteCorpus, SampleFilesLoad)
           "ColorPaletteCodable/jasc/empty.pal", "ColorPaletteCodable/riff/sample.pal",
           "antonvladyka-palette/rainbow.pal"}) {
         RGBPALETTE palette;
-        EXPECT_EQ(Grafix.LoadPalette((corpus / file).c_str(), &palette), 1) << file;
+        EXPECT_EQ(Grafix.LoadPalette((corpus / file).string().c_str(), &palette), 1) << file;
     }
     // Palettes of other programs are not these formats.
     for (const char *file : {"animator-pro/APW.COL", "ColorPaletteCodable/other/DB32-CDR.PAL"}) {
         RGBPALETTE palette;
-        EXPECT_EQ(Grafix.LoadPalette((corpus / file).c_str(), &palette), 0) << file;
+        EXPECT_EQ(Grafix.LoadPalette((corpus / file).string().c_str(), &palette), 0) << file;
     }
 }

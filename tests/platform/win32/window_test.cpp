@@ -143,6 +143,49 @@ TEST(Window, PosChangingHandlerDecidesTheSizeAndSizeReportsTheClientArea)
     EXPECT_EQ(Count(WM_SIZE, w), 0);
 }
 
+// Sizes stay within the tracking sizes, as on Windows: the defaults (the screen and a frame),
+// what the window answers to WM_GETMINMAXINFO, and never beyond what a surface can be.
+TEST(Window, SizesStayWithinTheTrackingSizes)
+{
+    RegisterLogClass("track");
+    const LONG maxX = GetSystemMetrics(SM_CXMAXTRACK), maxY = GetSystemMetrics(SM_CYMAXTRACK);
+    EXPECT_EQ(maxX, 1292);
+    EXPECT_EQ(maxY, 1036);
+    POINT answer{0, 0}; // the window's own maximum, none when 0
+    Hook() = [&](HWND, UINT m, WPARAM, LPARAM lp, LRESULT *) {
+        if (m == WM_GETMINMAXINFO && answer.x)
+            ((MINMAXINFO *)lp)->ptMaxTrackSize = answer;
+        return false;
+    };
+    const struct {
+        POINT answer;
+        int cx, cy;
+        LONG width, height;
+    } cases[] = {
+        {{0, 0}, 100000, 100000, maxX, maxY},
+        {{0, 0}, 40000, 300, maxX, 300},
+        {{0, 0}, 10, 5, 112, 27}, // the smallest tracking size
+        {{640, 480}, 800, 600, 640, 480},
+        {{100000, 100000}, 100000, 100000, 8192, 8192},
+    };
+    for (const auto &c : cases) {
+        answer = c.answer;
+        HWND w = CreateWindowExA(0, "track", "t", WS_OVERLAPPEDWINDOW, 0, 0, c.cx, c.cy, nullptr, nullptr,
+                                 nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_LE(r.right - r.left, c.width < 112 ? 112 : c.width) << c.cx;
+        ASSERT_TRUE(SetWindowPos(w, nullptr, 0, 0, 200, 200, SWP_NOMOVE | SWP_NOZORDER));
+        ASSERT_TRUE(SetWindowPos(w, nullptr, 0, 0, c.cx, c.cy, SWP_NOMOVE | SWP_NOZORDER));
+        GetWindowRect(w, &r);
+        EXPECT_EQ(r.right - r.left, c.width) << c.cx << " x " << c.cy;
+        EXPECT_EQ(r.bottom - r.top, c.height) << c.cx << " x " << c.cy;
+        DestroyWindow(w);
+    }
+    Hook() = nullptr;
+}
+
 TEST(Window, ScrollBarStylesTakeRoomFromTheClientArea)
 {
     RegisterLogClass("scroll");
