@@ -58,16 +58,127 @@ __attribute__((always_inline)) inline unsigned char DepthPixel(const unsigned ch
         return table[level + texel];
 }
 
+#if defined(DEPTH_LOOPS_MASKED)
+// The bytes at base[index] for the lanes of 16 indices in mask (0 in the others), from a
+// table of size bytes (at least 4): each lane reads the 4 bytes from its index on, or for
+// the table's last 3 bytes its last 4, so that no lane reads outside the table whatever its
+// index.
+inline __m512i GatherBytes(const unsigned char *base, __m512i index, uint32_t size, __mmask16 mask)
+{
+    const __m512i at = _mm512_min_epu32(index, _mm512_set1_epi32(static_cast<int>(size - 4)));
+    const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), mask, at, base, 1);
+    const __m512i shift = _mm512_slli_epi32(_mm512_sub_epi32(index, at), 3);
+    return _mm512_and_si512(_mm512_srlv_epi32(words, shift), _mm512_set1_epi32(0xFF));
+}
+
+// row[index] for 16 indices of 0 .. 255, by byte permutes of the 256-byte row held in four
+// registers.
+struct ByteRow {
+    __m512i low, high;
+    __m512i lowHigh, highHigh;
+    ByteRow() : low(_mm512_setzero_si512()), high(low), lowHigh(low), highHigh(low) {}
+    explicit ByteRow(const unsigned char *row)
+        : low(_mm512_loadu_si512(row)), high(_mm512_loadu_si512(row + 64)), lowHigh(_mm512_loadu_si512(row + 128)),
+          highHigh(_mm512_loadu_si512(row + 192))
+    {
+    }
+    __m512i Look(__m512i index) const
+    {
+        const __m512i bytes = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(index));
+        const __m512i first = _mm512_permutex2var_epi8(low, bytes, high);
+        const __m512i second = _mm512_permutex2var_epi8(lowHigh, bytes, highHigh);
+        const __m512i both = _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), first, second);
+        return _mm512_cvtepu8_epi32(_mm512_castsi512_si128(both));
+    }
+};
+
+// DepthRun 16 pixels at a time: the same values, the same pixels. The stores are masked to the
+// run (and to the nearer pixels), so nothing past the row is read or written.
+template <FillMethod F, bool Tested>
+__attribute__((always_inline)) inline void DepthRunVector(unsigned char *dst, uint32_t *depth, int32_t n,
+                                                          const DepthSources &s, uint32_t colour, uint32_t w,
+                                                          uint32_t wStep, uint32_t i, uint32_t iStep, uint32_t u,
+                                                          uint32_t uStep, uint32_t v, uint32_t vStep)
+{
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    auto start = [&](uint32_t a, uint32_t step) {
+        return _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(a)),
+                                _mm512_mullo_epi32(lanes, _mm512_set1_epi32(static_cast<int>(step))));
+    };
+    __m512i vw = start(w, wStep), vi = start(i, iStep), vu = start(u, uStep), vv = start(v, vStep);
+    const __m512i w16 = _mm512_set1_epi32(static_cast<int>(wStep * 16)),
+                  i16 = _mm512_set1_epi32(static_cast<int>(iStep * 16)),
+                  u16 = _mm512_set1_epi32(static_cast<int>(uStep * 16)),
+                  v16 = _mm512_set1_epi32(static_cast<int>(vStep * 16));
+    const __m512i vcolour = _mm512_set1_epi32(static_cast<int>(colour));
+    const uint32_t texelBytes = Textured(F) ? ((static_cast<uint32_t>(s.vMax) >> 16) + 1) << 8 : 0;
+    const uint32_t tableBytes = Shaded(F) ? ((static_cast<uint32_t>(s.iMax) >> 24) + 1) << 8 : 0;
+    ByteRow shadeRow;
+    if constexpr (F == FillMethod::TextureFlat)
+        shadeRow = ByteRow(s.shadeRow);
+    for (int32_t j = 0; j < n; j += 16) {
+        const __mmask16 active = n - j >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - j)) - 1);
+        // The pixels drawn: every one of the run, or the nearer ones (none to look up when
+        // the face is hidden there).
+        __mmask16 drawn = active;
+        if constexpr (Tested) {
+            const __m512i old = _mm512_maskz_loadu_epi32(active, depth + j);
+            drawn = _mm512_mask_cmpgt_epi32_mask(active, vw, old);
+            _mm512_mask_storeu_epi32(depth + j, drawn, vw);
+        }
+        if (drawn) {
+            __m512i texel = _mm512_setzero_si512();
+            if constexpr (Textured(F)) {
+                const __m512i index = _mm512_or_si512(
+                    _mm512_and_si512(_mm512_srli_epi32(vv, 8), _mm512_set1_epi32(static_cast<int>(0xFFFFFF00u))),
+                    _mm512_and_si512(_mm512_srli_epi32(vu, 16), _mm512_set1_epi32(0xFF)));
+                texel = GatherBytes(s.texels, index, texelBytes, drawn);
+            }
+            __m512i level = _mm512_setzero_si512();
+            if constexpr (Shaded(F))
+                level = _mm512_slli_epi32(_mm512_srli_epi32(vi, 24), 8);
+            __m512i pixel;
+            if constexpr (F == FillMethod::Flat)
+                pixel = vcolour;
+            else if constexpr (F == FillMethod::Gouraud)
+                pixel = GatherBytes(s.table, _mm512_add_epi32(level, vcolour), tableBytes, drawn);
+            else if constexpr (F == FillMethod::Texture)
+                pixel = texel;
+            else if constexpr (F == FillMethod::TextureFlat)
+                pixel = shadeRow.Look(texel);
+            else
+                pixel = GatherBytes(s.table, _mm512_add_epi32(level, texel), tableBytes, drawn);
+            _mm_mask_storeu_epi8(dst + j, drawn, _mm512_cvtepi32_epi8(pixel));
+        }
+        vw = _mm512_add_epi32(vw, w16);
+        vi = _mm512_add_epi32(vi, i16);
+        vu = _mm512_add_epi32(vu, u16);
+        vv = _mm512_add_epi32(vv, v16);
+    }
+}
+#endif
+
 // n pixels from dst on, every value stepped by addition (in unsigned arithmetic, which
 // wraps like the registers). The depth test selects rather than branches: which face is
 // nearer follows no pattern the processor could guess, and the loop stays open to the
-// compiler's vectors.
-template <FillMethod F, bool Tested>
+// compiler's vectors. Vector takes the build's vector loop, where it has one (not worth its
+// set-up on the perspective fills' short runs).
+template <FillMethod F, bool Tested, bool Vector = true>
 __attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict dst, uint32_t *__restrict depth,
                                                     int32_t n, const DepthSources &s, uint32_t colour,
                                                     uint32_t &w, uint32_t wStep, uint32_t &i, uint32_t iStep,
                                                     uint32_t &u, uint32_t uStep, uint32_t &v, uint32_t vStep)
 {
+#if defined(DEPTH_LOOPS_MASKED)
+    if constexpr (Vector) {
+        if (n > 0) {
+            DepthRunVector<F, Tested>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
+            const uint32_t count = static_cast<uint32_t>(n);
+            w += wStep * count, i += iStep * count, u += uStep * count, v += vStep * count;
+        }
+        return;
+    }
+#endif
     const unsigned char *texels = s.texels, *table = s.table, *shadeRow = s.shadeRow;
     uint32_t wj = w, ij = i, uj = u, vj = v;
     for (int32_t j = 0; j < n; j++) {
@@ -130,13 +241,13 @@ template <FillMethod F, bool Tested, bool Perspective> void DepthRowLoop(const D
                 if (j + 1 < runs || pixels % PERSPECTIVE_RUN == 0) {
                     // A whole run: the loop of a known length, the steps divided by a
                     // constant (truncated, so that v stays between the run's held ends).
-                    DepthRun<F, Tested>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep),
+                    DepthRun<F, Tested, false>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep),
                                         li, static_cast<uint32_t>(iStep), lu,
                                         static_cast<uint32_t>((int64_t(uEnd) - u) / PERSPECTIVE_RUN), lv,
                                         static_cast<uint32_t>((int64_t(vEnd) - v) / PERSPECTIVE_RUN));
                 } else {
                     const int32_t run = pixels % PERSPECTIVE_RUN;
-                    DepthRun<F, Tested>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                    DepthRun<F, Tested, false>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
                                         static_cast<uint32_t>(iStep), lu,
                                         static_cast<uint32_t>((int64_t(uEnd) - u) / run), lv,
                                         static_cast<uint32_t>((int64_t(vEnd) - v) / run));
