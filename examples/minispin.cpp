@@ -98,6 +98,10 @@ private:
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
+    if (!*commandLine) {
+        std::fprintf(stderr, "usage: minispin MODEL.asc\n");
+        return 2;
+    }
     AppInstance = instance;
     INPUT::InitApp();
     SPINFRAME *frame = new SPINFRAME;
