@@ -169,8 +169,12 @@ void MakeTerminalRaw()
     std::atexit(RestoreTerminal);
     struct sigaction restore = {};
     restore.sa_handler = RestoreAndRaise;
-    for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i)
+    for (size_t i = 0; i < std::size(ENDING_SIGNALS); ++i) {
         sigaction(ENDING_SIGNALS[i], &restore, &savedActions[i]);
+        // A signal the program was started to ignore stays ignored.
+        if (savedActions[i].sa_handler == SIG_IGN)
+            sigaction(ENDING_SIGNALS[i], &savedActions[i], nullptr);
+    }
 }
 
 // Standard input after waiting up to ms: 1 readable, 0 not yet, -1 at its end.
