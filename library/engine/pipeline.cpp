@@ -191,7 +191,7 @@ void G3DOBJECT::GetMeshNormal(MESH *mesh)
     mesh->normal = n;
 }
 
-int G3DOBJECT::MeshVisible(int index)
+int G3DOBJECT::MeshVisible(int index, bool pointNormals)
 {
     MESH &t = meshes[index];
     // A corner outside the point arrays cannot be looked at, let alone drawn.
@@ -219,12 +219,14 @@ int G3DOBJECT::MeshVisible(int index)
     }
 
     GetMeshNormal(&t);
-    const int32_t corners[3] = {t.a, t.b, t.c};
-    for (int32_t p : corners) {
-        normalCounts[p]++;
-        normalSums[p].x += t.normal.x;
-        normalSums[p].y += t.normal.y;
-        normalSums[p].z += t.normal.z;
+    if (pointNormals) {
+        const int32_t corners[3] = {t.a, t.b, t.c};
+        for (int32_t p : corners) {
+            normalCounts[p]++;
+            normalSums[p].x += t.normal.x;
+            normalSums[p].y += t.normal.y;
+            normalSums[p].z += t.normal.z;
+        }
     }
     t.minZ = lo;
     t.maxZ = hi;
@@ -239,17 +241,18 @@ int G3DOBJECT::MeshVisible(int index)
     return 1;
 }
 
-void G3DOBJECT::ProcessMeshes()
+void G3DOBJECT::ProcessMeshes(bool pointNormals)
 {
-    for (int i = 0; i < numPoints; i++) {
-        normalCounts[i] = 0;
-        normalSums[i] = {0.0, 0.0, 0.0};
-    }
+    if (pointNormals)
+        for (int i = 0; i < numPoints; i++) {
+            normalCounts[i] = 0;
+            normalSums[i] = {0.0, 0.0, 0.0};
+        }
     int i = 0;
 #if PIPELINE_WIDE
     if (HasWidePipeline())
-        i = ProcessMeshesWide(this);
+        i = ProcessMeshesWide(this, pointNormals);
 #endif
     for (; i < numMeshes; i++)
-        MeshVisible(i);
+        MeshVisible(i, pointNormals);
 }

@@ -37,7 +37,7 @@ WIDE inline __m256d Select(__m256d mask, __m256d x, __m256d y)
 
 } // namespace
 
-WIDE int ProcessMeshesWide(G3DOBJECT *object)
+WIDE int ProcessMeshesWide(G3DOBJECT *object, bool pointNormals)
 {
     const int numMeshes = object->numMeshes;
     const uint32_t numPoints = static_cast<uint32_t>(object->numPoints);
@@ -65,7 +65,7 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object)
         if (!inside) {
             // A corner outside the points: the plain steps, which know what to do with it.
             for (int k = 0; k < n; k++)
-                object->MeshVisible(i + k);
+                object->MeshVisible(i + k, pointNormals);
             i += n;
             continue;
         }
@@ -130,14 +130,16 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object)
                 continue;
             }
             m.normal = {NX[k], NY[k], NZ[k]};
-            // x and y in one vector, z alone: the same additions, in the same order.
-            const __m128d nxy = _mm_setr_pd(NX[k], NY[k]);
-            const __m128d nz = _mm_set_sd(NZ[k]);
-            const int32_t corners[3] = {m.a, m.b, m.c};
-            for (int32_t p : corners) {
-                counts[p]++;
-                _mm_storeu_pd(&sums[p].x, _mm_add_pd(_mm_loadu_pd(&sums[p].x), nxy));
-                _mm_store_sd(&sums[p].z, _mm_add_sd(_mm_load_sd(&sums[p].z), nz));
+            if (pointNormals) {
+                // x and y in one vector, z alone: the same additions, in the same order.
+                const __m128d nxy = _mm_setr_pd(NX[k], NY[k]);
+                const __m128d nz = _mm_set_sd(NZ[k]);
+                const int32_t corners[3] = {m.a, m.b, m.c};
+                for (int32_t p : corners) {
+                    counts[p]++;
+                    _mm_storeu_pd(&sums[p].x, _mm_add_pd(_mm_loadu_pd(&sums[p].x), nxy));
+                    _mm_store_sd(&sums[p].z, _mm_add_sd(_mm_load_sd(&sums[p].z), nz));
+                }
             }
             m.minZ = LO[k];
             m.maxZ = HI[k];

@@ -14,7 +14,7 @@
 bool HasWidePipeline();
 // MeshVisible for the object's triangles four at a time, as many as make whole groups of
 // four; returns how many it did (a multiple of four). The rest are the caller's.
-int ProcessMeshesWide(G3DOBJECT *object);
+int ProcessMeshesWide(G3DOBJECT *object, bool pointNormals);
 // The loops of TransformLocalToWorld, TransformWorldToCamera (for at least one point),
 // Project and ComputePointIntensity (for a light that is there).
 void TransformLocalToWorldWide(G3DOBJECT *object, const MATRIX m);

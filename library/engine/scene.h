@@ -97,8 +97,10 @@ public:
     void TransformWorldToCamera(MATRIX m);
     void Project(int zoom);
     void GetMeshNormal(MESH *mesh);
-    int MeshVisible(int index);
-    void ProcessMeshes();
+    // pointNormals: add the triangle's normal to its corners' sums, which only the
+    // per-point lighting reads; a frame without it skips them.
+    int MeshVisible(int index, bool pointNormals = true);
+    void ProcessMeshes(bool pointNormals = true);
 
     // Lighting (lighting.cpp). numLights bounds lightSource when the caller knows it.
     void ComputePointIntensity(G3DLIGHT **lights, int numLights = INT32_MAX);

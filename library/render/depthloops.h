@@ -58,16 +58,196 @@ __attribute__((always_inline)) inline unsigned char DepthPixel(const unsigned ch
         return table[level + texel];
 }
 
+#if defined(DEPTH_LOOPS_MASKED)
+// The bytes at base[index] for the lanes of 16 indices in mask (0 in the others), from a
+// table of size bytes (at least 4): each lane reads the 4 bytes from its index on, or for
+// the table's last 3 bytes its last 4, so that no lane reads outside the table whatever its
+// index.
+inline __m512i GatherBytes(const unsigned char *base, __m512i index, uint32_t size, __mmask16 mask)
+{
+    const __m512i at = _mm512_min_epu32(index, _mm512_set1_epi32(static_cast<int>(size - 4)));
+    const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), mask, at, base, 1);
+    const __m512i shift = _mm512_slli_epi32(_mm512_sub_epi32(index, at), 3);
+    return _mm512_and_si512(_mm512_srlv_epi32(words, shift), _mm512_set1_epi32(0xFF));
+}
+
+// row[index] for 16 indices of 0 .. 255, by byte permutes of the 256-byte row held in four
+// registers.
+struct ByteRow {
+    __m512i low, high;
+    __m512i lowHigh, highHigh;
+    ByteRow() : low(_mm512_setzero_si512()), high(low), lowHigh(low), highHigh(low) {}
+    explicit ByteRow(const unsigned char *row)
+        : low(_mm512_loadu_si512(row)), high(_mm512_loadu_si512(row + 64)), lowHigh(_mm512_loadu_si512(row + 128)),
+          highHigh(_mm512_loadu_si512(row + 192))
+    {
+    }
+    __m512i Look(__m512i index) const
+    {
+        const __m512i bytes = _mm512_castsi128_si512(_mm512_cvtepi32_epi8(index));
+        const __m512i first = _mm512_permutex2var_epi8(low, bytes, high);
+        const __m512i second = _mm512_permutex2var_epi8(lowHigh, bytes, highHigh);
+        const __m512i both = _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), first, second);
+        return _mm512_cvtepu8_epi32(_mm512_castsi512_si128(both));
+    }
+};
+
+// 16 pixels of a row at a time, each lane's values given: the same pixels as DepthPixel. The
+// stores are masked to the row's pixels (and to the nearer ones), so nothing past the row is
+// read or written.
+template <FillMethod F, bool Tested> class VectorPixels
+{
+public:
+    explicit VectorPixels(const DepthSources &from, uint32_t colour)
+        : s(from), colours(_mm512_set1_epi32(static_cast<int>(colour))),
+          texelBytes(Textured(F) ? ((static_cast<uint32_t>(s.vMax) >> 16) + 1) << 8 : 0),
+          tableBytes(Shaded(F) ? ((static_cast<uint32_t>(s.iMax) >> 24) + 1) << 8 : 0)
+    {
+        if constexpr (F == FillMethod::TextureFlat)
+            shadeRow = ByteRow(s.shadeRow);
+    }
+
+    __attribute__((always_inline)) void Draw(unsigned char *dst, uint32_t *depth, __mmask16 active, __m512i w,
+                                             __m512i i, __m512i u, __m512i v) const
+    {
+        // The pixels drawn: every one of the row, or the nearer ones (none to look up where
+        // the face is hidden).
+        __mmask16 drawn = active;
+        if constexpr (Tested) {
+            const __m512i old = _mm512_maskz_loadu_epi32(active, depth);
+            drawn = _mm512_mask_cmpgt_epi32_mask(active, w, old);
+            _mm512_mask_storeu_epi32(depth, drawn, w);
+        }
+        if (!drawn)
+            return;
+        __m512i texel = _mm512_setzero_si512();
+        if constexpr (Textured(F)) {
+            const __m512i index = _mm512_or_si512(
+                _mm512_and_si512(_mm512_srli_epi32(v, 8), _mm512_set1_epi32(static_cast<int>(0xFFFFFF00u))),
+                _mm512_and_si512(_mm512_srli_epi32(u, 16), _mm512_set1_epi32(0xFF)));
+            texel = GatherBytes(s.texels, index, texelBytes, drawn);
+        }
+        __m512i level = _mm512_setzero_si512();
+        if constexpr (Shaded(F))
+            level = _mm512_slli_epi32(_mm512_srli_epi32(i, 24), 8);
+        __m512i pixel;
+        if constexpr (F == FillMethod::Flat)
+            pixel = colours;
+        else if constexpr (F == FillMethod::Gouraud)
+            pixel = GatherBytes(s.table, _mm512_add_epi32(level, colours), tableBytes, drawn);
+        else if constexpr (F == FillMethod::Texture)
+            pixel = texel;
+        else if constexpr (F == FillMethod::TextureFlat)
+            pixel = shadeRow.Look(texel);
+        else
+            pixel = GatherBytes(s.table, _mm512_add_epi32(level, texel), tableBytes, drawn);
+        _mm_mask_storeu_epi8(dst, drawn, _mm512_cvtepi32_epi8(pixel));
+    }
+
+private:
+    const DepthSources &s;
+    __m512i colours;
+    uint32_t texelBytes, tableBytes;
+    ByteRow shadeRow;
+};
+
+inline __mmask16 FirstLanes(int32_t n)
+{
+    return n >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << n) - 1);
+}
+
+// start, start + step, ... in 16 lanes (wrapping, as the registers do).
+inline __m512i Stepped(uint32_t start, uint32_t step)
+{
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    return _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(start)),
+                            _mm512_mullo_epi32(lanes, _mm512_set1_epi32(static_cast<int>(step))));
+}
+
+// DepthRun 16 pixels at a time.
+template <FillMethod F, bool Tested>
+__attribute__((always_inline)) inline void DepthRunVector(unsigned char *dst, uint32_t *depth, int32_t n,
+                                                          const DepthSources &s, uint32_t colour, uint32_t w,
+                                                          uint32_t wStep, uint32_t i, uint32_t iStep, uint32_t u,
+                                                          uint32_t uStep, uint32_t v, uint32_t vStep)
+{
+    const VectorPixels<F, Tested> pixels(s, colour);
+    __m512i vw = Stepped(w, wStep), vi = Stepped(i, iStep), vu = Stepped(u, uStep), vv = Stepped(v, vStep);
+    const __m512i w16 = _mm512_set1_epi32(static_cast<int>(wStep * 16)),
+                  i16 = _mm512_set1_epi32(static_cast<int>(iStep * 16)),
+                  u16 = _mm512_set1_epi32(static_cast<int>(uStep * 16)),
+                  v16 = _mm512_set1_epi32(static_cast<int>(vStep * 16));
+    for (int32_t j = 0; j < n; j += 16) {
+        pixels.Draw(dst + j, Tested ? depth + j : nullptr, FirstLanes(n - j), vw, vi, vu, vv);
+        vw = _mm512_add_epi32(vw, w16);
+        vi = _mm512_add_epi32(vi, i16);
+        vu = _mm512_add_epi32(vu, u16);
+        vv = _mm512_add_epi32(vv, v16);
+    }
+}
+
+// The perspective rows' runs two at a time: u and v of each run from its ends (the lower 8
+// lanes the first run, the upper the second), w and i stepped along the row.
+template <FillMethod F, bool Tested>
+__attribute__((always_inline)) inline void PerspectiveRunsVector(unsigned char *dst, uint32_t *depth, int32_t pixels,
+                                                                 const int32_t *ends, const DepthSources &s,
+                                                                 uint32_t colour, uint32_t &w, uint32_t wStep,
+                                                                 uint32_t &i, uint32_t iStep)
+{
+    static_assert(PERSPECTIVE_RUN == 8, "two runs to a vector");
+    const VectorPixels<F, Tested> vector(s, colour);
+    const __m512i offsets = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    __m512i vw = Stepped(w, wStep), vi = Stepped(i, iStep);
+    const __m512i w16 = _mm512_set1_epi32(static_cast<int>(wStep * 16)),
+                  i16 = _mm512_set1_epi32(static_cast<int>(iStep * 16));
+    // A run's step, truncated (so that v stays between the run's held ends), over its length.
+    auto step = [&](int32_t run, int32_t k) {
+        const int32_t length = pixels - run * PERSPECTIVE_RUN < PERSPECTIVE_RUN ? pixels - run * PERSPECTIVE_RUN
+                                                                                : PERSPECTIVE_RUN;
+        return length > 0 ? static_cast<int>((int64_t(ends[2 * run + 2 + k]) - ends[2 * run + k]) / length) : 0;
+    };
+    for (int32_t j = 0; 16 * j < pixels; j++) {
+        const int32_t run = 2 * j;
+        const __m512i u0 = _mm512_mask_blend_epi32(0xFF00, _mm512_set1_epi32(ends[2 * run]),
+                                                   _mm512_set1_epi32(ends[2 * run + 2]));
+        const __m512i v0 = _mm512_mask_blend_epi32(0xFF00, _mm512_set1_epi32(ends[2 * run + 1]),
+                                                   _mm512_set1_epi32(ends[2 * run + 3]));
+        const __m512i uStep = _mm512_mask_blend_epi32(0xFF00, _mm512_set1_epi32(step(run, 0)),
+                                                      _mm512_set1_epi32(step(run + 1, 0)));
+        const __m512i vStep = _mm512_mask_blend_epi32(0xFF00, _mm512_set1_epi32(step(run, 1)),
+                                                      _mm512_set1_epi32(step(run + 1, 1)));
+        const __m512i u = _mm512_add_epi32(u0, _mm512_mullo_epi32(offsets, uStep));
+        const __m512i v = _mm512_add_epi32(v0, _mm512_mullo_epi32(offsets, vStep));
+        vector.Draw(dst + 16 * j, Tested ? depth + 16 * j : nullptr, FirstLanes(pixels - 16 * j), vw, vi, u, v);
+        vw = _mm512_add_epi32(vw, w16);
+        vi = _mm512_add_epi32(vi, i16);
+    }
+    const uint32_t count = static_cast<uint32_t>(pixels);
+    w += wStep * count, i += iStep * count;
+}
+#endif
+
 // n pixels from dst on, every value stepped by addition (in unsigned arithmetic, which
 // wraps like the registers). The depth test selects rather than branches: which face is
 // nearer follows no pattern the processor could guess, and the loop stays open to the
-// compiler's vectors.
-template <FillMethod F, bool Tested>
+// compiler's vectors. Vector takes the AVX-512 build's own vectors (not worth their set-up on
+// the untested perspective runs, where the texel gathers bound them).
+template <FillMethod F, bool Tested, bool Vector = true>
 __attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict dst, uint32_t *__restrict depth,
                                                     int32_t n, const DepthSources &s, uint32_t colour,
                                                     uint32_t &w, uint32_t wStep, uint32_t &i, uint32_t iStep,
                                                     uint32_t &u, uint32_t uStep, uint32_t &v, uint32_t vStep)
 {
+#if defined(DEPTH_LOOPS_MASKED)
+    if constexpr (Vector) {
+        if (n > 0) {
+            DepthRunVector<F, Tested>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
+            const uint32_t count = static_cast<uint32_t>(n);
+            w += wStep * count, i += iStep * count, u += uStep * count, v += vStep * count;
+        }
+        return;
+    }
+#endif
     const unsigned char *texels = s.texels, *table = s.table, *shadeRow = s.shadeRow;
     uint32_t wj = w, ij = i, uj = u, vj = v;
     for (int32_t j = 0; j < n; j++) {
@@ -121,6 +301,12 @@ template <FillMethod F, bool Tested, bool Perspective> void DepthRowLoop(const D
                 ends[2 * j] = FixedOf((r.uq + end * r.uqStep) * q);
                 ends[2 * j + 1] = Held(FixedOf((r.vq + end * r.vqStep) * q), 0, s.vMax);
             }
+#if defined(DEPTH_LOOPS_MASKED)
+            if constexpr (Tested) {
+                PerspectiveRunsVector<F, Tested>(r.dst + k, r.depth + k, pixels, ends, s, colour, w,
+                                                 static_cast<uint32_t>(r.wStep), li, static_cast<uint32_t>(iStep));
+            } else
+#endif
             for (int32_t j = 0; j < runs; j++) {
                 const int32_t u = ends[2 * j], v = ends[2 * j + 1], uEnd = ends[2 * j + 2], vEnd = ends[2 * j + 3];
                 uint32_t lu = static_cast<uint32_t>(u), lv = static_cast<uint32_t>(v);
@@ -130,13 +316,13 @@ template <FillMethod F, bool Tested, bool Perspective> void DepthRowLoop(const D
                 if (j + 1 < runs || pixels % PERSPECTIVE_RUN == 0) {
                     // A whole run: the loop of a known length, the steps divided by a
                     // constant (truncated, so that v stays between the run's held ends).
-                    DepthRun<F, Tested>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep),
+                    DepthRun<F, Tested, false>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep),
                                         li, static_cast<uint32_t>(iStep), lu,
                                         static_cast<uint32_t>((int64_t(uEnd) - u) / PERSPECTIVE_RUN), lv,
                                         static_cast<uint32_t>((int64_t(vEnd) - v) / PERSPECTIVE_RUN));
                 } else {
                     const int32_t run = pixels % PERSPECTIVE_RUN;
-                    DepthRun<F, Tested>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                    DepthRun<F, Tested, false>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
                                         static_cast<uint32_t>(iStep), lu,
                                         static_cast<uint32_t>((int64_t(uEnd) - u) / run), lv,
                                         static_cast<uint32_t>((int64_t(vEnd) - v) / run));
