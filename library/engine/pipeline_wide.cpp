@@ -29,6 +29,11 @@ WIDE inline __m256d Negate(__m256d x)
     return _mm256_xor_pd(x, _mm256_set1_pd(-0.0));
 }
 
+WIDE inline __m256d Abs(__m256d x)
+{
+    return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
+}
+
 // x where mask is set, else y.
 WIDE inline __m256d Select(__m256d mask, __m256d x, __m256d y)
 {
@@ -37,7 +42,7 @@ WIDE inline __m256d Select(__m256d mask, __m256d x, __m256d y)
 
 } // namespace
 
-WIDE int ProcessMeshesWide(G3DOBJECT *object, bool pointNormals)
+WIDE int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormals)
 {
     const int numMeshes = object->numMeshes;
     const uint32_t numPoints = static_cast<uint32_t>(object->numPoints);
@@ -47,6 +52,7 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object, bool pointNormals)
     uint32_t *counts = object->normalCounts;
     const __m256d nearZ = _mm256_set1_pd(NEAR_Z);
     const __m256d zero = _mm256_setzero_pd();
+    const bool normals = meshNormals || pointNormals;
 
     // Chunks of triangles: first the vector work for the whole chunk, whose blocks do not
     // wait on each other, then the sums of the point normals in triangle order.
@@ -65,7 +71,7 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object, bool pointNormals)
         if (!inside) {
             // A corner outside the points: the plain steps, which know what to do with it.
             for (int k = 0; k < n; k++)
-                object->MeshVisible(i + k, pointNormals);
+                object->MeshVisible(i + k, meshNormals, pointNormals);
             i += n;
             continue;
         }
@@ -107,6 +113,28 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object, bool pointNormals)
             nx = _mm256_xor_pd(nx, flip);
             ny = _mm256_xor_pd(ny, flip);
             nz = _mm256_xor_pd(nz, flip);
+            _mm256_store_pd(LO + q, lo);
+            _mm256_store_pd(HI + q, hi);
+            if (!normals) {
+                // FacingByRawNormal for the four; the unit normals only where one is in doubt.
+                const __m256d n1 = _mm256_add_pd(_mm256_add_pd(Abs(nx), Abs(ny)), Abs(nz));
+                const __m256d p1 = _mm256_add_pd(_mm256_add_pd(Abs(x0), Abs(y0)), Abs(z0));
+                const __m256d px = _mm256_mul_pd(nx, x0), py = _mm256_mul_pd(ny, y0), pz = _mm256_mul_pd(nz, z0);
+                const __m256d spread = _mm256_add_pd(_mm256_add_pd(Abs(px), Abs(py)), Abs(pz));
+                const __m256d raw = _mm256_add_pd(_mm256_add_pd(px, py), pz);
+                const __m256d high = _mm256_set1_pd(RAW_NORMAL_HIGH);
+                __m256d sure = _mm256_and_pd(_mm256_cmp_pd(n1, _mm256_set1_pd(RAW_NORMAL_LOW), _CMP_GT_OQ),
+                                             _mm256_cmp_pd(n1, high, _CMP_LT_OQ));
+                sure = _mm256_and_pd(sure, _mm256_cmp_pd(p1, high, _CMP_LT_OQ));
+                sure = _mm256_and_pd(sure, _mm256_cmp_pd(spread, _mm256_mul_pd(_mm256_set1_pd(RAW_NORMAL_SPREAD), n1),
+                                                         _CMP_GT_OQ));
+                sure = _mm256_and_pd(sure, _mm256_cmp_pd(Abs(raw), _mm256_mul_pd(_mm256_set1_pd(RAW_NORMAL_MARGIN), spread),
+                                                         _CMP_GT_OQ));
+                if (_mm256_movemask_pd(sure) == 0xF) {
+                    facing[q / 4] = _mm256_movemask_pd(_mm256_cmp_pd(raw, zero, _CMP_GT_OQ));
+                    continue;
+                }
+            }
             __m256d length = _mm256_sqrt_pd(_mm256_add_pd(
                 _mm256_add_pd(_mm256_mul_pd(nx, nx), _mm256_mul_pd(ny, ny)), _mm256_mul_pd(nz, nz)));
             __m256d divide = _mm256_cmp_pd(length, zero, _CMP_NEQ_UQ);
@@ -119,8 +147,6 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object, bool pointNormals)
             _mm256_store_pd(NX + q, nx);
             _mm256_store_pd(NY + q, ny);
             _mm256_store_pd(NZ + q, nz);
-            _mm256_store_pd(LO + q, lo);
-            _mm256_store_pd(HI + q, hi);
         }
         for (int k = 0; k < n; k++) {
             MESH &m = chunk[k];
@@ -129,7 +155,8 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object, bool pointNormals)
                 m.flags &= ~MESH_VISIBLE;
                 continue;
             }
-            m.normal = {NX[k], NY[k], NZ[k]};
+            if (normals)
+                m.normal = {NX[k], NY[k], NZ[k]};
             if (pointNormals) {
                 // x and y in one vector, z alone: the same additions, in the same order.
                 const __m128d nxy = _mm_setr_pd(NX[k], NY[k]);
