@@ -227,6 +227,121 @@ __attribute__((always_inline)) inline void PerspectiveRunsVector(unsigned char *
 }
 #endif
 
+#if defined(DEPTH_LOOPS_WIDE)
+// The 8-lane counterparts of the AVX-512 build's vectors, for the depth-tested rows: 8 bytes at
+// base[index] in the lanes of mask (each lane's read kept inside the table as there).
+inline __m256i GatherBytes8(const unsigned char *base, __m256i index, uint32_t size, __m256i mask)
+{
+    const __m256i at = _mm256_min_epu32(index, _mm256_set1_epi32(static_cast<int>(size - 4)));
+    const __m256i words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int *>(base),
+                                                      at, mask, 1);
+    const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(index, at), 3);
+    return _mm256_and_si256(_mm256_srlv_epi32(words, shift), _mm256_set1_epi32(0xFF));
+}
+
+// The low bytes of 8 lanes, in order.
+inline __m128i LowBytes8(__m256i lanes)
+{
+    const __m256i packed = _mm256_shuffle_epi8(
+        lanes, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1, -1, -1,
+                                -1, -1, -1, -1, -1, -1, -1, -1, -1));
+    return _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+}
+
+template <FillMethod F> class TestedPixels8
+{
+public:
+    explicit TestedPixels8(const DepthSources &from, uint32_t colour)
+        : s(from), colours(_mm256_set1_epi32(static_cast<int>(colour))),
+          texelBytes(Textured(F) ? ((static_cast<uint32_t>(from.vMax) >> 16) + 1) << 8 : 0),
+          tableBytes(Shaded(F) ? ((static_cast<uint32_t>(from.iMax) >> 24) + 1) << 8 : 0)
+    {
+    }
+
+    // The first n (at most 8) pixels from dst on.
+    __attribute__((always_inline)) void Draw(unsigned char *dst, uint32_t *depth, int32_t n, __m256i w, __m256i i,
+                                             __m256i u, __m256i v) const
+    {
+        const __m256i active =
+            _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i old = _mm256_maskload_epi32(reinterpret_cast<const int *>(depth), active);
+        const __m256i drawn = _mm256_and_si256(active, _mm256_cmpgt_epi32(w, old));
+        const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(drawn));
+        if (!bits)
+            return;
+        _mm256_maskstore_epi32(reinterpret_cast<int *>(depth), drawn, w);
+        __m256i texel = _mm256_setzero_si256();
+        if constexpr (Textured(F)) {
+            const __m256i index = _mm256_or_si256(
+                _mm256_and_si256(_mm256_srli_epi32(v, 8), _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u))),
+                _mm256_and_si256(_mm256_srli_epi32(u, 16), _mm256_set1_epi32(0xFF)));
+            texel = GatherBytes8(s.texels, index, texelBytes, drawn);
+        }
+        __m256i level = _mm256_setzero_si256();
+        if constexpr (Shaded(F))
+            level = _mm256_slli_epi32(_mm256_srli_epi32(i, 24), 8);
+        __m256i pixel;
+        if constexpr (F == FillMethod::Flat)
+            pixel = colours;
+        else if constexpr (F == FillMethod::Gouraud)
+            pixel = GatherBytes8(s.table, _mm256_add_epi32(level, colours), tableBytes, drawn);
+        else if constexpr (F == FillMethod::Texture)
+            pixel = texel;
+        else if constexpr (F == FillMethod::TextureFlat)
+            pixel = GatherBytes8(s.shadeRow, texel, 256, drawn);
+        else
+            pixel = GatherBytes8(s.table, _mm256_add_epi32(level, texel), tableBytes, drawn);
+        const __m128i bytes = LowBytes8(pixel);
+        if (n >= 8) {
+            const __m128i keep = LowBytes8(drawn);
+            const __m128i before = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(dst));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), _mm_blendv_epi8(before, bytes, keep));
+        } else {
+            // No byte-masked store here: the row's last pixels one by one.
+            alignas(16) unsigned char out[16];
+            _mm_store_si128(reinterpret_cast<__m128i *>(out), bytes);
+            for (int32_t k = 0; k < n; k++)
+                if (bits & (1 << k))
+                    dst[k] = out[k];
+        }
+    }
+
+private:
+    const DepthSources &s;
+    __m256i colours;
+    uint32_t texelBytes, tableBytes;
+};
+
+// start, start + step, ... in 8 lanes (wrapping, as the registers do).
+inline __m256i Stepped8(uint32_t start, uint32_t step)
+{
+    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(start)),
+                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                               _mm256_set1_epi32(static_cast<int>(step))));
+}
+
+template <FillMethod F>
+__attribute__((always_inline)) inline void TestedRun8(unsigned char *dst, uint32_t *depth, int32_t n,
+                                                      const DepthSources &s, uint32_t colour, uint32_t w,
+                                                      uint32_t wStep, uint32_t i, uint32_t iStep, uint32_t u,
+                                                      uint32_t uStep, uint32_t v, uint32_t vStep)
+{
+    const TestedPixels8<F> pixels(s, colour);
+    __m256i vw = Stepped8(w, wStep), vi = Stepped8(i, iStep), vu = Stepped8(u, uStep), vv = Stepped8(v, vStep);
+    const __m256i w8 = _mm256_set1_epi32(static_cast<int>(wStep * 8)),
+                  i8 = _mm256_set1_epi32(static_cast<int>(iStep * 8)),
+                  u8 = _mm256_set1_epi32(static_cast<int>(uStep * 8)),
+                  v8 = _mm256_set1_epi32(static_cast<int>(vStep * 8));
+    for (int32_t j = 0; j < n; j += 8) {
+        pixels.Draw(dst + j, depth + j, n - j, vw, vi, vu, vv);
+        vw = _mm256_add_epi32(vw, w8);
+        vi = _mm256_add_epi32(vi, i8);
+        vu = _mm256_add_epi32(vu, u8);
+        vv = _mm256_add_epi32(vv, v8);
+    }
+}
+#endif
+
 // n pixels from dst on, every value stepped by addition (in unsigned arithmetic, which
 // wraps like the registers). The depth test selects rather than branches: which face is
 // nearer follows no pattern the processor could guess, and the loop stays open to the
@@ -242,6 +357,15 @@ __attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict ds
     if constexpr (Vector) {
         if (n > 0) {
             DepthRunVector<F, Tested>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
+            const uint32_t count = static_cast<uint32_t>(n);
+            w += wStep * count, i += iStep * count, u += uStep * count, v += vStep * count;
+        }
+        return;
+    }
+#elif defined(DEPTH_LOOPS_WIDE)
+    if constexpr (Vector && Tested) {
+        if (n > 0) {
+            TestedRun8<F>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
             const uint32_t count = static_cast<uint32_t>(n);
             w += wStep * count, i += iStep * count, u += uStep * count, v += vStep * count;
         }
@@ -267,6 +391,12 @@ __attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict ds
     }
     w = wj, i = ij, u = uj, v = vj;
 }
+
+#if defined(DEPTH_LOOPS_WIDE)
+constexpr bool WIDE_TESTED_VECTORS = true;
+#else
+constexpr bool WIDE_TESTED_VECTORS = false;
+#endif
 
 template <FillMethod F, bool Tested, bool Perspective> void DepthRowLoop(const DepthRow &r, const DepthSources &s)
 {
@@ -308,6 +438,8 @@ template <FillMethod F, bool Tested, bool Perspective> void DepthRowLoop(const D
             } else
 #endif
             for (int32_t j = 0; j < runs; j++) {
+                // The wide build's tested vectors take a run at a time.
+                constexpr bool WIDE_PERSPECTIVE = WIDE_TESTED_VECTORS;
                 const int32_t u = ends[2 * j], v = ends[2 * j + 1], uEnd = ends[2 * j + 2], vEnd = ends[2 * j + 3];
                 uint32_t lu = static_cast<uint32_t>(u), lv = static_cast<uint32_t>(v);
                 const int32_t at = k + j * PERSPECTIVE_RUN;
@@ -316,13 +448,13 @@ template <FillMethod F, bool Tested, bool Perspective> void DepthRowLoop(const D
                 if (j + 1 < runs || pixels % PERSPECTIVE_RUN == 0) {
                     // A whole run: the loop of a known length, the steps divided by a
                     // constant (truncated, so that v stays between the run's held ends).
-                    DepthRun<F, Tested, false>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep),
+                    DepthRun<F, Tested, WIDE_PERSPECTIVE>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep),
                                         li, static_cast<uint32_t>(iStep), lu,
                                         static_cast<uint32_t>((int64_t(uEnd) - u) / PERSPECTIVE_RUN), lv,
                                         static_cast<uint32_t>((int64_t(vEnd) - v) / PERSPECTIVE_RUN));
                 } else {
                     const int32_t run = pixels % PERSPECTIVE_RUN;
-                    DepthRun<F, Tested, false>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                    DepthRun<F, Tested, WIDE_PERSPECTIVE>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
                                         static_cast<uint32_t>(iStep), lu,
                                         static_cast<uint32_t>((int64_t(uEnd) - u) / run), lv,
                                         static_cast<uint32_t>((int64_t(vEnd) - v) / run));
