@@ -58,6 +58,10 @@ private:
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
+    if (!*commandLine) {
+        std::fprintf(stderr, "usage: flicplay ANIMATION\n");
+        return 2;
+    }
     AppInstance = instance;
     INPUT::InitApp();
     PLAYER *player = new PLAYER;

@@ -1,6 +1,7 @@
 // The smallest spinning model in a Windows-flavour window: a frame window whose timer turns
 // the model by three degrees about its vertical axis and draws it through the 3D engine into
-// a virtual screen, which GDI shows in the window.
+// a virtual screen, which GDI shows in the window. Its menu (Spin: Stop, Go on, Exit) comes
+// from the resource script minispin.rc, compiled into the program by win32_resources().
 //   minispin MODEL.asc   (texture.pcx and SHADE.TBL are found beside the model)
 
 #include "engine/engine.h"
@@ -16,6 +17,8 @@
 
 namespace
 {
+
+enum { CMD_STOP = 101, CMD_GO_ON = 102, CMD_EXIT = 103 };
 
 class SPINFRAME : public GUIFRAME
 {
@@ -34,8 +37,26 @@ public:
 
     int OnCreate() override
     {
+        if (menu.Load("MINISPIN"))
+            SetMenu(&menu);
         palette.SetGrayScale();
         SetTimer(40);
+        return 0;
+    }
+
+    int OnCommand(uint32_t command) override
+    {
+        switch (command) {
+        case CMD_STOP:
+            KillTimer();
+            break;
+        case CMD_GO_ON:
+            SetTimer(40);
+            break;
+        case CMD_EXIT:
+            CloseWindow();
+            break;
+        }
         return 0;
     }
 
@@ -66,6 +87,7 @@ public:
     }
 
 private:
+    GUIMENU menu;
     VSCREEN screen;
     RGBPALETTE palette;
     SHADETABLE table;
@@ -76,6 +98,10 @@ private:
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int)
 {
+    if (!*commandLine) {
+        std::fprintf(stderr, "usage: minispin MODEL.asc\n");
+        return 2;
+    }
     AppInstance = instance;
     INPUT::InitApp();
     SPINFRAME *frame = new SPINFRAME;

@@ -13,8 +13,11 @@ namespace
 const char HELP[] = "usage: spinwin [--help | --version]\n\n"
                     "The 3D model viewer as a Windows program: the frame window \"3D Demo for Windows\"\n"
                     "with a menu bar, a toolbar and the model spinning below them. File/Open\n"
-                    "chooses a 3D Studio ASCII model (.asc); SHADE.TBL and texture.pcx are read\n"
-                    "from the current directory, beside the model or from the installed data.\n\n"
+                    "chooses a model: 3D Studio ASCII (.asc), or OBJ, STL, PLY, glTF, GLB, 3DS or\n"
+                    "Collada through the importer; SHADE.TBL and texture.pcx are read from the\n"
+                    "current directory, beside the model or from the installed data.\n"
+                    "Started in the demo's folder (share/spin3d/demo) it shows the sample models\n"
+                    "with the demo's own texture and shade table.\n\n"
                     "The environment chooses the back end: WIN_VIDEO (gtk or headless),\n"
                     "WIN_SCRIPT and WIN_SCRIPT_FILE (the headless script), WIN_SNAPSHOT (a PNG\n"
                     "of the window's last picture).\n";

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 
 namespace
 {
@@ -33,7 +34,12 @@ int G3DENGINE::LoadModel(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLI
         errno = 0;
         if (LoadASC(name, points, meshes))
             return 1;
-        SetModelLoadReason(name ? std::strerror(errno) : "no file name");
+        const int error = errno;
+        struct stat st {
+        };
+        // A device (/dev/null, /dev/zero) opens, but is no model: say so rather than EINVAL.
+        const bool special = name && stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+        SetModelLoadReason(!name ? "no file name" : special ? "is not a regular file" : std::strerror(error));
         return 0;
     }
     IMPORTEDMODEL model;

@@ -52,7 +52,8 @@ void G3DENGINE::ShowView(VSCREEN *screen)
         if (!(object->maxZ > NEAR_Z))
             continue;
         object->Project(zoom);
-        object->ProcessMeshes();
+        // Flat shading reads the triangles' normals, Gouraud shading the corners' too.
+        object->ProcessMeshes(shadeMethod > 0, shadeMethod > 1);
         if (shadeMethod > 1)
             object->ComputePointIntensity(world->GetLightList(), world->numLights);
         MESH *meshes = object->GetMeshList();

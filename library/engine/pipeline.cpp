@@ -168,7 +168,8 @@ void G3DOBJECT::Project(int factor)
     }
 }
 
-void G3DOBJECT::GetMeshNormal(MESH *mesh)
+// The triangle's normal before it is made unit length.
+static POINT3D FaceNormal(const POINT3D *cameraPoints, const MESH *mesh)
 {
     const POINT3D &p0 = cameraPoints[mesh->a];
     const POINT3D &p1 = cameraPoints[mesh->b];
@@ -182,6 +183,25 @@ void G3DOBJECT::GetMeshNormal(MESH *mesh)
         n.y = -n.y;
         n.z = -n.z;
     }
+    return n;
+}
+
+bool FacingByRawNormal(const POINT3D &n, const POINT3D &p, bool &facing)
+{
+    const double n1 = std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z);
+    const double p1 = std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z);
+    const double s = std::fabs(n.x * p.x) + std::fabs(n.y * p.y) + std::fabs(n.z * p.z);
+    const double d = n.x * p.x + n.y * p.y + n.z * p.z;
+    if (!(n1 > RAW_NORMAL_LOW && n1 < RAW_NORMAL_HIGH && p1 < RAW_NORMAL_HIGH && s > RAW_NORMAL_SPREAD * n1 &&
+          std::fabs(d) > RAW_NORMAL_MARGIN * s))
+        return false;
+    facing = d > 0;
+    return true;
+}
+
+void G3DOBJECT::GetMeshNormal(MESH *mesh)
+{
+    POINT3D n = FaceNormal(cameraPoints, mesh);
     double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     if (length != 0.0) {
         n.x /= length;
@@ -191,7 +211,7 @@ void G3DOBJECT::GetMeshNormal(MESH *mesh)
     mesh->normal = n;
 }
 
-int G3DOBJECT::MeshVisible(int index)
+int G3DOBJECT::MeshVisible(int index, bool meshNormals, bool pointNormals)
 {
     MESH &t = meshes[index];
     // A corner outside the point arrays cannot be looked at, let alone drawn.
@@ -218,16 +238,27 @@ int G3DOBJECT::MeshVisible(int index)
         return 0;
     }
 
-    GetMeshNormal(&t);
-    const int32_t corners[3] = {t.a, t.b, t.c};
-    for (int32_t p : corners) {
-        normalCounts[p]++;
-        normalSums[p].x += t.normal.x;
-        normalSums[p].y += t.normal.y;
-        normalSums[p].z += t.normal.z;
-    }
     t.minZ = lo;
     t.maxZ = hi;
+    bool facing;
+    if (!meshNormals && !pointNormals && FacingByRawNormal(FaceNormal(cameraPoints, &t), cameraPoints[t.a], facing)) {
+        if (facing)
+            t.flags |= MESH_VISIBLE;
+        else
+            t.flags &= ~MESH_VISIBLE;
+        return facing;
+    }
+
+    GetMeshNormal(&t);
+    if (pointNormals) {
+        const int32_t corners[3] = {t.a, t.b, t.c};
+        for (int32_t p : corners) {
+            normalCounts[p]++;
+            normalSums[p].x += t.normal.x;
+            normalSums[p].y += t.normal.y;
+            normalSums[p].z += t.normal.z;
+        }
+    }
 
     const POINT3D &pa = cameraPoints[t.a];
     double d = t.normal.x * pa.x + t.normal.y * pa.y + t.normal.z * pa.z;
@@ -239,17 +270,18 @@ int G3DOBJECT::MeshVisible(int index)
     return 1;
 }
 
-void G3DOBJECT::ProcessMeshes()
+void G3DOBJECT::ProcessMeshes(bool meshNormals, bool pointNormals)
 {
-    for (int i = 0; i < numPoints; i++) {
-        normalCounts[i] = 0;
-        normalSums[i] = {0.0, 0.0, 0.0};
-    }
+    if (pointNormals)
+        for (int i = 0; i < numPoints; i++) {
+            normalCounts[i] = 0;
+            normalSums[i] = {0.0, 0.0, 0.0};
+        }
     int i = 0;
 #if PIPELINE_WIDE
     if (HasWidePipeline())
-        i = ProcessMeshesWide(this);
+        i = ProcessMeshesWide(this, meshNormals, pointNormals);
 #endif
     for (; i < numMeshes; i++)
-        MeshVisible(i);
+        MeshVisible(i, meshNormals, pointNormals);
 }

@@ -29,6 +29,11 @@ WIDE inline __m256d Negate(__m256d x)
     return _mm256_xor_pd(x, _mm256_set1_pd(-0.0));
 }
 
+WIDE inline __m256d Abs(__m256d x)
+{
+    return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
+}
+
 // x where mask is set, else y.
 WIDE inline __m256d Select(__m256d mask, __m256d x, __m256d y)
 {
@@ -37,7 +42,11 @@ WIDE inline __m256d Select(__m256d mask, __m256d x, __m256d y)
 
 } // namespace
 
-WIDE int ProcessMeshesWide(G3DOBJECT *object)
+namespace
+{
+
+// BARE: neither the triangles' nor the corners' normals are wanted, only the facing test.
+template <bool BARE> WIDE int ProcessMeshesIn(G3DOBJECT *object, bool meshNormals, bool pointNormals)
 {
     const int numMeshes = object->numMeshes;
     const uint32_t numPoints = static_cast<uint32_t>(object->numPoints);
@@ -65,7 +74,7 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object)
         if (!inside) {
             // A corner outside the points: the plain steps, which know what to do with it.
             for (int k = 0; k < n; k++)
-                object->MeshVisible(i + k);
+                object->MeshVisible(i + k, meshNormals, pointNormals);
             i += n;
             continue;
         }
@@ -107,6 +116,28 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object)
             nx = _mm256_xor_pd(nx, flip);
             ny = _mm256_xor_pd(ny, flip);
             nz = _mm256_xor_pd(nz, flip);
+            if constexpr (BARE) {
+                _mm256_store_pd(LO + q, lo);
+                _mm256_store_pd(HI + q, hi);
+                // FacingByRawNormal for the four; the unit normals only where one is in doubt.
+                const __m256d n1 = _mm256_add_pd(_mm256_add_pd(Abs(nx), Abs(ny)), Abs(nz));
+                const __m256d p1 = _mm256_add_pd(_mm256_add_pd(Abs(x0), Abs(y0)), Abs(z0));
+                const __m256d px = _mm256_mul_pd(nx, x0), py = _mm256_mul_pd(ny, y0), pz = _mm256_mul_pd(nz, z0);
+                const __m256d spread = _mm256_add_pd(_mm256_add_pd(Abs(px), Abs(py)), Abs(pz));
+                const __m256d raw = _mm256_add_pd(_mm256_add_pd(px, py), pz);
+                const __m256d high = _mm256_set1_pd(RAW_NORMAL_HIGH);
+                __m256d sure = _mm256_and_pd(_mm256_cmp_pd(n1, _mm256_set1_pd(RAW_NORMAL_LOW), _CMP_GT_OQ),
+                                             _mm256_cmp_pd(n1, high, _CMP_LT_OQ));
+                sure = _mm256_and_pd(sure, _mm256_cmp_pd(p1, high, _CMP_LT_OQ));
+                sure = _mm256_and_pd(sure, _mm256_cmp_pd(spread, _mm256_mul_pd(_mm256_set1_pd(RAW_NORMAL_SPREAD), n1),
+                                                         _CMP_GT_OQ));
+                sure = _mm256_and_pd(sure, _mm256_cmp_pd(Abs(raw), _mm256_mul_pd(_mm256_set1_pd(RAW_NORMAL_MARGIN), spread),
+                                                         _CMP_GT_OQ));
+                if (_mm256_movemask_pd(sure) == 0xF) {
+                    facing[q / 4] = _mm256_movemask_pd(_mm256_cmp_pd(raw, zero, _CMP_GT_OQ));
+                    continue;
+                }
+            }
             __m256d length = _mm256_sqrt_pd(_mm256_add_pd(
                 _mm256_add_pd(_mm256_mul_pd(nx, nx), _mm256_mul_pd(ny, ny)), _mm256_mul_pd(nz, nz)));
             __m256d divide = _mm256_cmp_pd(length, zero, _CMP_NEQ_UQ);
@@ -119,8 +150,10 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object)
             _mm256_store_pd(NX + q, nx);
             _mm256_store_pd(NY + q, ny);
             _mm256_store_pd(NZ + q, nz);
-            _mm256_store_pd(LO + q, lo);
-            _mm256_store_pd(HI + q, hi);
+            if constexpr (!BARE) {
+                _mm256_store_pd(LO + q, lo);
+                _mm256_store_pd(HI + q, hi);
+            }
         }
         for (int k = 0; k < n; k++) {
             MESH &m = chunk[k];
@@ -129,15 +162,18 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object)
                 m.flags &= ~MESH_VISIBLE;
                 continue;
             }
-            m.normal = {NX[k], NY[k], NZ[k]};
-            // x and y in one vector, z alone: the same additions, in the same order.
-            const __m128d nxy = _mm_setr_pd(NX[k], NY[k]);
-            const __m128d nz = _mm_set_sd(NZ[k]);
-            const int32_t corners[3] = {m.a, m.b, m.c};
-            for (int32_t p : corners) {
-                counts[p]++;
-                _mm_storeu_pd(&sums[p].x, _mm_add_pd(_mm_loadu_pd(&sums[p].x), nxy));
-                _mm_store_sd(&sums[p].z, _mm_add_sd(_mm_load_sd(&sums[p].z), nz));
+            if constexpr (!BARE)
+                m.normal = {NX[k], NY[k], NZ[k]};
+            if (!BARE && pointNormals) {
+                // x and y in one vector, z alone: the same additions, in the same order.
+                const __m128d nxy = _mm_setr_pd(NX[k], NY[k]);
+                const __m128d nz = _mm_set_sd(NZ[k]);
+                const int32_t corners[3] = {m.a, m.b, m.c};
+                for (int32_t p : corners) {
+                    counts[p]++;
+                    _mm_storeu_pd(&sums[p].x, _mm_add_pd(_mm_loadu_pd(&sums[p].x), nxy));
+                    _mm_store_sd(&sums[p].z, _mm_add_sd(_mm_load_sd(&sums[p].z), nz));
+                }
             }
             m.minZ = LO[k];
             m.maxZ = HI[k];
@@ -149,6 +185,15 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object)
         i += n;
     }
     return i;
+}
+
+} // namespace
+
+WIDE int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormals)
+{
+    if (!meshNormals && !pointNormals)
+        return ProcessMeshesIn<true>(object, meshNormals, pointNormals);
+    return ProcessMeshesIn<false>(object, meshNormals, pointNormals);
 }
 
 namespace

@@ -4,6 +4,15 @@
 
 #include "engine/scene.h"
 
+// The facing test without the normal's length: with n the normal before division by its
+// length, n . p has the sign the unit normal gives whenever its size is far above the
+// rounding of either form, which these bounds make sure of (they keep the lengths away from
+// overflow and underflow too). FacingByRawNormal returns false where that is in doubt, and
+// the caller then works with the unit normal.
+constexpr double RAW_NORMAL_LOW = 0x1p-400, RAW_NORMAL_HIGH = 0x1p500;
+constexpr double RAW_NORMAL_SPREAD = 0x1p-500, RAW_NORMAL_MARGIN = 0x1p-40;
+bool FacingByRawNormal(const POINT3D &n, const POINT3D &p, bool &facing);
+
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(PIPELINE_PLAIN)
 #define PIPELINE_WIDE 1
 #else
@@ -14,7 +23,7 @@
 bool HasWidePipeline();
 // MeshVisible for the object's triangles four at a time, as many as make whole groups of
 // four; returns how many it did (a multiple of four). The rest are the caller's.
-int ProcessMeshesWide(G3DOBJECT *object);
+int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormals);
 // The loops of TransformLocalToWorld, TransformWorldToCamera (for at least one point),
 // Project and ComputePointIntensity (for a light that is there).
 void TransformLocalToWorldWide(G3DOBJECT *object, const MATRIX m);

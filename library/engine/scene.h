@@ -97,8 +97,11 @@ public:
     void TransformWorldToCamera(MATRIX m);
     void Project(int zoom);
     void GetMeshNormal(MESH *mesh);
-    int MeshVisible(int index);
-    void ProcessMeshes();
+    // meshNormals: keep the triangle's unit normal, which flat lighting reads; without it
+    // the facing test does without the length where the sign is beyond doubt.
+    // pointNormals: add that normal to the corners' sums, which the per-point lighting reads.
+    int MeshVisible(int index, bool meshNormals = true, bool pointNormals = true);
+    void ProcessMeshes(bool meshNormals = true, bool pointNormals = true);
 
     // Lighting (lighting.cpp). numLights bounds lightSource when the caller knows it.
     void ComputePointIntensity(G3DLIGHT **lights, int numLights = INT32_MAX);

@@ -5,6 +5,8 @@
 
 #if defined(__SSE2__) && !defined(SPANS_PLAIN)
 
+#include <immintrin.h>
+
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi"))), apply_to = function)
 #else
@@ -12,6 +14,11 @@
 #pragma GCC target("avx2,bmi2,avx512f,avx512bw,avx512vl,avx512vbmi")
 #endif
 
+#if !defined(__clang__)
+// GCC 12 takes the undefined upper lanes its 512-bit intrinsics start from for unset values.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#define DEPTH_LOOPS_MASKED 1
 #include "render/depthloops.h"
 
 constinit const DepthFillerTable MaskedDepthFillers = MakeDepthLoops();

@@ -5,6 +5,8 @@
 
 #if defined(__SSE2__) && !defined(SPANS_PLAIN)
 
+#include <immintrin.h>
+
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
@@ -12,6 +14,7 @@
 #pragma GCC target("avx2")
 #endif
 
+#define DEPTH_LOOPS_WIDE 1
 #include "render/depthloops.h"
 
 constinit const DepthFillerTable WideDepthFillers = MakeDepthLoops();

@@ -300,6 +300,7 @@ std::mutex g_mix; // voices, synth, capture
 std::condition_variable g_done;
 std::vector<Voice> g_voices;
 std::map<unsigned, uint64_t> g_finishedAt; // where a voice that ran to its end stopped
+int g_reporting = 0; // finished voices whose notification is not posted yet
 bool g_started = false;
 SDL_AudioDeviceID g_device = 0;
 std::thread g_fallback;
@@ -433,6 +434,7 @@ void Mix(int16_t *out, int frames)
             v.pos += n;
             if (v.pos >= v.end) {
                 finished.push_back({v.device, v.notify, true});
+                g_reporting += v.notify != 0;
                 g_finishedAt[v.device] = v.end;
                 it = g_voices.erase(it);
             } else {
@@ -446,9 +448,19 @@ void Mix(int16_t *out, int frames)
     }
     if (!finished.empty()) {
         g_done.notify_all();
+        int posted = 0;
         for (const Finished &f : finished)
-            if (f.notify)
+            if (f.notify) {
                 PostMessageA((HWND)f.notify, MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, (LPARAM)f.device);
+                posted++;
+            }
+        // Until the message is queued the sound still counts as one that will report back:
+        // a loop that ends when nothing is pending must not end in between.
+        if (posted) {
+            std::lock_guard<std::mutex> lock(g_mix);
+            g_reporting -= posted;
+            g_done.notify_all();
+        }
     }
 }
 
@@ -603,13 +615,14 @@ void WaitDone(unsigned device, int maxMs)
 bool AnyNotifyPending()
 {
     std::lock_guard<std::mutex> lock(g_mix);
-    return std::any_of(g_voices.begin(), g_voices.end(), [](const Voice &v) { return v.notify != 0; });
+    return g_reporting > 0 ||
+           std::any_of(g_voices.begin(), g_voices.end(), [](const Voice &v) { return v.notify != 0; });
 }
 
 void WaitIdle(int maxMs)
 {
     std::unique_lock<std::mutex> lock(g_mix);
-    g_done.wait_for(lock, std::chrono::milliseconds(maxMs), [] { return g_voices.empty(); });
+    g_done.wait_for(lock, std::chrono::milliseconds(maxMs), [] { return g_voices.empty() && g_reporting == 0; });
 }
 
 uint64_t CapturedFrames()

@@ -181,7 +181,10 @@ std::string Resource::Examine(const char *name)
         return {};
     struct stat st;
     std::string fault;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const bool known = fstat(fd, &st) == 0;
+    if (known && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        fault = "not a resource file: not a regular file"; // a device, such as /dev/null
+    } else if (known && S_ISREG(st.st_mode)) {
         Layout layout;
         try {
             fault = LoadDirectory(fd, layout);

@@ -84,8 +84,8 @@ public:
     // Why the file `name` cannot be a resource file: its size cannot end in an entry count,
     // the directory the count gives does not fit in it, an entry lies outside the data, or
     // it holds what this class never writes (a count that is not 5 plus a multiple of 10,
-    // an unknown item type, a free entry that is not blank). Empty when it holds together,
-    // or cannot be opened at all.
+    // an unknown item type, a free entry that is not blank), or it is a device. Empty when it
+    // holds together, is a folder, or cannot be opened at all.
     static std::string Examine(const char *name);
 
     // Appends an item at the data end. FALSE for an empty name or one longer than

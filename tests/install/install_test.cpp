@@ -121,7 +121,8 @@ TEST_F(Install, LaysOutProgramsLibrariesHeadersDataAndDocuments)
     for (const char *file :
          {"include/spin3d/system/version.h", "include/spin3d/platform/dos/pc.h",
           "include/spin3d/platform/win32/win32.h", "share/spin3d/SHADE.TBL", "share/spin3d/texture.pcx",
-          "share/spin3d/torus.asc", "share/doc/spin3d/copyright", "share/doc/spin3d/html/index.html",
+          "share/spin3d/torus.asc", "share/spin3d/demo/SHADE.TBL", "share/spin3d/demo/texture.pcx",
+          "share/spin3d/demo/torus.asc", "libexec/spin3d/win32rc", "share/doc/spin3d/copyright", "share/doc/spin3d/html/index.html",
           "share/doc/spin3d/examples/sprite.cpp"})
         EXPECT_TRUE(fs::exists(Prefix() / file)) << file;
 }
@@ -198,6 +199,15 @@ TEST_F(Install, MinispinDrawsWhatGfxtoolRenderDraws)
                   .status,
               0);
     EXPECT_GT(Differing(At("spin.png"), At("before.bmp")), 100);
+    // Its menu comes from its resource script: stopped after 15 ticks, it stays at 45 degrees.
+    Outcome stopped = Sh(InWork("WIN_SCRIPT='ticks 15; menu Spin/Stop; ticks 15' WIN_SNAPSHOT=stopped.png " +
+                                Example("minispin") + " " + Quote(Data("torus.asc"))));
+    ASSERT_EQ(stopped.status, 0) << stopped.out;
+    ASSERT_EQ(Sh(InWork(Bin("gfxtool") + " render --width " + width + " --height " + height +
+                        " --angles 0,45,0 " + Quote(Data("torus.asc")) + " half.bmp"))
+                  .status,
+              0);
+    EXPECT_EQ(Differing(At("stopped.png"), At("half.bmp")), 0);
 
     Outcome missing = Sh(InWork(Example("minispin") + " nowhere.asc"));
     EXPECT_EQ(missing.status, 1);
@@ -256,14 +266,19 @@ TEST_F(Install, PkgConfigBuildsAProgramOfEachFlavour)
         0);
     EXPECT_TRUE(fs::exists(At("rose.gif")));
 
-    Outcome win = Sh(InWork(pc + cxx + Quote(GFX_SOURCE_DIR "/examples/minispin.cpp") +
-                            " $(pkg-config --cflags --libs spin3d-win) -o minispin"));
+    // The resource script through the compiler pkg-config names.
+    Outcome win = Sh(InWork(pc + "$(pkg-config --variable=win32rc spin3d-win) " +
+                            Quote(GFX_SOURCE_DIR "/examples/minispin.rc") + " minispin_rc.cpp && " + cxx +
+                            Quote(GFX_SOURCE_DIR "/examples/minispin.cpp") +
+                            " minispin_rc.cpp $(pkg-config --cflags --libs spin3d-win) -o minispin"));
     ASSERT_EQ(win.status, 0) << win.out;
     ASSERT_EQ(
-        Sh(InWork("WIN_SCRIPT='ticks 30' WIN_SNAPSHOT=pc.png ./minispin " + Quote(Data("torus.asc")))).status,
+        Sh(InWork("WIN_SCRIPT='ticks 15; menu Spin/Stop; ticks 15' WIN_SNAPSHOT=pc.png ./minispin " +
+                  Quote(Data("torus.asc"))))
+            .status,
         0);
-    ASSERT_EQ(Sh(InWork("WIN_SCRIPT='ticks 30' WIN_SNAPSHOT=cmake.png " + Example("minispin") + " " +
-                        Quote(Data("torus.asc"))))
+    ASSERT_EQ(Sh(InWork("WIN_SCRIPT='ticks 15; menu Spin/Stop; ticks 15' WIN_SNAPSHOT=cmake.png " +
+                        Example("minispin") + " " + Quote(Data("torus.asc"))))
                   .status,
               0);
     EXPECT_EQ(Differing(At("pc.png"), At("cmake.png")), 0);
@@ -310,5 +325,27 @@ public:
 };
 
 const auto *const kCleanup = ::testing::AddGlobalTestEnvironment(new Cleanup);
+
+TEST_F(Install, DemoModelsAreDrawnWithTheDemosOwnData)
+{
+    // The demo's folder holds its texture and table beside links to the sample models, so a
+    // model opened there looks as ./run.sh shows it, and unlike the sample data.
+    fs::path demo = Prefix() / "share/spin3d/demo";
+    for (const char *file : {"SHADE.TBL", "texture.pcx"})
+        EXPECT_EQ(Sh("cmp " + Quote((demo / file).string()) + " " + Quote(GFX_BINARY_DIR "/demo/" + std::string(file)))
+                      .status,
+                  0)
+            << file;
+    ASSERT_TRUE(fs::is_symlink(demo / "teapot.asc"));
+    EXPECT_EQ(fs::read_symlink(demo / "teapot.asc"), "../teapot.asc");
+    auto render = [&](const std::string &model, const char *picture) {
+        return Sh(InWork(Bin("gfxtool") + " render --angles 20,30,0 " + Quote(model) + " " + picture)).status;
+    };
+    ASSERT_EQ(render((demo / "teapot.asc").string(), "installed.bmp"), 0);
+    ASSERT_EQ(render(GFX_BINARY_DIR "/demo/teapot.asc", "build.bmp"), 0);
+    ASSERT_EQ(render(Data("teapot.asc"), "sample.bmp"), 0);
+    EXPECT_EQ(Differing(At("installed.bmp"), At("build.bmp")), 0);
+    EXPECT_GT(Differing(At("installed.bmp"), At("sample.bmp")), 100);
+}
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "render/shadetable.h"
 #include "system/version.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,16 @@ const char DESCRIPTION[] = "\nMakes the demo's data files, the same bytes on eve
                            "the shade table of the grey-scale palette with DARK and LIGHT levels (its\n"
                            "darkest row at FLOOR % of each colour), or a 256 x 256 texture.\n";
 
+// The failed write's message, with the system's reason when it left one.
+int CannotWrite(const char *out)
+{
+    if (errno)
+        std::fprintf(stderr, "assetgen: cannot write %s: %s\n", out, std::strerror(errno));
+    else
+        std::fprintf(stderr, "assetgen: cannot write %s\n", out);
+    return 1;
+}
+
 int SaveModel(const std::string &kind, const char *out)
 {
     TriMesh mesh;
@@ -55,10 +66,9 @@ int SaveModel(const std::string &kind, const char *out)
     } else {
         return Usage();
     }
-    if (!WriteAsc(mesh, name, out)) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", out);
-        return 1;
-    }
+    errno = 0;
+    if (!WriteAsc(mesh, name, out))
+        return CannotWrite(out);
     return 0;
 }
 
@@ -82,10 +92,9 @@ int SaveShadeTable(const char *out, const char *darkText, const char *lightText,
     }
     CreateShadeTable(&palette, &table);
     LiftDarkLevels(&palette, &table, floor);
-    if (!table.SaveTable(out)) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", out);
-        return 1;
-    }
+    errno = 0;
+    if (!table.SaveTable(out))
+        return CannotWrite(out);
     return 0;
 }
 
@@ -109,10 +118,9 @@ int SaveTexture(const char *out, const char *kind)
         std::memcpy(texture.SetOffset(0, y), texels + y * TEXTURE_SIZE, TEXTURE_SIZE);
     RGBPALETTE palette;
     palette.SetGrayScale();
-    if (!Grafix.SaveImage(out, FT_PCX, &texture, 0, 0, TEXTURE_SIZE, TEXTURE_SIZE, &palette)) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", out);
-        return 1;
-    }
+    errno = 0;
+    if (!Grafix.SaveImage(out, FT_PCX, &texture, 0, 0, TEXTURE_SIZE, TEXTURE_SIZE, &palette))
+        return CannotWrite(out);
     return 0;
 }
 

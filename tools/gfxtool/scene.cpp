@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/importer.h"
+#include "engine/modelcheck.h"
 #include "system/datafiles.h"
 
 namespace
@@ -103,6 +104,14 @@ int VIEWSCENE::Open(const char *command, const char *model, const VIEWOPTIONS &o
         return *ModelLoadReason()
                    ? Fail(TOOL_FAILED, command, "cannot read the model '%s': %s", model, ModelLoadReason())
                    : Fail(TOOL_FAILED, command, "cannot read the model '%s'", model);
+    // The loader takes a file without a mesh (text, an empty file) for an empty model: a
+    // picture of the background alone is no use to anyone.
+    if (GetNumTriangles() == 0) {
+        char reason[256];
+        CheckModelFile(model, reason, sizeof reason);
+        return Fail(TOOL_FAILED, command, "cannot read the model '%s': %s", model,
+                    *reason ? reason : "it holds no triangles");
+    }
     if (options.colour >= 0 && engine.world)
         for (int i = 0; i < engine.world->GetNumObjects(); i++) {
             G3DOBJECT *object = engine.world->GetObjectList()[i];
@@ -115,7 +124,7 @@ int VIEWSCENE::Open(const char *command, const char *model, const VIEWOPTIONS &o
         return TOOL_FAILED;
     if (int status = OpenTable(command, model, options); status != TOOL_OK)
         return status;
-    if (!screen.Create(1, 8, options.width, options.height))
+    if (!screen.Create(ToolDisplay(), 8, options.width, options.height))
         return Fail(TOOL_FAILED, command, "no memory for a %d x %d screen", options.width, options.height);
     engine.SetViewData(options.width / 2, options.height / 2, options.zoom);
     engine.SetCamera(0, 0, options.camera, 0, 0, 0);

@@ -131,10 +131,6 @@ int RunTurntable(const char *command, int argc, char **argv)
     VIEWSCENE scene;
     if (int status = scene.Open(command, model, options); status != TOOL_OK)
         return status;
-    // The loader takes a file without a mesh for an empty model: a circle of empty frames
-    // is no use to anyone.
-    if (scene.GetNumTriangles() == 0)
-        return Fail(TOOL_FAILED, command, "cannot read the model '%s': it holds no triangles", model);
 
     errno = 0;
     if (frameType != FT_UNKNOWN) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -672,6 +673,10 @@ Gtk *Gtk::Self()
 
 Backend *MakeGtk()
 {
+    // Without a session bus GTK's settings store cannot save the file chooser's state and
+    // warns on stderr at every change: keep the settings in memory then.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        setenv("GSETTINGS_BACKEND", "memory", 0);
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;
     g_gtk = new Gtk;

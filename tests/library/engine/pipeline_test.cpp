@@ -312,8 +312,14 @@ TEST(Pipeline, WholeObjectStepsMatchTheTriangleStep)
     // ProcessMeshes goes through the triangles in batches where the processor allows; every
     // bit of its results must be what MeshVisible gives one triangle at a time.
     for (unsigned seed = 1; seed <= 40; seed++) {
-        const int numPoints = 24;
-        std::vector<POINT3D> points = AwkwardPoints(seed, numPoints);
+        const int numPoints = 30;
+        std::vector<POINT3D> points = AwkwardPoints(seed, numPoints - 6);
+        // Six points on one plane through the eye: their triangles are seen edge on, where
+        // the facing test's sign comes down to rounding.
+        for (int k = 0; k < 6; k++) {
+            const double a = 3.0 + k * 1.7 + seed * 0.01, b = 20.0 + k * k * 0.3;
+            points.push_back({a * 0.3 + b * 0.1, a * -0.7 + b * 0.2, a * 0.1 + b * 1.3});
+        }
         std::vector<MESH> meshes;
         unsigned s = seed * 7919u;
         auto next = [&s]() {
@@ -329,10 +335,16 @@ TEST(Pipeline, WholeObjectStepsMatchTheTriangleStep)
             m.flags |= next() % 2 ? MESH_VISIBLE : 0;
             meshes.push_back(m);
         }
-        G3DOBJECT batched, single;
+        G3DOBJECT batched, single, batchedBare, singleBare;
         Fill(batched, points, meshes);
         Fill(single, points, meshes);
+        Fill(batchedBare, points, meshes);
+        Fill(singleBare, points, meshes);
         batched.ProcessMeshes();
+        // Without the normals the facing test may skip their lengths; it must decide alike.
+        batchedBare.ProcessMeshes(false, false);
+        for (int i = 0; i < numMeshes; i++)
+            singleBare.MeshVisible(i, false, false);
         for (int i = 0; i < numPoints; i++) {
             single.normalCounts[i] = 0;
             single.normalSums[i] = {0.0, 0.0, 0.0};
@@ -350,6 +362,13 @@ TEST(Pipeline, WholeObjectStepsMatchTheTriangleStep)
         for (int i = 0; i < numMeshes; i++) {
             const MESH &m = batched.meshes[i], &r = single.meshes[i];
             EXPECT_EQ(m.flags, r.flags) << "seed " << seed << " triangle " << i;
+            for (const G3DOBJECT *bare : {&batchedBare, &singleBare}) {
+                const MESH &b = bare->meshes[i];
+                EXPECT_EQ(b.flags, r.flags) << "seed " << seed << " triangle " << i;
+                if (r.flags & MESH_VISIBLE) {
+                    EXPECT_TRUE(same(b.minZ, r.minZ) && same(b.maxZ, r.maxZ)) << "seed " << seed << " triangle " << i;
+                }
+            }
             EXPECT_TRUE(same(m.minZ, r.minZ) && same(m.maxZ, r.maxZ) && samePoint(m.normal, r.normal))
                 << "seed " << seed << " triangle " << i;
         }

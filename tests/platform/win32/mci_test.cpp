@@ -50,12 +50,13 @@ void Le(std::vector<uint8_t> &v, uint32_t x, int bytes)
         v.push_back((uint8_t)(x >> (8 * i)));
 }
 
-// 16-bit mono at 22050 Hz: 100 ms at +8000, then 100 ms at -8000.
-std::vector<uint8_t> SquareWave()
+// 16-bit mono at 22050 Hz: 100 ms (or halfMs) at +8000, then as long at -8000.
+std::vector<uint8_t> SquareWave(int halfMs = 100)
 {
     std::vector<uint8_t> pcm;
-    for (int i = 0; i < 4410; i++)
-        Le(pcm, (uint16_t)(int16_t)(i < 2205 ? 8000 : -8000), 2);
+    const int half = halfMs * 22050 / 1000;
+    for (int i = 0; i < 2 * half; i++)
+        Le(pcm, (uint16_t)(int16_t)(i < half ? 8000 : -8000), 2);
     std::vector<uint8_t> f = {'R', 'I', 'F', 'F'};
     Le(f, 36 + (uint32_t)pcm.size(), 4);
     f.insert(f.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -193,9 +194,14 @@ TEST(Mci, NotifyReachesTheWindowAndStopAborts)
             EXPECT_EQ(l.wp, (WPARAM)MCI_NOTIFY_SUCCESSFUL);
             EXPECT_EQ(l.lp, (LPARAM)id);
         }
+    mciSendCommandA(id, MCI_CLOSE, 0, 0);
     Log().clear();
-    play.dwFrom = 0;
-    ASSERT_EQ(mciSendCommandA(id, MCI_PLAY, MCI_NOTIFY | MCI_FROM, (DWORD_PTR)&play), 0u);
+    // A sound far longer than any stall of a busy machine between the two commands: it is
+    // still playing when the stop comes, which aborts it.
+    f.Write("long.wav", SquareWave(10000));
+    id = OpenElement(f.Path("long.wav"), &err);
+    ASSERT_EQ(err, 0u);
+    ASSERT_EQ(mciSendCommandA(id, MCI_PLAY, MCI_NOTIFY, (DWORD_PTR)&play), 0u);
     ASSERT_EQ(mciSendCommandA(id, MCI_STOP, MCI_WAIT, 0), 0u);
     Pump();
     ASSERT_EQ(Count(MM_MCINOTIFY, w), 1);

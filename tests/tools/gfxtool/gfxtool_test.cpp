@@ -459,6 +459,15 @@ TEST_F(Gfxtool, AnimatedGifFramesAndModelsAreTold)
     EXPECT_EQ(Tool("render stray.stl x.png"), 1);
     EXPECT_NE(err.find("cannot read the model 'stray.stl': No such file or directory"), std::string::npos)
         << err;
+    // Text and a device give no triangles: refused with the reason, and no picture.
+    std::ofstream(Path("notes.asc")) << "not a model\n";
+    for (const auto &[model, reason] : {std::pair{"notes.asc", "holds no triangles: no 3D Studio ASCII object"},
+                                        std::pair{"/dev/null", "is not a regular file"}}) {
+        std::filesystem::remove(Path("x.png"));
+        EXPECT_EQ(Tool(std::string("render ") + model + " x.png"), 1) << model;
+        EXPECT_NE(err.find(std::string(model) + "': " + reason), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(Path("x.png"))) << model;
+    }
 }
 
 TEST_F(Gfxtool, ModelsOfEveryFormatDrawAsTheirObj)

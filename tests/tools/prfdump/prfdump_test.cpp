@@ -76,6 +76,15 @@ TEST(Prfdump, FilesThatAreNoResourceFilesAreRefusedWithTheReason)
     }
 }
 
+TEST(Prfdump, ADeviceIsNoResourceFile)
+{
+    Workspace w;
+    Outcome run = w.Start(PRFDUMP_EXE, {"/dev/null"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "prfdump: /dev/null is not a resource file: not a regular file\n");
+}
+
 TEST(Prfdump, AListingThatCannotBeWrittenFails)
 {
     Workspace w;
