@@ -37,6 +37,7 @@ add_compile_definitions(_FILE_OFFSET_BITS=64 _POSIX_THREAD_SAFE_FUNCTIONS)
 enable_testing()
 add_subdirectory(rsfc)
 add_subdirectory(tools/prfdump)
+add_subdirectory(tools/gfxtool)
 
 add_subdirectory(library)
 add_subdirectory(apps/spinwin)

@@ -11,7 +11,7 @@ trap 'rm -rf "$stage"' EXIT
 dir="$stage/spin3d"
 mkdir -p "$dir"
 cp "$top/build-windows/apps/spinwin/spinwin.exe" "$top/build-windows/rsfc/rsfc.exe" \
-   "$top/build-windows/tools/prfdump/prfdump.exe" "$dir/"
+   "$top/build-windows/tools/prfdump/prfdump.exe" "$top/build-windows/tools/gfxtool/gfxtool.exe" "$dir/"
 cp "$top/build/assets/SHADE.TBL" "$top/build/assets/texture.pcx" "$top"/build/assets/*.asc "$dir/"
 version=$(sed -n 's/^project(spin3d VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
 sed "s/@VERSION@/$version/" "$top/scripts/windows-readme.txt" | sed 's/$/\r/' >"$dir/README.txt"

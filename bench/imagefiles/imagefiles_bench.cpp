@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <typeinfo>
+#include <unistd.h>
 #include <vector>
 
 #include "graphics/image.h"
@@ -126,6 +128,41 @@ struct MemoryFile {
     }
 };
 
+// The picture of Encoded<T> as a file in the temporary folder, removed at exit: decoding
+// from a file, the way a program loads one, for both sides of a comparison.
+template <class T> const std::string &EncodedFile()
+{
+    static struct File {
+        std::string path;
+        File()
+        {
+            path = (std::filesystem::temp_directory_path() /
+                    ("bench_imagefiles_" + std::to_string(getpid()) + "_" + typeid(T).name()))
+                       .string();
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char *>(Encoded<T>().data()), std::streamsize(Encoded<T>().size()));
+        }
+        ~File() { std::remove(path.c_str()); }
+    } file;
+    return file.path;
+}
+
+template <class T> void OursDecodeFile(benchmark::State &state)
+{
+    const std::string &path = EncodedFile<T>();
+    for (auto _ : state) {
+        FILE *fp = std::fopen(path.c_str(), "rb");
+        IMAGE image;
+        RGBPALETTE palette;
+        if (!fp || !T(fp).LoadImage(&image, &palette))
+            state.SkipWithError("load failed");
+        if (fp)
+            std::fclose(fp);
+        benchmark::DoNotOptimize(image.GetBuffer());
+    }
+    state.SetItemsProcessed(state.iterations() * WIDTH * HEIGHT);
+}
+
 template <class T> void OursDecode(benchmark::State &state)
 {
     const Bytes &bytes = Encoded<T>();
@@ -166,7 +203,9 @@ void Memcpy(benchmark::State &state)
 BENCHMARK(Memcpy);
 BENCHMARK(OursDecode<BMPFILETOOL>)->Name("BMP/decode/ours");
 BENCHMARK(OursEncode<BMPFILETOOL>)->Name("BMP/encode/ours");
+BENCHMARK(OursDecodeFile<BMPFILETOOL>)->Name("BMP/decode-file/ours");
 BENCHMARK(OursDecode<PCXFILETOOL>)->Name("PCX/decode/ours");
+BENCHMARK(OursDecodeFile<PCXFILETOOL>)->Name("PCX/decode-file/ours");
 BENCHMARK(OursEncode<PCXFILETOOL>)->Name("PCX/encode/ours");
 BENCHMARK(OursDecode<GIFFILETOOL>)->Name("GIF/decode/ours");
 BENCHMARK(OursEncode<GIFFILETOOL>)->Name("GIF/encode/ours");
@@ -365,6 +404,47 @@ void LibavPcx(benchmark::State &state)
 }
 BENCHMARK(LibavBmp)->Name("BMP/decode/libavcodec");
 BENCHMARK(LibavPcx)->Name("PCX/decode/libavcodec");
+
+// The same, the file read into the packet first on every pass, as a player reading a file does.
+template <class T> void LibavImageFile(benchmark::State &state, AVCodecID id)
+{
+    const std::string &path = EncodedFile<T>();
+    const AVCodec *codec = avcodec_find_decoder(id);
+    AVCodecContext *context = codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVPacket *packet = av_packet_alloc();
+    const int size = static_cast<int>(Encoded<T>().size());
+    if (!context || avcodec_open2(context, codec, nullptr) < 0 || av_new_packet(packet, size) < 0) {
+        state.SkipWithError("no decoder");
+    } else {
+        AVFrame *frame = av_frame_alloc();
+        for (auto _ : state) {
+            FILE *fp = std::fopen(path.c_str(), "rb");
+            const bool read = fp && std::fread(packet->data, 1, size_t(size), fp) == size_t(size);
+            if (fp)
+                std::fclose(fp);
+            if (!read || avcodec_send_packet(context, packet) < 0 || avcodec_receive_frame(context, frame) < 0) {
+                state.SkipWithError("decode failed");
+                break;
+            }
+            benchmark::DoNotOptimize(frame->data[0]);
+            av_frame_unref(frame);
+        }
+        av_frame_free(&frame);
+    }
+    state.SetItemsProcessed(state.iterations() * WIDTH * HEIGHT);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+}
+void LibavBmpFile(benchmark::State &state)
+{
+    LibavImageFile<BMPFILETOOL>(state, AV_CODEC_ID_BMP);
+}
+void LibavPcxFile(benchmark::State &state)
+{
+    LibavImageFile<PCXFILETOOL>(state, AV_CODEC_ID_PCX);
+}
+BENCHMARK(LibavBmpFile)->Name("BMP/decode-file/libavcodec");
+BENCHMARK(LibavPcxFile)->Name("PCX/decode-file/libavcodec");
 #endif
 
 } // namespace

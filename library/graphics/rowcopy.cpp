@@ -106,6 +106,12 @@ void ScaleRow(unsigned char *dst, const unsigned char *src, int count, unsigned 
 
 void FillRows(unsigned char *dst, long pitch, int width, int rows, unsigned char colour)
 {
-    if (width > 0 && rows > 0)
-        Copies().fill(dst, pitch, width, rows, colour);
+    if (width <= 0 || rows <= 0)
+        return;
+    // Rows that follow each other without a gap are one run: one fill, no loop per row.
+    if (pitch == width && int64_t{width} * rows <= INT32_MAX) {
+        width *= rows;
+        rows = 1;
+    }
+    Copies().fill(dst, pitch, width, rows, colour);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 BMPFILETOOL::BMPFILETOOL(FILE *stream) : IMAGEFILETOOL(stream) {}
 
@@ -127,16 +128,20 @@ int BMPFILETOOL::ReadPalette(RGBPALETTE *palette)
 namespace
 {
 
-// Exchanges two rows of n bytes, a piece at a time through a buffer that stays in the cache.
+// Exchanges two rows of n bytes through registers, 64 bytes of each at a time: every byte
+// is read once and written once, as a copy of both rows would be.
 void SwapRows(unsigned char *a, unsigned char *b, int n)
 {
-    unsigned char piece[512];
-    for (int at = 0; at < n; at += static_cast<int>(sizeof piece)) {
-        const size_t k = std::min<size_t>(sizeof piece, static_cast<size_t>(n - at));
-        std::memcpy(piece, a + at, k);
-        std::memcpy(a + at, b + at, k);
-        std::memcpy(b + at, piece, k);
+    int at = 0;
+    for (; at + 64 <= n; at += 64) {
+        unsigned char x[64], y[64];
+        std::memcpy(x, a + at, 64);
+        std::memcpy(y, b + at, 64);
+        std::memcpy(a + at, y, 64);
+        std::memcpy(b + at, x, 64);
     }
+    for (; at < n; at++)
+        std::swap(a[at], b[at]);
 }
 
 } // namespace

@@ -15,6 +15,11 @@ class RGBPALETTE;
 // exactly. 1 on success; 0 with the reason in *why.
 int QuantisePicture(const RGBPICTURE &picture, bool dither, IMAGE *image, RGBPALETTE *palette, std::string *why);
 
+// QuantisePicture's choosing for a picture of more than 256 colours (libimagequant; a build
+// without it fails with that reason).
+int QuantiseManyColours(const RGBPICTURE &picture, bool dither, IMAGE *image, RGBPALETTE *palette,
+                        std::string *why);
+
 // Creates image as an 8-bit picture of the nearest of the palette's first count colours
 // (squared distance, the lowest index among equals). 1 on success, 0 without memory.
 int MapPicture(const RGBPICTURE &picture, const RGBPALETTE &palette, int count, bool dither, IMAGE *image);

@@ -41,7 +41,9 @@ int FILEREADER::Refill()
     // so the block read never comes up short except on a failing device.
     bufferStart += length;
     length = index = 0;
-    int64_t want = std::min<int64_t>(BUFFER_SIZE, size - bufferStart);
+    // The first block is small: it holds the headers, and a large block read after them
+    // goes straight to its place instead of through this buffer.
+    int64_t want = std::min<int64_t>(refills++ == 0 ? FIRST_BLOCK : BUFFER_SIZE, size - bufferStart);
     if (want <= 0 || !FileSys.Read(fp, buffer, static_cast<int>(want))) {
         if (want > 0)
             size = bufferStart; // the device failed: treat the file as ending here

@@ -56,6 +56,8 @@ private:
     int length = 0;          // bytes held in buffer
     int index = 0;           // next byte in buffer
     int ranShort = 0;
+    int refills = 0;
+    static constexpr int FIRST_BLOCK = 1 << 12;
     static constexpr int BUFFER_SIZE = 1 << 16;
     unsigned char buffer[BUFFER_SIZE];
 };

@@ -58,7 +58,7 @@ struct VideoState {
     int mode = 3;              // BIOS mode number, or the VBE mode number in a VBE mode
     int width = 0, height = 0; // 0 in text mode
     uint32_t pitch = 0;        // bytes from one scan line to the next
-    uint32_t bank = 0;
+    std::atomic<uint32_t> bank{0}; // also written by the lock-free bank switch
     uint8_t dac[256][3] = {};
     uint8_t mask = 0xFF;
     uint8_t writeIndex = 0, readIndex = 0, writeStep = 0, readStep = 0;
@@ -66,7 +66,6 @@ struct VideoState {
     bool dacReading = false; // last index written was the read index
     VbeFault fault = VbeFault::None;
     uint16_t faultFunction = 0;
-    std::vector<uint16_t> banksSelected; // by 4F05h since the last TakeBankSelections
 };
 VideoState &Video();
 std::recursive_mutex &VideoMutex();

@@ -166,7 +166,9 @@ enum class VbeFault {
     Absent,       // no VBE: 4Fxxh leaves AX as it was
 };
 void SetVbeFault(VbeFault fault, uint16_t function = 0);
-// The banks VBE 4F05h has selected since the last call, in order (the first 4096 of them).
+// The banks VBE 4F05h has selected since the last call, in order (the first 4096 of them),
+// by the calling thread: its switches are the ones recorded from then on (from Reset's on
+// before the first call).
 std::vector<uint16_t> TakeBankSelections();
 
 // The picture on screen, as the monitor shows it: rows top down, each pixel an index into

@@ -8,7 +8,9 @@
 
 #include "platform/dos/machine.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace pc::detail
@@ -19,7 +21,7 @@ namespace
 struct VbeMode {
     uint16_t number, width, height;
 };
-constexpr size_t MAX_BANKS_RECORDED = 4096;
+constexpr uint32_t MAX_BANKS_RECORDED = 4096;
 constexpr VbeMode MODES[] = {{0x100, 640, 400}, {0x101, 640, 480}, {0x103, 800, 600}};
 
 // The video ROM holds the strings and the mode list the information block points at.
@@ -27,6 +29,33 @@ constexpr uint16_t ROM_SEGMENT = 0xC000, OEM_OFFSET = 0x0100, LIST_OFFSET = 0x01
 constexpr char OEM_NAME[] = "PC VGA";
 
 constexpr uint16_t OK = 0x004F, FAILED = 0x014F, UNSUPPORTED = 0x024F, INVALID_IN_MODE = 0x034F;
+
+// The banks selected by one thread, written without a lock: a switch comes several times a
+// frame, and a locked operation there waits for all the rows stored before it.
+struct BankLog {
+    std::atomic<std::thread::id> thread;
+    std::atomic<uint32_t> count{0};
+    std::atomic<uint16_t> banks[MAX_BANKS_RECORDED] = {};
+};
+BankLog &Banks()
+{
+    static BankLog *log = new BankLog;
+    return *log;
+}
+// Set while a fault is asked for: the switch then goes the locked way, past the fault.
+std::atomic<bool> faulted{false};
+
+void RecordBank(uint16_t bank)
+{
+    BankLog &log = Banks();
+    if (log.thread.load(std::memory_order_relaxed) != std::this_thread::get_id())
+        return;
+    uint32_t n = log.count.load(std::memory_order_relaxed);
+    if (n < MAX_BANKS_RECORDED) {
+        log.banks[n].store(bank, std::memory_order_relaxed);
+        log.count.store(n + 1, std::memory_order_release);
+    }
+}
 
 const VbeMode *FindMode(uint32_t number)
 {
@@ -131,14 +160,13 @@ void Window(BiosRegs &r)
     if (bl != 0)
         return SetAx(r, FAILED); // there is no window B
     if (bh == 1) {
-        SetLow16(r.edx, v.bank);
+        SetLow16(r.edx, v.bank.load(std::memory_order_relaxed));
         return SetAx(r, OK);
     }
     if (bh != 0 || !MapBank(r.edx & 0xFFFF))
         return SetAx(r, FAILED);
-    v.bank = r.edx & 0xFFFF;
-    if (v.banksSelected.size() < MAX_BANKS_RECORDED)
-        v.banksSelected.push_back(uint16_t(v.bank));
+    v.bank.store(r.edx & 0xFFFF, std::memory_order_relaxed);
+    RecordBank(uint16_t(r.edx));
     SetAx(r, OK);
 }
 
@@ -148,6 +176,9 @@ void ResetVbe()
 {
     std::lock_guard lock(VideoMutex());
     Video().fault = VbeFault::None;
+    faulted.store(false, std::memory_order_relaxed);
+    Banks().thread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    Banks().count.store(0, std::memory_order_relaxed);
     uint8_t *rom = Linear(RealToLinear(ROM_SEGMENT, 0));
     std::memset(rom, 0, 0x200);
     std::memcpy(rom + OEM_OFFSET, OEM_NAME, sizeof OEM_NAME);
@@ -159,9 +190,12 @@ void ResetVbe()
 
 void Vbe(BiosRegs &r)
 {
+    uint16_t ax = r.eax & 0xFFFF;
+    // The window function touches only atomics: no lock.
+    if (ax == 0x4F05 && !faulted.load(std::memory_order_relaxed))
+        return Window(r);
     std::lock_guard lock(VideoMutex());
     VideoState &v = Video();
-    uint16_t ax = r.eax & 0xFFFF;
     if (v.fault == VbeFault::Absent)
         return;
     if (v.fault == VbeFault::Refuse && (v.faultFunction == 0 || v.faultFunction == ax))
@@ -187,7 +221,7 @@ void Vbe(BiosRegs &r)
     case 0x4F03:
         SetLow16(r.ebx, uint32_t(v.mode));
         return SetAx(r, OK);
-    case 0x4F05:
+    case 0x4F05: // only when a fault is set
         return Window(r);
     case 0x4F06:
         return ScanLine(r);
@@ -203,8 +237,14 @@ namespace pc
 
 std::vector<uint16_t> TakeBankSelections()
 {
-    std::lock_guard lock(detail::VideoMutex());
-    return std::exchange(detail::Video().banksSelected, {});
+    detail::BankLog &log = detail::Banks();
+    log.thread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    uint32_t n = log.count.load(std::memory_order_acquire);
+    std::vector<uint16_t> banks(n);
+    for (uint32_t i = 0; i < n; ++i)
+        banks[i] = log.banks[i].load(std::memory_order_relaxed);
+    log.count.store(0, std::memory_order_relaxed);
+    return banks;
 }
 
 void SetVbeFault(VbeFault fault, uint16_t function)
@@ -212,6 +252,7 @@ void SetVbeFault(VbeFault fault, uint16_t function)
     std::lock_guard lock(detail::VideoMutex());
     detail::Video().fault = fault;
     detail::Video().faultFunction = function;
+    detail::faulted.store(fault != VbeFault::None, std::memory_order_relaxed);
 }
 
 } // namespace pc

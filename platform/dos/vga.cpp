@@ -46,7 +46,7 @@ void SetMode(int mode, int width, int height, bool clear)
     v.height = height;
     v.pitch = uint32_t(width);
     MapBank(0);
-    v.bank = 0;
+    v.bank.store(0, std::memory_order_relaxed);
     ResetDac();
     if (clear)
         std::memset(VideoMemory(), 0, VIDEO_MEMORY_SIZE);

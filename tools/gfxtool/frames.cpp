@@ -89,7 +89,7 @@ int RunFrames(const char *command, int argc, char **argv)
     int first, last;
     if (int status = FrameRange(command, input, args, count, &first, &last); status != TOOL_OK)
         return status;
-    if (!flic.SetDisplay(0))
+    if (!flic.SetDisplay(ToolDisplay()))
         return Fail(TOOL_FAILED, command, "no memory for a %s frame", input);
 
     // Frames are deltas of their predecessors, so every frame up to the last is decoded.

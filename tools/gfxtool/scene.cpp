@@ -124,7 +124,7 @@ int VIEWSCENE::Open(const char *command, const char *model, const VIEWOPTIONS &o
         return TOOL_FAILED;
     if (int status = OpenTable(command, model, options); status != TOOL_OK)
         return status;
-    if (!screen.Create(1, 8, options.width, options.height))
+    if (!screen.Create(ToolDisplay(), 8, options.width, options.height))
         return Fail(TOOL_FAILED, command, "no memory for a %d x %d screen", options.width, options.height);
     engine.SetViewData(options.width / 2, options.height / 2, options.zoom);
     engine.SetCamera(0, 0, options.camera, 0, 0, 0);

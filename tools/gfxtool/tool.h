@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/image.h"
+
 class RGBPALETTE;
 
 // Exit statuses.
@@ -25,6 +27,9 @@ struct COMMAND {
 
 // Every subcommand, in the order of the overview.
 const std::vector<COMMAND> &Commands();
+
+// The display the screens and animations are made for (display_dos.cpp, display_win.cpp).
+DISPLAY ToolDisplay();
 
 // A parsed command line: options ("--name value", "--name=value" or a bare flag) and the rest.
 struct ARGS {

@@ -5,6 +5,7 @@
 #include "drivers/dos/screenwindow.h"
 #include "graphics/rowcopy.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -129,15 +130,24 @@ void ClearBanked(int colour)
     unsigned char *window = ScreenWindow();
     uint32_t offset = 0;
     for (int row = 0; row < height;) {
-        // The rows up to the next bank switch that lie whole in the window go in one fill.
+        // The rows up to the next bank switch that lie whole in the window go in one fill;
+        // they are counted, not walked row by row.
         const uint32_t first = offset;
-        int rows = 0;
-        uint32_t carry = 0;
-        while (row + rows < height && !carry && offset + static_cast<uint32_t>(width) <= kWindowSize) {
-            ++rows;
-            carry = AdvanceWindowOffset(offset, pitch);
+        const uint32_t w = static_cast<uint32_t>(width);
+        uint32_t count = static_cast<uint32_t>(height - row);
+        if (first + w > kWindowSize) {
+            count = 0;
+        } else if (pitch > 0) {
+            const uint32_t fit = (kWindowSize - w - first) / pitch + 1;
+            const uint32_t toCarry = (kWindowSize - first + pitch - 1) / pitch;
+            count = std::min({count, fit, toCarry});
         }
+        int rows = static_cast<int>(count);
+        uint32_t carry = 0;
         if (rows > 0) {
+            const uint32_t sum = first + count * pitch;
+            offset = sum & 0xFFFFu;
+            carry = sum >> 16;
             FillRows(window + first, static_cast<long>(pitch), width, rows, fill);
         } else {
             // A row reaching past the window's end is cut there.
