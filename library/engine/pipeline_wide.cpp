@@ -42,7 +42,11 @@ WIDE inline __m256d Select(__m256d mask, __m256d x, __m256d y)
 
 } // namespace
 
-WIDE int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormals)
+namespace
+{
+
+// BARE: neither the triangles' nor the corners' normals are wanted, only the facing test.
+template <bool BARE> WIDE int ProcessMeshesIn(G3DOBJECT *object, bool meshNormals, bool pointNormals)
 {
     const int numMeshes = object->numMeshes;
     const uint32_t numPoints = static_cast<uint32_t>(object->numPoints);
@@ -52,7 +56,6 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormal
     uint32_t *counts = object->normalCounts;
     const __m256d nearZ = _mm256_set1_pd(NEAR_Z);
     const __m256d zero = _mm256_setzero_pd();
-    const bool normals = meshNormals || pointNormals;
 
     // Chunks of triangles: first the vector work for the whole chunk, whose blocks do not
     // wait on each other, then the sums of the point normals in triangle order.
@@ -113,9 +116,9 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormal
             nx = _mm256_xor_pd(nx, flip);
             ny = _mm256_xor_pd(ny, flip);
             nz = _mm256_xor_pd(nz, flip);
-            _mm256_store_pd(LO + q, lo);
-            _mm256_store_pd(HI + q, hi);
-            if (!normals) {
+            if constexpr (BARE) {
+                _mm256_store_pd(LO + q, lo);
+                _mm256_store_pd(HI + q, hi);
                 // FacingByRawNormal for the four; the unit normals only where one is in doubt.
                 const __m256d n1 = _mm256_add_pd(_mm256_add_pd(Abs(nx), Abs(ny)), Abs(nz));
                 const __m256d p1 = _mm256_add_pd(_mm256_add_pd(Abs(x0), Abs(y0)), Abs(z0));
@@ -147,6 +150,10 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormal
             _mm256_store_pd(NX + q, nx);
             _mm256_store_pd(NY + q, ny);
             _mm256_store_pd(NZ + q, nz);
+            if constexpr (!BARE) {
+                _mm256_store_pd(LO + q, lo);
+                _mm256_store_pd(HI + q, hi);
+            }
         }
         for (int k = 0; k < n; k++) {
             MESH &m = chunk[k];
@@ -155,9 +162,9 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormal
                 m.flags &= ~MESH_VISIBLE;
                 continue;
             }
-            if (normals)
+            if constexpr (!BARE)
                 m.normal = {NX[k], NY[k], NZ[k]};
-            if (pointNormals) {
+            if (!BARE && pointNormals) {
                 // x and y in one vector, z alone: the same additions, in the same order.
                 const __m128d nxy = _mm_setr_pd(NX[k], NY[k]);
                 const __m128d nz = _mm_set_sd(NZ[k]);
@@ -178,6 +185,15 @@ WIDE int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormal
         i += n;
     }
     return i;
+}
+
+} // namespace
+
+WIDE int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormals)
+{
+    if (!meshNormals && !pointNormals)
+        return ProcessMeshesIn<true>(object, meshNormals, pointNormals);
+    return ProcessMeshesIn<false>(object, meshNormals, pointNormals);
 }
 
 namespace

@@ -71,7 +71,11 @@ TEST(DepthSpanBuilds, EveryBuildDrawsThePlainBuildsPixelsAndDepths)
                         std::vector<uint32_t> depths(count), expectedDepths(count);
                         for (int32_t k = 0; k < count; k++) {
                             pixels[k] = expectedPixels[k] = static_cast<unsigned char>(random.Next() >> 24);
-                            depths[k] = expectedDepths[k] = random.Next() >> 2;
+                            // Farther, nearer or just as near as the face (a tie keeps what is there).
+                            const uint32_t face =
+                                static_cast<uint32_t>(r.w) + static_cast<uint32_t>(k) * static_cast<uint32_t>(r.wStep);
+                            const uint32_t pick = random.Next() >> 30;
+                            depths[k] = expectedDepths[k] = pick == 0 ? face : pick == 1 ? face + 1 : random.Next() >> 2;
                         }
                         DepthRow plain = r;
                         plain.dst = expectedPixels.data();
