@@ -117,6 +117,31 @@ std::string CheckPlyHeader(const char *name)
     return "damaged PLY header: no end_header";
 }
 
+// A file named .gltf or .glb that is neither binary glTF nor JSON is not refused by Assimp:
+// it goes on to guess the format from the content, and some of the readers it then tries run
+// past the end of their buffer. Such a file is refused here: "" when it starts as glTF does.
+std::string CheckGltfStart(const char *name)
+{
+    const char *dot = std::strrchr(name, '.');
+    if (!dot || (strcasecmp(dot, ".gltf") != 0 && strcasecmp(dot, ".glb") != 0))
+        return "";
+    std::ifstream in(name, std::ios::binary);
+    char head[4] = {};
+    in.read(head, sizeof head);
+    if (in.gcount() == 4 && std::memcmp(head, "glTF", 4) == 0)
+        return "";
+    in.clear();
+    in.seekg(0);
+    int ch = in.get();
+    if (ch == 0xEF && in.get() == 0xBB && in.get() == 0xBF)
+        ch = in.get();
+    while (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n')
+        ch = in.get();
+    if (ch == '{')
+        return "";
+    return "damaged glTF: it starts with neither \"glTF\" nor '{'";
+}
+
 // A GLB whose chunk lengths pass the end of the file makes Assimp allocate what they claim
 // (gigabytes from a file of a few hundred bytes), so the chunks are walked here first: "" when
 // they fit the file, else what is wrong.
@@ -164,6 +189,8 @@ int ImportModel(const char *name, const IMPORTOPTIONS &options, IMPORTEDMODEL *m
         return fail("an empty file");
 
     if (std::string damaged = CheckPlyHeader(name); !damaged.empty())
+        return fail(damaged);
+    if (std::string damaged = CheckGltfStart(name); !damaged.empty())
         return fail(damaged);
     if (std::string damaged = CheckGlbChunks(name, static_cast<uint64_t>(st.st_size)); !damaged.empty())
         return fail(damaged);

@@ -133,14 +133,26 @@ public:
         __m512i pixel;
         if constexpr (F == FillMethod::Flat)
             pixel = colours;
-        else if constexpr (F == FillMethod::Gouraud)
-            pixel = GatherBytes(s.table, _mm512_add_epi32(level, colours), tableBytes, drawn);
         else if constexpr (F == FillMethod::Texture)
             pixel = texel;
         else if constexpr (F == FillMethod::TextureFlat)
             pixel = shadeRow.Look(texel);
-        else
-            pixel = GatherBytes(s.table, _mm512_add_epi32(level, texel), tableBytes, drawn);
+        else {
+            // Most often every pixel drawn has the first one's level (its value is inside the
+            // table, as the row's values are): then one row of the table, by permutes or as
+            // one value, instead of a gather.
+            const __m512i first = _mm512_broadcastd_epi32(_mm512_castsi512_si128(level));
+            if (_mm512_mask_cmpneq_epi32_mask(drawn, level, first) == 0) {
+                const unsigned char *row = s.table + _mm_cvtsi128_si32(_mm512_castsi512_si128(level));
+                if constexpr (F == FillMethod::Gouraud)
+                    pixel = _mm512_set1_epi32(row[_mm_cvtsi128_si32(_mm512_castsi512_si128(colours))]);
+                else
+                    pixel = ByteRow(row).Look(texel);
+            } else {
+                pixel = GatherBytes(s.table, _mm512_add_epi32(level, F == FillMethod::Gouraud ? colours : texel),
+                                    tableBytes, drawn);
+            }
+        }
         _mm_mask_storeu_epi8(dst, drawn, _mm512_cvtepi32_epi8(pixel));
     }
 

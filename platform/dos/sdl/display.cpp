@@ -166,7 +166,7 @@ private:
         uint64_t seenMode = 0, seenPicture = 0;
         Picture shown;
         {
-            SYSTEMALLOCATIONS system;
+            [[maybe_unused]] SYSTEMALLOCATIONS system;
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
                 std::fprintf(stderr, "pc: %s\n", SDL_GetError());
                 ready.set_value(false);

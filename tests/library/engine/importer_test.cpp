@@ -133,6 +133,14 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
     // A GLB chunk that claims 2 GiB: Assimp would allocate it.
     std::ofstream(File("huge.glb"), std::ios::binary)
         << std::string("glTF\x02\0\0\0\x24\0\0\0\x80\x04\0\x80JSON", 20) << std::string(16, ' ');
+    // Neither binary glTF nor JSON: Assimp would guess another format from the words in it,
+    // and that reader runs past the end of its buffer.
+    std::ofstream(File("guessed.glb"), std::ios::binary)
+        << std::string("g\377\377geometrynode\377\377\377\377\377\377\377\377\377\377\377\377\377\377"
+                       "to\000\000\036\001Ass\001As\377\377\377\377\377\377\377\3770\000\000\000\000\000\000,",
+                       57);
+    std::ofstream(File("almost.gltf"), std::ios::binary)
+        << std::string("glT\000\002\000F\000JSON{\"asset\"geometrynode", 32);
     std::ofstream(File("unended.ply"))
         << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n0\n1\n2\n";
     struct Case {
@@ -142,7 +150,9 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
         {"empty.stl", "an empty file"},
         {"points.obj", "it holds no triangles"},
         {"noise.ply", "PLY"},
-        {"picture.glb", "No suitable reader"},
+        {"picture.glb", "damaged glTF: it starts with neither \"glTF\" nor '{'"},
+        {"guessed.glb", "damaged glTF: it starts with neither"},
+        {"almost.gltf", "damaged glTF: it starts with neither"},
         {"joined.ply", "damaged PLY header: line 5 is \"end_header0\""},
         {"unended.ply", "damaged PLY header: line 5 is \"0\""},
         {"huge.glb", "damaged GLB: a chunk of 2147484800 bytes at byte 12 passes its end"},
