@@ -25,7 +25,10 @@ written() { (cd "$work/$1" && find . -type f -newer "$work/stamp" | sort); }
 
 # Runs gfxtool ARGS in each folder; the console text goes beside the folders.
 run() {
+  # File times come from a clock that ticks every few milliseconds: a file written in the
+  # stamp's own tick would not be newer than it.
   touch "$work/stamp"
+  sleep 0.05
   (cd "$work/linux" && "$linux/tools/gfxtool/gfxtool" "$@" >../linux.out 2>../linux.err; echo $? >../linux.rc)
   (cd "$work/windows" && "$here/wine.sh" run "$state" "$windows/tools/gfxtool/gfxtool.exe" "$@" \
      >../windows.out 2>../windows.err </dev/null; echo $? >../windows.rc)

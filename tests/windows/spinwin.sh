@@ -108,8 +108,17 @@ if q=$(wine "$wininfo" Exit 5) && grep -q 'Exit 3D Demo?' <<<"$q"; then
 else
   fail "the close box asks no exit question: $q"; failed=$((failed + 1))
 fi
-xdotool key Return
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+# The box does not always have the keyboard when it shows: a click on its caption gives
+# it the keyboard before Return, again while it is still up.
+for _ in 1 2 3; do
+  box=$(grep '^window' <<<"$(tr -d '\r' <<<"$q")")
+  read -r _ bx by bw _ <<<"$box"
+  [ -n "${bw:-}" ] && click $((bx + bw / 2)) $((by + 8))
+  xdotool key Return
+  for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null || break
+  q=$(wine "$wininfo" Exit 1) || break
+done
 if kill -0 "$pid" 2>/dev/null; then
   fail "spinwin.exe still runs after OK"; failed=$((failed + 1))
 else
