@@ -1,8 +1,8 @@
 // Host key presses and releases on their way to the keyboard. A program polls its key table
 // once a frame, so a key is held down until a whole frame has ended after its press: its
 // release waits for the second frame end after the handler had the press (the key scripts'
-// one-frame rule). Only that key's later bytes wait behind a held release, and later presses
-// behind a held press: other keys go on, and presses keep their order.
+// one-frame rule). Bytes keep the host's order, so whatever follows a held release waits
+// behind it, and a press that waited is held down as long in its turn.
 
 #pragma once
 
