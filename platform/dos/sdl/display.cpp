@@ -3,6 +3,7 @@
 // the display's own thread; the program hands it copies of the screen when it asks.
 
 #include "platform/dos/machine.h"
+#include "platform/dos/sdl/held_keys.h"
 
 #include <SDL.h>
 #ifdef __SANITIZE_ADDRESS__
@@ -12,9 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <future>
-#include <map>
 #include <thread>
 #include <vector>
 
@@ -211,7 +210,7 @@ private:
             Uint32 spent = SDL_GetTicks() - tick;
             HoldClose();
             // Held-back key releases are due at the program's frame ends: look often.
-            Uint32 wait = held_.empty() && !closing_ ? REFRESH_MS : HELD_POLL_MS;
+            Uint32 wait = held_.Empty() && !closing_ ? REFRESH_MS : HELD_POLL_MS;
             if (SDL_WaitEventTimeout(&e, int(spent < wait ? wait - spent : 1)))
                 do
                     Handle(e);
@@ -220,10 +219,7 @@ private:
         }
         // Whatever is still held back is let go, so no key stays down for good.
         LetGoOfClose();
-        while (!held_.empty()) {
-            Send(held_.front());
-            held_.pop_front();
-        }
+        held_.SendDue(0, true, Send);
         Resize(0, 0);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
@@ -329,24 +325,9 @@ private:
         Press(*FindKey("ESC"), false);
     }
 
-    // A key's bytes on their way to the keyboard. The program polls its key table once a
-    // frame, so a press is held down until a whole frame has ended after it: its release
-    // waits for the second frame end after the press (the key scripts' one-frame rule).
-    // Bytes keep their order, so whatever follows a held-back release waits behind it.
-    struct Bytes {
-        const Key *key;
-        bool down;
-        int notBefore; // frame count from which the bytes may go
-    };
-
     void Press(const Key &key, bool down)
     {
-        Bytes b{&key, down, 0};
-        if (!down) {
-            auto pressed = pressFrame_.find(&key);
-            b.notBefore = pressed == pressFrame_.end() ? 0 : pressed->second + 2;
-        }
-        held_.push_back(b);
+        held_.Push(key, down);
         SendDue();
     }
 
@@ -356,25 +337,19 @@ private:
         Uint32 now = SDL_GetTicks();
         if (frames != lastFrames_)
             lastFrames_ = frames, lastFrameTick_ = now;
-        // A program that ends no frames (waiting for a key, say) has nothing to miss.
-        bool idle = now - lastFrameTick_ >= IDLE_MS;
-        while (!held_.empty() && (idle || Frames() >= held_.front().notBefore)) {
-            Send(held_.front());
-            held_.pop_front();
-        }
+        held_.SendDue(frames, now - lastFrameTick_ >= IDLE_MS, Send);
     }
 
-    void Send(const Bytes &b)
+    static int Send(const HeldKeys::Bytes &b)
     {
         if (!b.down) {
             SendScanCodes({b.key->brk, b.key->breakLength});
-            pressFrame_.erase(b.key);
-            return;
+            return Frames();
         }
         SendScanCodes({b.key->make, b.key->makeLength});
         // Counted from when the handler has the press.
         WaitKeyboard();
-        pressFrame_[b.key] = Frames();
+        return Frames();
     }
 
     void Handle(const SDL_Event &e)
@@ -427,10 +402,9 @@ private:
     int texWidth_ = 0, texHeight_ = 0;
     std::vector<const Key *> keys_;
     bool swallowedEnter_ = false;
-    std::deque<Bytes> held_;
+    HeldKeys held_;
     bool closing_ = false; // Esc held for the close box
     Uint32 closeStart_ = 0, lastRepeat_ = 0;
-    std::map<const Key *, int> pressFrame_;
     int lastFrames_ = -1;
     Uint32 lastFrameTick_ = 0;
 };

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -97,6 +98,21 @@ protected:
         EXPECT_GT(model, 5000u);
     }
 
+    // The grey levels of the model on screen: neither the background nor the X server's black.
+    std::set<int> ModelGreys()
+    {
+        std::string shot = (dir_ / "greys.rgb").string();
+        screen_.Run("import -window root -depth 8 rgb:'" + shot + "'");
+        std::string pixels = Slurp(shot);
+        std::set<int> greys;
+        for (size_t i = 0; i + 3 <= pixels.size(); i += 3) {
+            unsigned char r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
+            if (r == g && g == b && r != 0 && r != 130)
+                greys.insert(r);
+        }
+        return greys;
+    }
+
     // Everything the program printed until it ended, and its exit status.
     std::string Finish(int *status)
     {
@@ -159,4 +175,22 @@ TEST_F(WindowRun, TheCloseBoxEndsTheRunHoweverSoonItIsClicked)
         EXPECT_NE(out.find(" frames per second.\n"), std::string::npos) << early << out << Slurp(dir_ / "err.txt");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << early << Slurp(dir_ / "err.txt");
     }
+}
+
+TEST_F(WindowRun, TwoKeysTypedWithinAFrameAreBothSeen)
+{
+    Start("");
+    ExpectTheModelShown();
+    // Solid surfaces, then no shading, pressed and released as fast as xdotool types: the
+    // model, smoothly shaded before, ends in one grey.
+    EXPECT_GT(ModelGreys().size(), 1u);
+    screen_.Run("xdotool search --sync --onlyvisible --name spinview windowfocus --sync key s n");
+    size_t greys = 0;
+    xserver::WaitUntil([&] { return (greys = ModelGreys().size()) == 1; }, xserver::PATIENCE,
+                       std::chrono::milliseconds(100));
+    EXPECT_EQ(greys, 1u);
+    screen_.Run("xdotool search --onlyvisible --name spinview windowfocus --sync key Escape");
+    int status = 0;
+    Finish(&status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Slurp(dir_ / "err.txt");
 }
