@@ -7,7 +7,13 @@
 #   gfxtool.sh WINE_STATE LINUX_BUILD WINDOWS_BUILD CORPUS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-state=$(realpath "$1") linux=$(realpath "$2") windows=$(realpath "$3") corpus=$(realpath "$4")
+state=$(realpath "$1") linux=$(realpath "$2") windows=$(realpath "$3")
+# Most inputs are the corpus's sample files: without the corpus the test is skipped.
+if [ -z "${4:-}" ] || [ ! -d "$4" ]; then
+  echo "skipped: no corpus of sample files (GFX_CORPUS or ../shared/corpus beside the checkout)"
+  exit 77
+fi
+corpus=$(realpath "$4")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0 passed=0
