@@ -17,11 +17,7 @@
 namespace
 {
 
-struct Outcome {
-    std::string out;
-    int status = -1;
-};
-
+using testshell::Outcome;
 using testshell::Quote;
 
 Outcome Spinview(const std::vector<std::string> &args)
@@ -30,17 +26,7 @@ Outcome Spinview(const std::vector<std::string> &args)
     for (const std::string &a : args)
         command += ' ' + Quote(a);
     command += " </dev/null";
-    Outcome run;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char chunk[512];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        run.out.append(chunk, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testshell::Run(command);
 }
 
 const std::string kCredit = "\n3D Demo Program \n"

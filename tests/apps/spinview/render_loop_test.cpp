@@ -29,27 +29,8 @@ const std::string PROMPT = "\nPress any key to continue and ESC to terminate...\
 // The grey-scale palette's index 128, the background of every frame, as the DAC shows it.
 const int BACKGROUND = 130;
 
+using testshell::Outcome;
 using testshell::Quote;
-
-struct Outcome {
-    std::string out;
-    int status = -1;
-};
-
-Outcome Shell(const std::string &command)
-{
-    Outcome run;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char chunk[512];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        run.out.append(chunk, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 struct Picture {
     int width = 0, height = 0;
@@ -83,9 +64,9 @@ struct Picture {
 Picture ReadPicture(const std::string &file)
 {
     Picture p;
-    Outcome size = Shell("identify -format '%w %h' " + Quote(file) + " 2>/dev/null");
+    Outcome size = testshell::Run("identify -format '%w %h' " + Quote(file) + " 2>/dev/null");
     std::istringstream(size.out) >> p.width >> p.height;
-    Outcome pixels = Shell("convert " + Quote(file) + " -depth 8 gray:- 2>/dev/null");
+    Outcome pixels = testshell::Run("convert " + Quote(file) + " -depth 8 gray:- 2>/dev/null");
     p.grey.assign(pixels.out.begin(), pixels.out.end());
     if (p.grey.size() != size_t(p.width) * p.height)
         p = Picture{};
@@ -97,7 +78,7 @@ class RenderLoop : public testing::Test
 protected:
     void SetUp() override
     {
-        if (Shell("command -v convert >/dev/null && command -v identify >/dev/null").status != 0)
+        if (testshell::Run("command -v convert >/dev/null && command -v identify >/dev/null").status != 0)
             GTEST_SKIP() << "ImageMagick is missing";
         dir_ = fs::temp_directory_path() / ("spinview-" + std::to_string(getpid()) + "-" +
                                             testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -120,7 +101,7 @@ protected:
             " PC_SNAPSHOT=" + Quote(Shot()) + " " + env + " " + Quote(SPINVIEW);
         for (const std::string &a : args)
             command += " " + Quote(a);
-        return Shell(command + " </dev/null 2>" + Quote((dir_ / "stderr.txt").string()));
+        return testshell::Run(command + " </dev/null 2>" + Quote((dir_ / "stderr.txt").string()));
     }
     std::string Shot() const { return (dir_ / "shot.png").string(); }
     std::string Stderr() const { return Slurp(dir_ / "stderr.txt"); }
@@ -299,7 +280,7 @@ TEST_F(RenderLoop, EveryMethodDrawsItsOwnPicture)
 TEST_F(RenderLoop, TheDemoRunsHeadlessThroughEveryMethodAndNamesItsSnapshot)
 {
     Outcome run =
-        Shell("env -u DISPLAY -u WAYLAND_DISPLAY GFX_BUILD_DIR=" + Quote(GFX_BINARY_DIR) + " " +
+        testshell::Run("env -u DISPLAY -u WAYLAND_DISPLAY GFX_BUILD_DIR=" + Quote(GFX_BINARY_DIR) + " " +
               Quote(GFX_SOURCE_DIR "/scripts/demo.sh") + " " + Quote(GFX_BINARY_DIR "/demo/cube.asc") + " 2>&1");
     EXPECT_EQ(run.status, 0) << run.out;
     std::smatch found;
