@@ -100,11 +100,11 @@ public:
     int32_t numTextures = 0;
     // Room for the depth sort, allocated with visibleList: two runs of visibleCapacity
     // entries, each with its depth turned into an integer key.
-    struct SORTENTRY {
-        uint64_t key;
-        VISIBLEMESH entry;
-    };
-    SORTENTRY *sortBuffer = nullptr;
+    DEPTHKEY *sortBuffer = nullptr;
+    // Per object of the world at SetWorld, the number of its first triangle among all the
+    // world's triangles (numbers that ShowView sorts by), and one more for the end.
+    uint32_t *firstMesh = nullptr;
+    int32_t numFirstMesh = 0;
     // The target's rows while ShowView draws (meshdisplay.cpp).
     TriRows frameRows;
     // Beyond the viewers: the depth test and perspective texels of DrawDepthTriangle.
@@ -158,6 +158,8 @@ public:
 
     // Frame and mesh display (meshdisplay.cpp).
     void ShowView(VSCREEN *target);
+    // Fills firstMesh for this frame; false when it or the sort's room is missing or short.
+    bool NumberMeshes();
     void DisplayMesh(G3DOBJECT *object, MESH *mesh);
     // Leaves the row cursor of the frame's target where the triangles drawn so far left it.
     void RestoreRowCursor();
