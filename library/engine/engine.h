@@ -10,6 +10,7 @@
 #include "render/rasteriser.h"
 
 class DEPTHBUFFER;
+struct IMPORTEDMODEL;
 
 class IMAGE;
 class VSCREEN;
@@ -151,10 +152,12 @@ public:
     int GetNumber(FILE *fp, double *value);
     int GetInt(FILE *fp, int *value);
     int LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes);
+    // The same reading into a model's compact arrays, in a sixth of the lists' memory.
+    int LoadASC(const char *name, IMPORTEDMODEL *model);
     int CreateDatabase(const char *name, double x, double y, double z);
     // The model's points and triangles: an ASC file (or one without an extension) through
     // LoadASC, any other through the importer (importer.h). 0 with ModelLoadReason() set.
-    int LoadModel(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes);
+    int LoadModel(const char *name, IMPORTEDMODEL *model);
 
     // Frame and mesh display (meshdisplay.cpp).
     void ShowView(VSCREEN *target);
@@ -181,6 +184,9 @@ public:
     }
 
 private:
+    // LoadASC's reading, handing the points and faces to sink (loader.cpp).
+    template <class Sink> int ScanASC(const char *name, Sink &sink);
+
     G3DENGINE(const G3DENGINE &) = delete;
     G3DENGINE &operator=(const G3DENGINE &) = delete;
 };
