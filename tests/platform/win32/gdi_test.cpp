@@ -3,6 +3,7 @@
 // compiled into the program.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "testwin.h"
 
@@ -40,6 +41,26 @@ HPALETTE RampPalette()
 uint32_t Ramp(int i)
 {
     return ((uint32_t)i << 16) | ((uint32_t)(255 - i) << 8) | (uint32_t)(i / 2);
+}
+
+// check(build) under each build of the subset's palette-index expansion (GFX_SPAN_BUILD);
+// once on Windows, where the system's GDI copies.
+template <class Check> void InEveryExpansionBuild(Check check)
+{
+#ifdef _WIN32
+    check("Windows");
+#else
+    const char *saved = std::getenv("GFX_SPAN_BUILD");
+    const std::string kept = saved ? saved : "";
+    for (const char *build : {"plain", "avx2", "avx512"}) {
+        setenv("GFX_SPAN_BUILD", build, 1);
+        check(build);
+    }
+    if (saved)
+        setenv("GFX_SPAN_BUILD", kept.c_str(), 1);
+    else
+        unsetenv("GFX_SPAN_BUILD");
+#endif
 }
 
 struct PalIndexInfo {
@@ -176,9 +197,7 @@ TEST(Gdi, PaletteIndexCopiesMatchAPixelByPixelReferenceInEveryBuild)
         {-1, 0, 62, 46, 3, 0, 31, 23},      // twice as large from an odd column
         {4, 4, 25, 17, 0, 0, SW, SH},       // made smaller
     };
-    const char *saved = std::getenv("GFX_SPAN_BUILD");
-    for (const char *build : {"plain", "avx2", "avx512"}) {
-        setenv("GFX_SPAN_BUILD", build, 1);
+    InEveryExpansionBuild([&](const char *build) {
         // Each palette twice (a table's later uses take another path), then the other.
         for (int round = 0; round < 4; round++) {
             const bool back = round >= 2;
@@ -207,11 +226,7 @@ TEST(Gdi, PaletteIndexCopiesMatchAPixelByPixelReferenceInEveryBuild)
                     }
             }
         }
-    }
-    if (saved)
-        setenv("GFX_SPAN_BUILD", saved, 1);
-    else
-        unsetenv("GFX_SPAN_BUILD");
+    });
     SelectObject(mem, prev);
     DeleteDC(mem);
     DeleteObject(dib);
