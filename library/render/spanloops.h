@@ -61,6 +61,23 @@ struct Edges {
     int32_t lu, ru, lus, rus;
     int32_t lv, rv, lvs, rvs;
     int32_t li, ri, lis, ris;
+
+    // Every value the fill method F uses, one row down.
+    template <FillMethod F> __attribute__((always_inline)) void Step()
+    {
+        lx += lxs;
+        rx += rxs;
+        if constexpr (Textured(F)) {
+            lu += lus;
+            ru += rus;
+            lv += lvs;
+            rv += rvs;
+        }
+        if constexpr (Shaded(F)) {
+            li += lis;
+            ri += ris;
+        }
+    }
 };
 
 // What a filler looks pixels up in, fixed for one trapezoid.
@@ -522,21 +539,7 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
         if (rows >= LUT_MIN_ROWS)
             PrepareLut(s, e, rows);
 
-    // Steps every edge value the filler uses one row down.
-    auto advance = [&e] {
-        e.lx += e.lxs;
-        e.rx += e.rxs;
-        if constexpr (Textured(F)) {
-            e.lu += e.lus;
-            e.ru += e.rus;
-            e.lv += e.lvs;
-            e.rv += e.rvs;
-        }
-        if constexpr (Shaded(F)) {
-            e.li += e.lis;
-            e.ri += e.ris;
-        }
-    };
+    auto advance = [&e] { e.Step<F>(); };
 
     if constexpr (F == FillMethod::Flat) {
         for (; rows > 0; rows--) {
