@@ -17,8 +17,9 @@
 namespace
 {
 
-// Triangles of fewer rows and columns than these are filled without the span fillers.
-constexpr int32_t DIRECT_ROWS = 4, DIRECT_COLUMNS = 16;
+// Triangles whose corners lie fewer rows and columns apart than these are filled without the
+// span fillers.
+constexpr int32_t DIRECT_ROWS = 8, DIRECT_COLUMNS = 16;
 
 // Index of the third corner, by top index x 3 + bottom index.
 const int32_t MiddleCorner[9] = {1, 2, 1, 2, 0, 0, 1, 0, 0};
@@ -115,7 +116,9 @@ __attribute__((always_inline)) inline void FillDirect(unsigned char *row, int ro
     for (; rows > 0; rows--) {
         const Run run = RowRun<F, Clip>(e, t.vp.left, t.vp.right);
         e.Step<F>();
-        if (run.n > 0) {
+        if (static_cast<uint32_t>(run.n - 1) < 4) {
+            ShortRun<F>(row + run.first, run, s);
+        } else if (run.n > 0) {
             if constexpr (F == FillMethod::Flat)
                 FillColour(row + run.first, run.n, s.colour);
             else

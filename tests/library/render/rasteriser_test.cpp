@@ -502,7 +502,7 @@ TEST(Rasteriser, SmallTrianglesLookAsTheFillersDrawThem)
     for (int trial = 0; trial < 3000; trial++) {
         // Corners within boxes from 1 x 1 to beyond the sizes filled directly, around a view
         // port that cuts some of them; u wraps, v and the levels reach past their limits.
-        const int boxW = 1 + next(trial % 4 ? 18 : 40), boxH = 1 + next(trial % 4 ? 6 : 12);
+        const int boxW = 1 + next(trial % 4 ? 18 : 40), boxH = 1 + next(trial % 4 ? 10 : 16);
         const int x0 = next(48) - 6, y0 = next(32) - 4;
         std::vector<TriVertex> corners(3);
         for (TriVertex &c : corners)
