@@ -164,17 +164,25 @@ template <FillMethod F, bool Clip, bool Direct> struct Trapezoids {
     {
         const Rect &vp = t.vp;
         int32_t n = y1 - y0 + 1;
-        int32_t first = y0, skip = 0;
+        int32_t first = y0;
+        int32_t ax = a.x, bx = b.x, au = a.u, bu = b.u, av = a.v, bv = b.v, ai = a.i, bi = b.i;
         if (y0 < vp.top) {
-            skip = vp.top - y0;
+            const int32_t skip = vp.top - y0;
             n -= skip;
             first = vp.top;
+            ax = Ahead(ax, a.xStep, skip);
+            bx = Ahead(bx, b.xStep, skip);
+            au = Ahead(au, a.uStep, skip);
+            bu = Ahead(bu, b.uStep, skip);
+            av = Ahead(av, a.vStep, skip);
+            bv = Ahead(bv, b.vStep, skip);
+            ai = Ahead(ai, a.iStep, skip);
+            bi = Ahead(bi, b.iStep, skip);
         }
         if (y1 > vp.bottom)
             n -= y1 - vp.bottom;
         if (n <= 0)
             return;
-        const int32_t ax = Ahead(a.x, a.xStep, skip), bx = Ahead(b.x, b.xStep, skip);
         const bool swap = byX ? bx < ax : swapped;
         Edges e{};
         e.lx = swap ? bx : ax;
@@ -182,8 +190,6 @@ template <FillMethod F, bool Clip, bool Direct> struct Trapezoids {
         e.lxs = swap ? b.xStep : a.xStep;
         e.rxs = swap ? a.xStep : b.xStep;
         if constexpr (Textured(F)) {
-            const int32_t au = Ahead(a.u, a.uStep, skip), bu = Ahead(b.u, b.uStep, skip);
-            const int32_t av = Ahead(a.v, a.vStep, skip), bv = Ahead(b.v, b.vStep, skip);
             e.lu = swap ? bu : au;
             e.ru = swap ? au : bu;
             e.lus = swap ? b.uStep : a.uStep;
@@ -194,7 +200,6 @@ template <FillMethod F, bool Clip, bool Direct> struct Trapezoids {
             e.rvs = swap ? a.vStep : b.vStep;
         }
         if constexpr (Shaded(F)) {
-            const int32_t ai = Ahead(a.i, a.iStep, skip), bi = Ahead(b.i, b.iStep, skip);
             e.li = swap ? bi : ai;
             e.ri = swap ? ai : bi;
             e.lis = swap ? b.iStep : a.iStep;
