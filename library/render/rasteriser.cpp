@@ -1,5 +1,6 @@
 // DrawTriangle: sorts the corners of a screen triangle, sets up fixed-point edges, clips rows
-// to the target's view port and hands each trapezoid to the span filler of its fill method.
+// to the target's view port and hands each trapezoid to the span filler of its fill method;
+// a small triangle's trapezoids it fills itself, by the same rules.
 
 #include "render/rasteriser.h"
 
@@ -11,9 +12,14 @@
 #include "render/fillchoice.h"
 #include "render/shadetable.h"
 #include "render/spanbuilds.h"
+#include "render/spanloops.h"
 
 namespace
 {
+
+// Triangles whose corners lie fewer rows and columns apart than these are filled without the
+// span fillers.
+constexpr int32_t DIRECT_ROWS = 8, DIRECT_COLUMNS = 16;
 
 // Index of the third corner, by top index x 3 + bottom index.
 const int32_t MiddleCorner[9] = {1, 2, 1, 2, 0, 0, 1, 0, 0};
@@ -79,21 +85,57 @@ void LookUpRows(TriRows &rows)
     }
 }
 
-struct Trapezoids {
-    VSCREEN *target;
+// What every trapezoid of one triangle shares.
+struct Target {
+    VSCREEN *screen;
     Rect vp;
     SpanFiller filler;
-    bool textured, shaded;
     const unsigned char *texels;
     const unsigned char *table;
+    const unsigned char *flatRow;
     int colour;
     // The frame's rows of the target, else null.
-    TriRows *rows = nullptr;
+    TriRows *rows;
+};
+
+// The rows of a trapezoid filled here, by the span fillers' rules (spanloops.h) with the
+// edge values kept in registers: for small triangles, whose few short rows cost less this
+// way than handed over through SpanParams.
+template <FillMethod F, bool Clip>
+__attribute__((always_inline)) inline void FillDirect(unsigned char *row, int rowInc, int32_t rows,
+                                                      const Edge &l, const Edge &r, const Target &t)
+{
+    Edges e{l.x, r.x, l.xStep, r.xStep, l.u, r.u, l.uStep, r.uStep,
+            l.v, r.v, l.vStep, r.vStep, l.i, r.i, l.iStep, r.iStep};
+    Sources s;
+    s.colour = t.colour;
+    s.texels = t.texels;
+    s.shade = t.table;
+    s.shadeRow = t.flatRow;
+    s.lutRows = 0;
+    for (; rows > 0; rows--) {
+        const Run run = RowRun<F, Clip>(e, t.vp.left, t.vp.right);
+        e.Step<F>();
+        if (static_cast<uint32_t>(run.n - 1) < 4) {
+            ShortRun<F>(row + run.first, run, s);
+        } else if (run.n > 0) {
+            if constexpr (F == FillMethod::Flat)
+                FillColour(row + run.first, run.n, s.colour);
+            else
+                DrawRun<F>(row + run.first, run, s);
+        }
+        row += rowInc;
+    }
+}
+
+template <FillMethod F, bool Clip, bool Direct> struct Trapezoids {
+    const Target &t;
 
     // Rows y0 .. y1 between edges a and b. With byX the left edge is the one further left at
     // the first drawn row (a when level); otherwise a is the left edge.
     __attribute__((always_inline)) void Draw(Edge a, Edge b, int32_t y0, int32_t y1, bool byX)
     {
+        const Rect &vp = t.vp;
         int32_t n = y1 - y0 + 1;
         int32_t first = y0;
         if (y0 < vp.top) {
@@ -109,7 +151,7 @@ struct Trapezoids {
             return;
         const Edge &left = byX && b.x < a.x ? b : a;
         const Edge &right = &left == &a ? b : a;
-        SetSpanEdges(left.x, right.x, left.xStep, right.xStep);
+        TriRows *rows = t.rows;
         if (rows && !rows->looked)
             LookUpRows(*rows);
         unsigned char *row;
@@ -119,26 +161,86 @@ struct Trapezoids {
             rowInc = rows->rowInc;
             rows->lastRow = first;
         } else {
-            row = target->SetOffset(0, first);
-            rowInc = target->GetRowInc();
+            row = t.screen->SetOffset(0, first);
+            rowInc = t.screen->GetRowInc();
         }
-        if (textured) {
-            SetSpanTexU(left.u, right.u, left.uStep, right.uStep);
-            SetSpanTexV(left.v, right.v, left.vStep, right.vStep);
-            SetSpanTexture(texels);
+        if constexpr (Direct) {
+            FillDirect<F, Clip>(row, rowInc, n, left, right, t);
+        } else {
+            SetSpanEdges(left.x, right.x, left.xStep, right.xStep);
+            if constexpr (Textured(F)) {
+                SetSpanTexU(left.u, right.u, left.uStep, right.uStep);
+                SetSpanTexV(left.v, right.v, left.vStep, right.vStep);
+                SetSpanTexture(t.texels);
+            }
+            if constexpr (Shaded(F)) {
+                SetSpanIntensity(left.i, right.i, left.iStep, right.iStep);
+                SetSpanShadeTable(t.table);
+            }
+            t.filler(row, rowInc, t.colour, n);
         }
-        if (shaded) {
-            SetSpanIntensity(left.i, right.i, left.iStep, right.iStep);
-            SetSpanShadeTable(table);
-        }
-        filler(row, rowInc, colour, n);
     }
 };
 
+// The trapezoids of the triangle of corners v, top and bottom the indices of its first and
+// last row's corners (the lower index among equal rows).
+template <FillMethod F, bool Clip, bool Direct>
+void DrawTrapezoids(const TriVertex v[3], int top, int bottom, const Target &t)
+{
+    constexpr bool textured = Textured(F), shaded = Shaded(F);
+    Trapezoids<F, Clip, Direct> trap{t};
+    Setup edges{v, textured, shaded};
+    const Rect &vp = t.vp;
+    int mid = MiddleCorner[top * 3 + bottom];
+    int32_t yT = v[top].y, yM = v[mid].y, yB = v[bottom].y;
+
+    if (yB == yM) {
+        // Flat bottom: both edges run from the apex to the base corners.
+        int left = v[mid].x <= v[bottom].x ? mid : bottom;
+        int right = left == mid ? bottom : mid;
+        trap.Draw(edges.Make(top, left, v[left].y - yT + 1), edges.Make(top, right, v[right].y - yT + 1), yT,
+                  yB, false);
+    } else if (yT == yM) {
+        // Flat top: both edges run from the top corners to the bottom one.
+        int left = v[top].x <= v[mid].x ? top : mid;
+        int right = left == top ? mid : top;
+        trap.Draw(edges.Make(left, bottom, yB - v[left].y + 1),
+                  edges.Make(right, bottom, yB - v[right].y + 1), yT, yB, false);
+    } else {
+        Edge shortEdge = edges.Make(top, mid, yM - yT);
+        Edge longEdge = edges.Make(top, bottom, yB - yT + 1);
+        if (yM > vp.top) {
+            bool shortLeft = shortEdge.xStep <= longEdge.xStep;
+            trap.Draw(shortLeft ? shortEdge : longEdge, shortLeft ? longEdge : shortEdge, yT, yM - 1, false);
+        }
+        if (yM <= vp.bottom) {
+            Edge lower = edges.Make(mid, bottom, yB - yM + 1);
+            longEdge.Advance(yM - yT);
+            trap.Draw(lower, longEdge, yM, yB, true);
+        }
+    }
+}
+
+template <FillMethod F>
+void DrawTrapezoidsAs(const TriVertex v[3], int top, int bottom, const Target &t, bool clip, bool direct)
+{
+    if (direct) {
+        if (clip)
+            DrawTrapezoids<F, true, true>(v, top, bottom, t);
+        else
+            DrawTrapezoids<F, false, true>(v, top, bottom, t);
+    } else if (clip) {
+        DrawTrapezoids<F, true, false>(v, top, bottom, t);
+    } else {
+        DrawTrapezoids<F, false, false>(v, top, bottom, t);
+    }
+}
+
 } // namespace
 
-void DrawTriangle(VSCREEN *screen, const TriVertex corners[3], unsigned char colour, IMAGE *texture,
-                  int intensity, int flags, const SHADETABLE *shadeTable, TriRows *frameRows)
+void DrawTriangleBy(const SpanFillerTable &fillers, bool direct, VSCREEN *screen, const TriVertex corners[3],
+                    unsigned char colour, IMAGE *texture, int intensity, int flags, const SHADETABLE *shadeTable,
+                    TriRows *frameRows)
 {
     if (!screen || !screen->GetBuffer())
         return;
@@ -146,8 +248,6 @@ void DrawTriangle(VSCREEN *screen, const TriVertex corners[3], unsigned char col
     const FillChoice fill = ChooseFill(flags, colour, texture, intensity, shadeTable);
     const FillMethod method = fill.method;
     const int32_t levels = fill.levels, texRows = fill.texRows;
-    const unsigned char *table = fill.table, *flatRow = fill.flatRow, *texels = fill.texels;
-    colour = fill.colour;
     const bool textured = Textured(method);
     const bool shaded = Shaded(method);
 
@@ -178,43 +278,38 @@ void DrawTriangle(VSCREEN *screen, const TriVertex corners[3], unsigned char col
     Rect vp = screen->GetViewPort();
     if (minX > vp.right || minY > vp.bottom || maxX < vp.left || maxY < vp.top)
         return;
-    bool clip = minX < vp.left || maxX > vp.right;
-    if (clip)
-        SetSpanClip(vp.left, vp.right);
-    if (method == FillMethod::TextureFlat)
-        SetSpanShadeRow(flatRow);
-
-    const SpanFiller filler = ActiveSpanFillers().Get(method, clip);
-    Trapezoids trap{screen, vp, filler, textured, shaded, texels, table, colour};
-    if (frameRows && frameRows->screen == screen)
-        trap.rows = frameRows;
-    Setup edges{v, textured, shaded};
-    int mid = MiddleCorner[top * 3 + bottom];
-    int32_t yT = v[top].y, yM = v[mid].y, yB = v[bottom].y;
-
-    if (yB == yM) {
-        // Flat bottom: both edges run from the apex to the base corners.
-        int left = v[mid].x <= v[bottom].x ? mid : bottom;
-        int right = left == mid ? bottom : mid;
-        trap.Draw(edges.Make(top, left, v[left].y - yT + 1), edges.Make(top, right, v[right].y - yT + 1), yT,
-                  yB, false);
-    } else if (yT == yM) {
-        // Flat top: both edges run from the top corners to the bottom one.
-        int left = v[top].x <= v[mid].x ? top : mid;
-        int right = left == top ? mid : top;
-        trap.Draw(edges.Make(left, bottom, yB - v[left].y + 1),
-                  edges.Make(right, bottom, yB - v[right].y + 1), yT, yB, false);
-    } else {
-        Edge shortEdge = edges.Make(top, mid, yM - yT);
-        Edge longEdge = edges.Make(top, bottom, yB - yT + 1);
-        if (yM > vp.top) {
-            bool shortLeft = shortEdge.xStep <= longEdge.xStep;
-            trap.Draw(shortLeft ? shortEdge : longEdge, shortLeft ? longEdge : shortEdge, yT, yM - 1, false);
-        }
-        if (yM <= vp.bottom) {
-            Edge lower = edges.Make(mid, bottom, yB - yM + 1);
-            longEdge.Advance(yM - yT);
-            trap.Draw(lower, longEdge, yM, yB, true);
-        }
+    const bool clip = minX < vp.left || maxX > vp.right;
+    direct = direct && maxX - minX < DIRECT_COLUMNS && maxY - minY < DIRECT_ROWS;
+    const Target t{screen, vp, direct ? nullptr : fillers.Get(method, clip), fill.texels, fill.table, fill.flatRow,
+                   fill.colour, frameRows && frameRows->screen == screen ? frameRows : nullptr};
+    if (!direct) {
+        if (clip)
+            SetSpanClip(vp.left, vp.right);
+        if (method == FillMethod::TextureFlat)
+            SetSpanShadeRow(fill.flatRow);
     }
+    switch (method) {
+    case FillMethod::Flat:
+        DrawTrapezoidsAs<FillMethod::Flat>(v, top, bottom, t, clip, direct);
+        break;
+    case FillMethod::Gouraud:
+        DrawTrapezoidsAs<FillMethod::Gouraud>(v, top, bottom, t, clip, direct);
+        break;
+    case FillMethod::Texture:
+        DrawTrapezoidsAs<FillMethod::Texture>(v, top, bottom, t, clip, direct);
+        break;
+    case FillMethod::TextureFlat:
+        DrawTrapezoidsAs<FillMethod::TextureFlat>(v, top, bottom, t, clip, direct);
+        break;
+    case FillMethod::TextureGouraud:
+        DrawTrapezoidsAs<FillMethod::TextureGouraud>(v, top, bottom, t, clip, direct);
+        break;
+    }
+}
+
+void DrawTriangle(VSCREEN *screen, const TriVertex corners[3], unsigned char colour, IMAGE *texture,
+                  int intensity, int flags, const SHADETABLE *shadeTable, TriRows *frameRows)
+{
+    DrawTriangleBy(ActiveSpanFillers(), true, screen, corners, colour, texture, intensity, flags, shadeTable,
+                   frameRows);
 }
