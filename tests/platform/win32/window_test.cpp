@@ -214,6 +214,19 @@ TEST(Window, ScrollBarStylesTakeRoomFromTheClientArea)
     ASSERT_TRUE(GetScrollRange(vs, SB_VERT, &lo, &hi));
     EXPECT_EQ(lo, 10);
     EXPECT_EQ(hi, 20);
+    // An empty range hides the bar and gives the room back.
+    SetScrollRange(vs, SB_VERT, 0, 0, TRUE);
+    GetClientRect(vs, &b);
+    EXPECT_EQ(b.right, 100);
+}
+
+TEST(Window, ScrollBarArrowClickScrollsALine)
+{
+    RegisterLogClass("arrow");
+    HWND top = MakeTop("arrow", 300, 200);
+    HWND vs = CreateWindowExA(0, "arrow", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 80, top,
+                              nullptr, nullptr, nullptr);
+    ASSERT_TRUE(SetScrollRange(vs, SB_VERT, 10, 20, TRUE));
     // A press on the bar's lower arrow scrolls a line down; the bar is the window's, not the parent's.
     ShowWindow(top, SW_SHOW);
     Log().clear();
@@ -229,10 +242,6 @@ TEST(Window, ScrollBarStylesTakeRoomFromTheClientArea)
             EXPECT_EQ(LOWORD(l.wp), SB_LINEDOWN);
         }
     EXPECT_EQ(Count(WM_LBUTTONDOWN), 0);
-    // An empty range hides the bar and gives the room back.
-    SetScrollRange(vs, SB_VERT, 0, 0, TRUE);
-    GetClientRect(vs, &b);
-    EXPECT_EQ(b.right, 100);
 }
 
 TEST(Window, LongsAndExtraBytesHoldPointersAndBadIndicesFail)
