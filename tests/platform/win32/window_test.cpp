@@ -272,7 +272,6 @@ TEST(Window, StaleAndForeignHandlesFail)
     EXPECT_FALSE(ShowWindow(w, SW_SHOW));
     EXPECT_EQ(GetDC(w), nullptr);
     EXPECT_FALSE(DestroyWindow(w));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
     // The released DC is gone; a pen is not a window; made-up values are nothing.
     EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_PEN)), nullptr);
     HPEN pen = CreatePen(PS_SOLID, 1, 0);
@@ -295,6 +294,16 @@ TEST(Window, StaleAndForeignHandlesFail)
     SendMessageA(self, WM_USER, 0, 0);
     EXPECT_EQ(after, 0);
     EXPECT_FALSE(IsWindow(self));
+}
+
+TEST(Window, StaleHandleErrorIsInvalidWindowHandle)
+{
+    RegisterLogClass("dead");
+    HWND w = MakeTop("dead");
+    DestroyWindow(w);
+    SetLastError(0);
+    EXPECT_FALSE(DestroyWindow(w));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
 }
 
 TEST(Window, KeyStateFollowsTheMessagesTakenFromTheQueue)
@@ -334,6 +343,15 @@ TEST(Window, OwnDeviceContextLivesAsLongAsItsWindow)
     EXPECT_NE(c, d);
     ReleaseDC(v, c);
     ReleaseDC(v, d);
+    DestroyWindow(w);
+}
+
+TEST(Window, OwnDeviceContextGoesWithItsWindow)
+{
+    RegisterLogClass("owndc2", CS_OWNDC);
+    HWND w = MakeTop("owndc2");
+    HDC a = GetDC(w);
+    ReleaseDC(w, a);
     DestroyWindow(w);
     EXPECT_EQ(GetTextColor(a), CLR_INVALID);
 }
