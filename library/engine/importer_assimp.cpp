@@ -53,9 +53,11 @@ void Collect(const aiScene *scene, const aiNode *node, const aiMatrix4x4 &parent
 
 // Assimp offers a file to the readers that claim its extension and, when none of them takes
 // it, guesses a reader from the content; some of the readers it then tries run past their
-// buffers on files never meant for them. So only the readers of the file's extension are kept,
-// and a file of an extension no reader claims is offered to those of the formats people have.
-void KeepReaders(Assimp::Importer *importer, const char *name)
+// buffers on files never meant for them. So only the readers of the file's extension are
+// kept, and for a file of an extension no reader claims, the first reader of the formats
+// people have that knows its content, as Assimp would choose it. Gives the extensions of the
+// readers kept.
+std::set<std::string> KeepReaders(Assimp::Importer *importer, const char *name)
 {
     auto claims = [](Assimp::BaseImporter *reader, const std::string &file) {
         std::set<std::string> extensions;
@@ -70,15 +72,27 @@ void KeepReaders(Assimp::Importer *importer, const char *name)
     bool known = false;
     for (size_t i = 0; i < importer->GetImporterCount(); i++)
         known = known || claims(importer->GetImporter(i), name);
+    Assimp::BaseImporter *guessed = nullptr;
+    for (size_t i = 0; !known && !guessed && i < importer->GetImporterCount(); i++) {
+        Assimp::BaseImporter *reader = importer->GetImporter(i);
+        bool common = false;
+        for (const char *extension : COMMON)
+            common = common || claims(reader, extension);
+        try {
+            if (common && reader->CanRead(name, importer->GetIOHandler(), true))
+                guessed = reader;
+        } catch (...) {
+        }
+    }
+    std::set<std::string> formats;
     for (size_t i = importer->GetImporterCount(); i-- > 0;) {
         Assimp::BaseImporter *reader = importer->GetImporter(i);
-        bool keep = known && claims(reader, name);
-        for (const char *common : COMMON)
-            keep = keep || (!known && claims(reader, common));
-        // The importer gives up a reader it no longer holds without deleting it.
-        if (!keep && importer->UnregisterLoader(reader) == AI_SUCCESS)
-            delete reader;
+        if (known ? claims(reader, name) : reader == guessed)
+            reader->GetExtensionList(formats);
+        else if (importer->UnregisterLoader(reader) == AI_SUCCESS)
+            delete reader; // the importer gives up a reader it no longer holds without deleting it
     }
+    return formats;
 }
 
 } // namespace
@@ -98,11 +112,10 @@ int ImportModel(const char *name, const IMPORTOPTIONS &options, IMPORTEDMODEL *m
     if (st.st_size == 0)
         return fail("an empty file");
 
-    if (std::string damaged = PrecheckModelFile(name, static_cast<uint64_t>(st.st_size)); !damaged.empty())
-        return fail(damaged);
-
     Assimp::Importer importer;
-    KeepReaders(&importer, name);
+    const std::set<std::string> formats = KeepReaders(&importer, name);
+    if (std::string damaged = PrecheckModelFile(name, static_cast<uint64_t>(st.st_size), formats); !damaged.empty())
+        return fail(damaged);
     // Every polygon becomes triangles; points and lines are passed over when collected.
     const aiScene *scene = importer.ReadFile(name, aiProcess_Triangulate | aiProcess_SortByPType |
                                                        aiProcess_JoinIdenticalVertices);

@@ -1,20 +1,24 @@
 // The checks of a model file made before Assimp reads it: a PLY file against what its header
-// declares, the start of a glTF file, the chunks of a GLB.
+// declares, the start, chunks and primitives of a glTF file, the index lists of a Collada one.
 
 #include "engine/importer_precheck.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <sstream>
 #include <string_view>
 #include <strings.h>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace
 {
@@ -91,9 +95,16 @@ std::string Number(double value)
     return text;
 }
 
+// A name of an element or property: printable characters only (Assimp's reader takes a name
+// that runs on into other bytes for the name it starts with).
+bool IsName(const std::string &word)
+{
+    return std::all_of(word.begin(), word.end(), [](char ch) { return ch > ' ' && ch < 0x7F; });
+}
+
 // Assimp's PLY reader loops for ever on some damaged headers, so the header is read here
 // first, line by line, up to its end_header: "" when it is sound, else what is wrong.
-std::string ReadPlyHeader(std::istream &in, bool named, bool *isPly, PLYHEADER *header)
+std::string ReadPlyHeader(std::istream &in, PLYHEADER *header)
 {
     std::string line;
     auto next = [&] {
@@ -103,13 +114,8 @@ std::string ReadPlyHeader(std::istream &in, bool named, bool *isPly, PLYHEADER *
             line.pop_back();
         return true;
     };
-    // A file the PLY reader would take: named .ply, or starting with "ply".
-    *isPly = named;
     if (!next())
-        return named ? "damaged PLY header: an empty first line" : "";
-    if (line.compare(0, 3, "ply") != 0 && !named)
-        return "";
-    *isPly = true;
+        return "damaged PLY header: an empty first line";
     if (line != "ply")
         return "damaged PLY header: its first line is \"" + Shown(line) + "\"";
     if (!next() || (line != "format ascii 1.0" && line != "format binary_little_endian 1.0" &&
@@ -131,7 +137,7 @@ std::string ReadPlyHeader(std::istream &in, bool named, bool *isPly, PLYHEADER *
         }
         if (keyword == "comment" || keyword == "obj_info")
             continue;
-        if (keyword == "element" && (words >> a >> b) && !(words >> rest) &&
+        if (keyword == "element" && (words >> a >> b) && !(words >> rest) && IsName(a) &&
             b.find_first_not_of("0123456789") == std::string::npos && b.size() <= 10) {
             const uint64_t count = std::stoull(b);
             if (a == "vertex") {
@@ -147,7 +153,7 @@ std::string ReadPlyHeader(std::istream &in, bool named, bool *isPly, PLYHEADER *
             PLYELEMENT &element = header->elements.back();
             std::string property;
             if (a == "list" && (words >> c >> property) && !(words >> rest) && types.count(b) &&
-                types.count(c)) {
+                types.count(c) && IsName(property)) {
                 PLYPROPERTY list;
                 list.list = true;
                 list.count = types.at(b);
@@ -157,7 +163,7 @@ std::string ReadPlyHeader(std::istream &in, bool named, bool *isPly, PLYHEADER *
                 element.properties.push_back(list);
                 continue;
             }
-            if (a != "list" && !(words >> rest) && types.count(a)) {
+            if (a != "list" && !(words >> rest) && types.count(a) && IsName(b)) {
                 PLYPROPERTY scalar;
                 scalar.type = types.at(a);
                 element.properties.push_back(scalar);
@@ -382,11 +388,8 @@ std::string CheckPlyBinary(std::istream &in, uint64_t size, const PLYHEADER &hea
 std::string CheckPly(const char *name, uint64_t size)
 {
     std::ifstream in(name, std::ios::binary);
-    const char *dot = std::strrchr(name, '.');
-    bool isPly = false;
     PLYHEADER header;
-    std::string damaged = ReadPlyHeader(in, dot && strcasecmp(dot, ".ply") == 0, &isPly, &header);
-    if (!damaged.empty() || !isPly)
+    if (std::string damaged = ReadPlyHeader(in, &header); !damaged.empty())
         return damaged;
     if (header.text)
         return CheckPlyText(in, header);
@@ -394,14 +397,11 @@ std::string CheckPly(const char *name, uint64_t size)
     return CheckPlyBinary(in, at < 0 ? 0 : size - std::min(size, static_cast<uint64_t>(at)), header);
 }
 
-// A file named .gltf or .glb that is neither binary glTF nor JSON is not refused by Assimp:
+// A file for the glTF readers that is neither binary glTF nor JSON is not refused by Assimp:
 // it goes on to guess the format from the content, and some of the readers it then tries run
 // past the end of their buffer. Such a file is refused here: "" when it starts as glTF does.
 std::string CheckGltfStart(const char *name)
 {
-    const char *dot = std::strrchr(name, '.');
-    if (!dot || (strcasecmp(dot, ".gltf") != 0 && strcasecmp(dot, ".glb") != 0))
-        return "";
     std::ifstream in(name, std::ios::binary);
     char head[4] = {};
     in.read(head, sizeof head);
@@ -417,6 +417,74 @@ std::string CheckGltfStart(const char *name)
     if (ch == '{')
         return "";
     return "damaged glTF: it starts with neither \"glTF\" nor '{'";
+}
+
+// Assimp sizes the faces of a line strip, loop or fan and of a triangle strip from the
+// primitive's vertex count less one or two: with too few vertices (none, where its attributes
+// are misspelt) it allocates for some four thousand million faces. The primitives' counts are
+// read here first from the JSON of the file, "" when each has what its mode needs.
+std::string CheckGltfPrimitives(const std::string &text)
+{
+    const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+        return "damaged glTF: its JSON does not parse";
+    auto member = [](const nlohmann::json &object, const char *key) -> const nlohmann::json * {
+        if (!object.is_object())
+            return nullptr;
+        const auto found = object.find(key);
+        return found == object.end() ? nullptr : &*found;
+    };
+    // The count of the accessor an index names, 0 where there is none.
+    auto count = [&](const nlohmann::json *index) -> uint64_t {
+        const nlohmann::json *accessors = member(document, "accessors");
+        if (!index || !index->is_number_unsigned() || !accessors || !accessors->is_array() ||
+            index->get<uint64_t>() >= accessors->size())
+            return 0;
+        const nlohmann::json *value = member((*accessors)[index->get<size_t>()], "count");
+        return value && value->is_number_unsigned() ? value->get<uint64_t>() : 0;
+    };
+    const nlohmann::json *meshes = member(document, "meshes");
+    if (!meshes || !meshes->is_array())
+        return "";
+    for (size_t m = 0; m < meshes->size(); m++) {
+        const nlohmann::json *primitives = member((*meshes)[m], "primitives");
+        if (!primitives || !primitives->is_array())
+            continue;
+        for (size_t p = 0; p < primitives->size(); p++) {
+            const nlohmann::json &primitive = (*primitives)[p];
+            const nlohmann::json *mode = member(primitive, "mode");
+            if (!mode || !mode->is_number_unsigned())
+                continue;
+            static const char *const KINDS[] = {"", "", "line loop", "line strip", "", "triangle strip", "triangle fan"};
+            const uint64_t kind = mode->get<uint64_t>();
+            if (kind >= 7 || !*KINDS[kind])
+                continue;
+            const nlohmann::json *indices = member(primitive, "indices");
+            const nlohmann::json *attributes = member(primitive, "attributes");
+            const uint64_t vertices =
+                count(indices ? indices : attributes ? member(*attributes, "POSITION") : nullptr);
+            if (vertices < (kind <= 3 ? 2u : 3u))
+                return "damaged glTF: primitive " + std::to_string(p + 1) + " of mesh " + std::to_string(m + 1) +
+                       " is a " + KINDS[kind] + " of " + std::to_string(vertices) + " vertices";
+        }
+    }
+    return "";
+}
+
+// The JSON of a glTF file: the whole of a text file, the first chunk of a binary one.
+std::string GltfJson(const char *name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.compare(0, 4, "glTF") != 0)
+        return text;
+    if (text.size() < 20 || text.compare(16, 4, "JSON") != 0)
+        return "";
+    const uint64_t length = uint64_t{static_cast<unsigned char>(text[12])} |
+                            uint64_t{static_cast<unsigned char>(text[13])} << 8 |
+                            uint64_t{static_cast<unsigned char>(text[14])} << 16 |
+                            uint64_t{static_cast<unsigned char>(text[15])} << 24;
+    return text.substr(20, static_cast<size_t>(std::min<uint64_t>(length, text.size() - 20)));
 }
 
 // A GLB whose chunk lengths pass the end of the file makes Assimp allocate what they claim
@@ -448,14 +516,50 @@ std::string CheckGlbChunks(const char *name, uint64_t size)
     return "";
 }
 
+// The Collada reader adds the indices of an index list (<p>) until it reaches the list's end,
+// and on anything but a number it stays where it is, adding for ever.
+std::string CheckCollada(const char *name)
+{
+    std::ifstream in(name, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t at = text.find("<p"); at != std::string::npos; at = text.find("<p", at + 2)) {
+        const size_t close = text.find('>', at);
+        const char after = at + 2 < text.size() ? text[at + 2] : '\0';
+        if (close == std::string::npos || (after != '>' && after != '/' && !std::isspace(static_cast<unsigned char>(after))) ||
+            text[close - 1] == '/')
+            continue;
+        const size_t end = text.find('<', close);
+        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        if (end == std::string::npos || text.compare(end, 4, "</p>") != 0)
+            return "damaged Collada: the index list on line " + std::to_string(line) + " holds more than numbers";
+        const size_t bad = text.find_first_not_of("0123456789+- \t\r\n", close + 1);
+        if (bad < end) {
+            const size_t stop = std::min(end, text.find_first_of(" \t\r\n", bad));
+            const size_t start = text.find_last_of(" \t\r\n", bad);
+            const size_t from = start == std::string::npos || start < close ? close + 1 : start + 1;
+            return "damaged Collada: the index list on line " + std::to_string(line) + " holds \"" +
+                   Shown(text.substr(from, stop - from)) + "\"";
+        }
+        at = end;
+    }
+    return "";
+}
+
 } // namespace
 
-std::string PrecheckModelFile(const char *name, uint64_t size)
+std::string PrecheckModelFile(const char *name, uint64_t size, const std::set<std::string> &formats)
 {
-    std::string damaged = CheckPly(name, size);
-    if (damaged.empty())
+    std::string damaged;
+    if (formats.count("ply"))
+        damaged = CheckPly(name, size);
+    const bool gltf = formats.count("gltf") || formats.count("glb");
+    if (damaged.empty() && gltf)
         damaged = CheckGltfStart(name);
     if (damaged.empty())
         damaged = CheckGlbChunks(name, size);
+    if (damaged.empty() && gltf)
+        damaged = CheckGltfPrimitives(GltfJson(name));
+    if (damaged.empty() && formats.count("dae"))
+        damaged = CheckCollada(name);
     return damaged;
 }

@@ -165,6 +165,14 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
     ply("farbinary.ply", "binary_big_endian", 1, zeros + std::string("\3\0\0\0\0\0\0\0\1\0\0\1\0", 13));
     ply("emptyface.ply", "binary_little_endian", 2, zeros + std::string("\3\0\0\0\0\1\0\0\0\2\0\0\0\0", 14));
     ply("cutface.ply", "binary_little_endian", 1, zeros + std::string("\3\0\0\0\0\1\0\0\0\2\0", 11));
+    // A line strip whose attributes are misspelt (no vertices): Assimp would allocate for
+    // 2^32 - 1 lines. An index list with a word in it: Assimp's Collada reader adds indices
+    // for ever.
+    std::ofstream(File("strip.gltf")) << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+        "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"mode": 3, "atributes": {}}]}]})";
+    std::ofstream(File("word.dae")) << "<COLLADA>\n<library_geometries><geometry><mesh>\n"
+                                       "<triangles count=\"1\"><p>0 1 two</p></triangles>\n"
+                                       "</mesh></geometry></library_geometries></COLLADA>\n";
     // An OBJ named as an STL file: the STL reader refuses it, no other reader is tried.
     std::ofstream(File("misnamed.stl")) << SCENE_OBJ;
     struct Case {
@@ -190,6 +198,8 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
         {"farbinary.ply", "damaged PLY: face 1 of 1 names vertex 256 of 3"},
         {"emptyface.ply", "damaged PLY: face 2 of 2 is a face of no corners"},
         {"cutface.ply", "damaged PLY: it is cut short at face 1 of 1"},
+        {"strip.gltf", "damaged glTF: primitive 1 of mesh 1 is a line strip of 0 vertices"},
+        {"word.dae", "damaged Collada: the index list on line 3 holds \"two\""},
         {"misnamed.stl", "STL"},
         {"huge.glb", "damaged GLB: a chunk of 2147484800 bytes at byte 12 passes its end"},
         {"folder.obj", "a folder"},
