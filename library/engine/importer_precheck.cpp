@@ -63,6 +63,7 @@ struct PLYPROPERTY {
     PLYTYPE type; // of a scalar, or of a list's values
     bool list = false;
     PLYTYPE count; // of a list's length
+    double longest = 0; // the longest list its count type gives
     // The vertex indices of a face (1) or of a triangle strip (2, where -1 ends a strip).
     int corners = 0;
 };
@@ -157,6 +158,7 @@ std::string ReadPlyHeader(std::istream &in, PLYHEADER *header)
                 PLYPROPERTY list;
                 list.list = true;
                 list.count = types.at(b);
+                list.longest = Largest(list.count);
                 list.type = types.at(c);
                 if (property == "vertex_index" || property == "vertex_indices")
                     list.corners = element.name == "face" ? 1 : element.name == "tristrips" ? 2 : 0;
@@ -209,8 +211,8 @@ std::string CheckPlyText(std::istream &in, const PLYHEADER &header)
             number++;
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
-            const std::string where = "line " + std::to_string(number) + " (" + Instance(element, i) + ")";
-            const std::string damaged = "damaged PLY: " + where + " is \"" + Shown(line) + "\"";
+            auto where = [&] { return "line " + std::to_string(number) + " (" + Instance(element, i) + ")"; };
+            auto damaged = [&] { return "damaged PLY: " + where() + " is \"" + Shown(line) + "\""; };
             const char *p = line.data(), *end = p + line.size();
             auto word = [&] {
                 while (p < end && (*p == ' ' || *p == '\t'))
@@ -223,31 +225,31 @@ std::string CheckPlyText(std::istream &in, const PLYHEADER &header)
             for (const PLYPROPERTY &property : element.properties) {
                 if (!property.list) {
                     if (!IsNumber(word()))
-                        return damaged;
+                        return damaged();
                     continue;
                 }
                 int64_t length;
                 if (!IsInteger(word(), &length) || length < 0 || static_cast<double>(length) > Largest(property.count))
-                    return damaged;
+                    return damaged();
                 if (length == 0 && property.corners == 1)
-                    return "damaged PLY: " + where + " is a face of no corners";
+                    return "damaged PLY: " + where() + " is a face of no corners";
                 for (int64_t k = 0; k < length; k++) {
                     const std::string_view value = word();
                     int64_t corner = 0;
                     if (!property.corners) {
                         if (!IsNumber(value))
-                            return damaged;
+                            return damaged();
                     } else if (!IsInteger(value, &corner)) {
-                        return damaged;
+                        return damaged();
                     } else if (corner < (property.corners == 2 ? -1 : 0) ||
                                static_cast<uint64_t>(std::max<int64_t>(corner, 0)) >= header.vertices) {
-                        return "damaged PLY: " + where + " names vertex " + std::to_string(corner) + " of " +
+                        return "damaged PLY: " + where() + " names vertex " + std::to_string(corner) + " of " +
                                std::to_string(header.vertices);
                     }
                 }
             }
             if (!word().empty())
-                return damaged;
+                return damaged();
         }
     while (std::getline(in, line)) {
         number++;
@@ -265,7 +267,7 @@ public:
 
     uint64_t Left() const { return unread + (have - at); }
 
-    // The next n bytes (at most 8), or nullptr where the file ends first.
+    // The next n bytes (at most 4096), or nullptr where the file ends first.
     const unsigned char *Take(size_t n)
     {
         if (have - at < n) {
@@ -350,31 +352,36 @@ std::string CheckPlyBinary(std::istream &in, uint64_t size, const PLYHEADER &hea
         }
         for (uint64_t i = 0; i < element.count; i++)
             for (const PLYPROPERTY &property : element.properties) {
-                const std::string shortBy = "damaged PLY: it is cut short at " + Instance(element, i);
+                auto shortBy = [&] { return "damaged PLY: it is cut short at " + Instance(element, i); };
                 if (!property.list) {
                     if (!body.Skip(static_cast<uint64_t>(property.type.size)))
-                        return shortBy;
+                        return shortBy();
                     continue;
                 }
                 const unsigned char *p = body.Take(static_cast<size_t>(property.count.size));
                 if (!p)
-                    return shortBy;
+                    return shortBy();
                 const double length = Value(p, property.count, header.bigEndian);
-                if (!(length >= 0) || length != std::floor(length) || length > Largest(property.count))
+                if (!(length >= 0) || length != std::floor(length) || length > property.longest)
                     return "damaged PLY: " + Instance(element, i) + " has a list of " + Number(length) + " values";
                 if (length == 0 && property.corners == 1)
                     return "damaged PLY: " + Instance(element, i) + " is a face of no corners";
                 const uint64_t values = static_cast<uint64_t>(length);
                 if (!property.corners) {
                     if (values > body.Left() / static_cast<uint64_t>(property.type.size))
-                        return shortBy;
+                        return shortBy();
                     body.Skip(values * static_cast<uint64_t>(property.type.size));
                     continue;
                 }
+                // A face's corners are taken at once; a list too long for that one by one.
+                const size_t width = static_cast<size_t>(property.type.size);
+                const bool atOnce = values * width <= 4096;
+                if (atOnce && !(p = body.Take(static_cast<size_t>(values) * width)))
+                    return shortBy();
                 for (uint64_t k = 0; k < values; k++) {
-                    if (!(p = body.Take(static_cast<size_t>(property.type.size))))
-                        return shortBy;
-                    const double corner = Value(p, property.type, header.bigEndian);
+                    if (!atOnce && !(p = body.Take(width)))
+                        return shortBy();
+                    const double corner = Value(atOnce ? p + k * width : p, property.type, header.bigEndian);
                     if (!(corner >= (property.corners == 2 ? -1 : 0)) || corner != std::floor(corner) ||
                         !(corner < static_cast<double>(header.vertices)))
                         return "damaged PLY: " + Instance(element, i) + " names vertex " + Number(corner) + " of " +
