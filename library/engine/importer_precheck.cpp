@@ -428,8 +428,8 @@ std::string CheckGltfStart(const char *name)
 
 // Assimp sizes the faces of a line strip, loop or fan and of a triangle strip from the
 // primitive's vertex count less one or two: with too few vertices (none, where its attributes
-// are misspelt) it allocates for some four thousand million faces. The primitives' counts are
-// read here first from the JSON of the file, "" when each has what its mode needs.
+// are misspelt) it allocates for some four thousand million faces. The primitives are read
+// here first from the JSON of the file: "" when each has what its mode needs.
 std::string CheckGltfPrimitives(const std::string &text)
 {
     const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
@@ -467,6 +467,10 @@ std::string CheckGltfPrimitives(const std::string &text)
             if (kind >= 7 || !*KINDS[kind])
                 continue;
             const nlohmann::json *indices = member(primitive, "indices");
+            // Assimp's glTF reader fails on a line loop drawn through indices, of whatever length.
+            if (kind == 2 && indices)
+                return "unreadable glTF: primitive " + std::to_string(p + 1) + " of mesh " + std::to_string(m + 1) +
+                       " is a line loop through indices (Assimp fails on those)";
             const nlohmann::json *attributes = member(primitive, "attributes");
             const uint64_t vertices =
                 count(indices ? indices : attributes ? member(*attributes, "POSITION") : nullptr);

@@ -213,7 +213,7 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
 }
 
 // Every input the model fuzzer found a fault with, kept as its seed once mended: refused as a
-// damaged file of its format.
+// damaged file of its format, or one Assimp cannot read.
 TEST_F(Importer, TheFuzzersFindingsAreRefused)
 {
     int findings = 0;
@@ -229,7 +229,7 @@ TEST_F(Importer, TheFuzzersFindingsAreRefused)
         IMPORTEDMODEL model;
         std::string why;
         EXPECT_EQ(ImportModel(input.c_str(), IMPORTOPTIONS{}, &model, &why), 0) << seed;
-        EXPECT_EQ(why.rfind("damaged ", 0), 0u) << seed << ": " << why;
+        EXPECT_TRUE(why.rfind("damaged ", 0) == 0 || why.rfind("unreadable ", 0) == 0) << seed << ": " << why;
         findings++;
     }
     EXPECT_GT(findings, 0);
