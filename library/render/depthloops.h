@@ -177,13 +177,13 @@ public:
         _mm512_store_si512(at, TexelIndex(u, v));
         if constexpr (Shaded(F))
             _mm512_store_si512(levels, _mm512_slli_epi32(_mm512_srli_epi32(i, 24), 8));
-        const unsigned char *const texels = s.texels, *const table = s.table, *const shadeRow = s.shadeRow;
+        const unsigned char *const texels = s.texels, *const table = s.table, *const shades = s.shadeRow;
         auto pixel = [&](int32_t k) {
             const unsigned char texel = texels[at[k]];
             if constexpr (F == FillMethod::Texture)
                 dst[k] = texel;
             else if constexpr (F == FillMethod::TextureFlat)
-                dst[k] = shadeRow[texel];
+                dst[k] = shades[texel];
             else
                 dst[k] = table[levels[k] + texel];
         };
@@ -407,57 +407,57 @@ public:
     {
     }
 
-    // The first n (at most 8) pixels from dst on.
-    __attribute__((always_inline)) void Draw(unsigned char *dst, uint32_t *depth, int32_t n, __m256i w, __m256i i,
-                                             __m256i u, __m256i v) const
+    // The 8 pixels from dst on. (No masked stores: the processors that have only these
+    // vectors take many cycles over them.)
+    __attribute__((always_inline)) void Draw(unsigned char *dst, uint32_t *depth, __m256i w, __m256i i, __m256i u,
+                                             __m256i v) const
     {
-        const __m256i active =
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        __m256i drawn = active;
+        __m256i drawn = _mm256_set1_epi32(-1);
         if constexpr (Tested) {
-            const __m256i old = _mm256_maskload_epi32(reinterpret_cast<const int *>(depth), active);
-            drawn = _mm256_and_si256(active, _mm256_cmpgt_epi32(w, old));
+            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(depth));
+            drawn = _mm256_cmpgt_epi32(w, old);
+            if (_mm256_testz_si256(drawn, drawn))
+                return;
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(depth), _mm256_blendv_epi8(old, w, drawn));
         }
-        const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(drawn));
-        if (!bits)
-            return;
-        if constexpr (Tested)
-            _mm256_maskstore_epi32(reinterpret_cast<int *>(depth), drawn, w);
-        __m256i texel = _mm256_setzero_si256();
-        if constexpr (Textured(F)) {
-            const __m256i index = _mm256_or_si256(
-                _mm256_and_si256(_mm256_srli_epi32(v, 8), _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u))),
-                _mm256_and_si256(_mm256_srli_epi32(u, 16), _mm256_set1_epi32(0xFF)));
-            texel = GatherBytes8(s.texels, index, texelBytes, drawn);
-        }
-        __m256i level = _mm256_setzero_si256();
-        if constexpr (Shaded(F))
-            level = _mm256_slli_epi32(_mm256_srli_epi32(i, 24), 8);
-        __m256i pixel;
-        if constexpr (F == FillMethod::Flat)
-            pixel = colours;
-        else if constexpr (F == FillMethod::Gouraud)
-            pixel = GatherBytes8(s.table, _mm256_add_epi32(level, colours), tableBytes, drawn);
-        else if constexpr (F == FillMethod::Texture)
-            pixel = texel;
-        else if constexpr (F == FillMethod::TextureFlat)
-            pixel = GatherBytes8(s.shadeRow, texel, 256, drawn);
-        else
-            pixel = GatherBytes8(s.table, _mm256_add_epi32(level, texel), tableBytes, drawn);
-        const __m128i bytes = LowBytes8(pixel);
-        if (n >= 8 && !Tested) {
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), bytes);
-        } else if (n >= 8) {
-            const __m128i keep = LowBytes8(drawn);
-            const __m128i before = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(dst));
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), _mm_blendv_epi8(before, bytes, keep));
+        // The texels and shades by a load each (the gathers of these processors cost more):
+        // every lane's values are the row's, inside their tables.
+        __m128i bytes;
+        if constexpr (F == FillMethod::Flat) {
+            bytes = _mm_set1_epi8(static_cast<char>(_mm256_cvtsi256_si32(colours)));
         } else {
-            // No byte-masked store here: the row's last pixels one by one.
-            alignas(16) unsigned char out[16];
-            _mm_store_si128(reinterpret_cast<__m128i *>(out), bytes);
-            for (int32_t k = 0; k < n; k++)
-                if (bits & (1 << k))
-                    dst[k] = out[k];
+            alignas(32) uint32_t at[8], levels[8];
+            if constexpr (Textured(F))
+                _mm256_store_si256(reinterpret_cast<__m256i *>(at),
+                                   _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8),
+                                                                    _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u))),
+                                                   _mm256_and_si256(_mm256_srli_epi32(u, 16), _mm256_set1_epi32(0xFF))));
+            if constexpr (Shaded(F)) {
+                const __m256i level = _mm256_slli_epi32(_mm256_srli_epi32(i, 24), 8);
+                _mm256_store_si256(reinterpret_cast<__m256i *>(levels),
+                                   F == FillMethod::Gouraud ? _mm256_add_epi32(level, colours) : level);
+            }
+            const unsigned char *const texels = s.texels, *const table = s.table, *const shadeRow = s.shadeRow;
+            uint64_t pixels = 0;
+            for (int k = 0; k < 8; k++) {
+                uint32_t pixel;
+                if constexpr (F == FillMethod::Gouraud)
+                    pixel = table[levels[k]];
+                else if constexpr (F == FillMethod::Texture)
+                    pixel = texels[at[k]];
+                else if constexpr (F == FillMethod::TextureFlat)
+                    pixel = shadeRow[texels[at[k]]];
+                else
+                    pixel = table[levels[k] + texels[at[k]]];
+                pixels |= uint64_t(pixel) << (8 * k);
+            }
+            bytes = _mm_cvtsi64_si128(static_cast<long long>(pixels));
+        }
+        if constexpr (Tested) {
+            const __m128i before = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(dst));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), _mm_blendv_epi8(before, bytes, LowBytes8(drawn)));
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), bytes);
         }
     }
 
@@ -487,13 +487,22 @@ __attribute__((always_inline)) inline void Run8(unsigned char *dst, uint32_t *de
                   i8 = _mm256_set1_epi32(static_cast<int>(iStep * 8)),
                   u8 = _mm256_set1_epi32(static_cast<int>(uStep * 8)),
                   v8 = _mm256_set1_epi32(static_cast<int>(vStep * 8));
-    for (int32_t j = 0; j < n; j += 8) {
-        pixels.Draw(dst + j, Tested ? depth + j : nullptr, n - j, vw, vi, vu, vv);
+    int32_t j = 0;
+    for (; j < n - 8; j += 8) {
+        pixels.Draw(dst + j, Tested ? depth + j : nullptr, vw, vi, vu, vv);
         vw = _mm256_add_epi32(vw, w8);
         vi = _mm256_add_epi32(vi, i8);
         vu = _mm256_add_epi32(vu, u8);
         vv = _mm256_add_epi32(vv, v8);
     }
+    // The last 8 pixels, ending at the run's end: the pixels drawn again get the same values,
+    // and a tested one drawn already is not nearer than itself.
+    const uint32_t back = static_cast<uint32_t>(j - (n - 8));
+    pixels.Draw(dst + n - 8, Tested ? depth + n - 8 : nullptr,
+                _mm256_sub_epi32(vw, _mm256_set1_epi32(static_cast<int>(wStep * back))),
+                _mm256_sub_epi32(vi, _mm256_set1_epi32(static_cast<int>(iStep * back))),
+                _mm256_sub_epi32(vu, _mm256_set1_epi32(static_cast<int>(uStep * back))),
+                _mm256_sub_epi32(vv, _mm256_set1_epi32(static_cast<int>(vStep * back))));
 }
 #endif
 
@@ -515,12 +524,13 @@ __attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict ds
     }
     return;
 #elif defined(DEPTH_LOOPS_WIDE)
-    if (n > 0) {
+    // Shorter runs pixel by pixel below.
+    if (n >= 8) {
         Run8<F, Tested>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
         const uint32_t count = static_cast<uint32_t>(n);
         w += wStep * count, i += iStep * count, u += uStep * count, v += vStep * count;
+        return;
     }
-    return;
 #endif
     const unsigned char *texels = s.texels, *table = s.table, *shadeRow = s.shadeRow;
     uint32_t wj = w, ij = i, uj = u, vj = v;
