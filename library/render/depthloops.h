@@ -376,7 +376,7 @@ __attribute__((always_inline)) inline void PerspectiveRowVector(const DepthRow &
 }
 #endif
 
-#if defined(DEPTH_LOOPS_WIDE)
+#if defined(DEPTH_LOOPS_WIDE) || defined(DEPTH_LOOPS_MASKED)
 // The 8-lane counterparts of the AVX-512 build's vectors, for the depth-tested rows: 8 bytes at
 // base[index] in the lanes of mask (each lane's read kept inside the table as there).
 inline __m256i GatherBytes8(const unsigned char *base, __m256i index, uint32_t size, __m256i mask)
@@ -506,26 +506,43 @@ __attribute__((always_inline)) inline void Run8(unsigned char *dst, uint32_t *de
 }
 #endif
 
+// Whether a row loop takes the 8-lane vectors (with loads in place of gathers): in the AVX2
+// build, and in the AVX-512 build where they are faster than its own 16 lanes, whose gathers
+// cost more.
+template <FillMethod F, bool Tested, bool Perspective> constexpr bool EightLanes()
+{
+#if defined(DEPTH_LOOPS_MASKED)
+    return Tested && (Perspective || Shaded(F));
+#elif defined(DEPTH_LOOPS_WIDE)
+    return true;
+#else
+    return false;
+#endif
+}
+
 // n pixels from dst on, every value stepped by addition (in unsigned arithmetic, which
 // wraps like the registers). The depth test selects rather than branches: which face is
 // nearer follows no pattern the processor could guess, and the loop stays open to the
 // compiler's vectors. The AVX-512 and AVX2 builds take their own vectors.
-template <FillMethod F, bool Tested>
+template <FillMethod F, bool Tested, bool Eight>
 __attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict dst, uint32_t *__restrict depth,
                                                     int32_t n, const DepthSources &s, uint32_t colour,
                                                     uint32_t &w, uint32_t wStep, uint32_t &i, uint32_t iStep,
                                                     uint32_t &u, uint32_t uStep, uint32_t &v, uint32_t vStep)
 {
 #if defined(DEPTH_LOOPS_MASKED)
-    if (n > 0) {
-        DepthRunVector<F, Tested>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
-        const uint32_t count = static_cast<uint32_t>(n);
-        w += wStep * count, i += iStep * count, u += uStep * count, v += vStep * count;
+    if constexpr (!Eight) {
+        if (n > 0) {
+            DepthRunVector<F, Tested>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
+            const uint32_t count = static_cast<uint32_t>(n);
+            w += wStep * count, i += iStep * count, u += uStep * count, v += vStep * count;
+        }
+        return;
     }
-    return;
-#elif defined(DEPTH_LOOPS_WIDE)
+#endif
+#if defined(DEPTH_LOOPS_MASKED) || defined(DEPTH_LOOPS_WIDE)
     // Shorter runs pixel by pixel below.
-    if (n >= 8) {
+    if (Eight && n >= 8) {
         Run8<F, Tested>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
         const uint32_t count = static_cast<uint32_t>(n);
         w += wStep * count, i += iStep * count, u += uStep * count, v += vStep * count;
@@ -565,21 +582,25 @@ void DepthRowLoop(const DepthRow &row, const DepthSources &sources)
         HoldRun(i, iStep, n, 0, s.iMax);
     uint32_t w = static_cast<uint32_t>(r.w), li = static_cast<uint32_t>(i);
     const uint32_t colour = static_cast<uint32_t>(r.colour);
+    constexpr bool Eight = EightLanes<F, Tested, Perspective && Textured(F)>();
     if constexpr (!Perspective || !Textured(F)) {
         int32_t v = r.v, vStep = r.vStep;
         if constexpr (Textured(F))
             HoldRun(v, vStep, n, 0, s.vMax);
         uint32_t u = static_cast<uint32_t>(r.u), lv = static_cast<uint32_t>(v);
-        DepthRun<F, Tested>(r.dst, r.depth, n, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+        DepthRun<F, Tested, Eight>(r.dst, r.depth, n, s, colour, w, static_cast<uint32_t>(r.wStep), li,
                             static_cast<uint32_t>(iStep), u, static_cast<uint32_t>(r.uStep), lv,
                             static_cast<uint32_t>(vStep));
     } else {
         // u and v exactly at every run's ends, linear between them; v held inside the
         // texture at the ends, and so between them.
 #if defined(DEPTH_LOOPS_MASKED)
-        PerspectiveRowVector<F, Tested>(r, s, colour, w, static_cast<uint32_t>(r.wStep), li,
-                                        static_cast<uint32_t>(iStep));
-#else
+        if constexpr (!Eight) {
+            PerspectiveRowVector<F, Tested>(r, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                                            static_cast<uint32_t>(iStep));
+            return;
+        }
+#endif
         // The knots of a block of runs are worked out first, so that their divisions need
         // not wait for the pixels.
         constexpr int32_t BLOCK = 32;
@@ -599,13 +620,13 @@ void DepthRowLoop(const DepthRow &row, const DepthSources &sources)
                 if (j + 1 < runs || pixels % PERSPECTIVE_RUN == 0) {
                     // A whole run: the loop of a known length, the steps divided by a
                     // constant (truncated, so that v stays between the run's held ends).
-                    DepthRun<F, Tested>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                    DepthRun<F, Tested, Eight>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep), li,
                                         static_cast<uint32_t>(iStep), lu,
                                         static_cast<uint32_t>((int64_t(uEnd) - u) / PERSPECTIVE_RUN), lv,
                                         static_cast<uint32_t>((int64_t(vEnd) - v) / PERSPECTIVE_RUN));
                 } else {
                     const int32_t run = pixels % PERSPECTIVE_RUN;
-                    DepthRun<F, Tested>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                    DepthRun<F, Tested, Eight>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
                                         static_cast<uint32_t>(iStep), lu,
                                         static_cast<uint32_t>((int64_t(uEnd) - u) / run), lv,
                                         static_cast<uint32_t>((int64_t(vEnd) - v) / run));
@@ -614,7 +635,6 @@ void DepthRowLoop(const DepthRow &row, const DepthSources &sources)
             uKnots[0] = uKnots[runs];
             vKnots[0] = vKnots[runs];
         }
-#endif
     }
 }
 
