@@ -5,10 +5,12 @@
 #include "grafix/grafix.h"
 #include "system/datafiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -18,21 +20,15 @@ bool CornerInRange(int32_t index, int numPoints)
     return index >= 0 && index < numPoints;
 }
 
-bool FaceInRange(const MESH &mesh, int numPoints)
-{
-    return CornerInRange(mesh.a, numPoints) && CornerInRange(mesh.b, numPoints) &&
-           CornerInRange(mesh.c, numPoints);
-}
-
 } // namespace
 
-int G3DENGINE::LoadModel(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes)
+int G3DENGINE::LoadModel(const char *name, IMPORTEDMODEL *model)
 {
     SetModelLoadReason("");
     // An ASC file goes through the engine's own loader, as it always has.
     if (!name || IsAscName(name)) {
         errno = 0;
-        if (LoadASC(name, points, meshes))
+        if (LoadASC(name, model))
             return 1;
         const int error = errno;
         struct stat st {
@@ -42,22 +38,10 @@ int G3DENGINE::LoadModel(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLI
         SetModelLoadReason(!name ? "no file name" : special ? "is not a regular file" : std::strerror(error));
         return 0;
     }
-    IMPORTEDMODEL model;
     std::string why;
-    if (!ImportModel(name, IMPORTOPTIONS{}, &model, &why)) {
+    if (!ImportModel(name, IMPORTOPTIONS{}, model, &why)) {
         SetModelLoadReason(why);
         return 0;
-    }
-    for (const POINT3D &p : model.points)
-        if (!points->AddObject(p))
-            return 0;
-    for (size_t i = 0; i + 2 < model.corners.size(); i += 3) {
-        MESH mesh{};
-        mesh.a = model.corners[i];
-        mesh.b = model.corners[i + 1];
-        mesh.c = model.corners[i + 2];
-        if (!meshes->AddObject(mesh))
-            return 0;
     }
     return 1;
 }
@@ -90,38 +74,43 @@ int G3DENGINE::CreateDatabase(const char *name, double x, double y, double z)
     object->SetPosition(x, y, z);
     object->SetLightSource(0);
 
-    LINKEDLIST<POINT3D> points;
-    LINKEDLIST<MESH> triangles;
-    if (!LoadModel(name, &points, &triangles)) {
+    IMPORTEDMODEL model;
+    if (!LoadModel(name, &model)) {
         delete scene;
         return 0;
     }
 
     // A face with a corner outside the points read would index past the point arrays.
-    int numPoints = points.GetNumObjects();
+    int numPoints = static_cast<int>(model.points.size());
+    auto inRange = [&](size_t face) {
+        return CornerInRange(model.corners[face], numPoints) && CornerInRange(model.corners[face + 1], numPoints) &&
+               CornerInRange(model.corners[face + 2], numPoints);
+    };
     int numTriangles = 0;
-    for (LISTOBJECT<MESH> *node = triangles.GetHead(); node; node = node->next)
-        if (FaceInRange(node->data, numPoints))
-            numTriangles++;
-    if (!object->CreatePoints(numPoints) || !object->CreateMeshes(numTriangles)) {
+    for (size_t f = 0; f + 2 < model.corners.size(); f += 3)
+        numTriangles += inRange(f);
+    // Each of the model's arrays goes once it is copied, so that no more than one of them
+    // is held beside the object's.
+    if (!object->CreatePoints(numPoints)) {
+        delete scene;
+        return 0;
+    }
+    std::copy(model.points.begin(), model.points.end(), object->GetLocal3DList());
+    std::vector<POINT3D>().swap(model.points);
+    if (!object->CreateMeshes(numTriangles)) {
         delete scene;
         return 0;
     }
 
-    POINT3D *local = object->GetLocal3DList();
-    int i = 0;
-    for (LISTOBJECT<POINT3D> *node = points.GetHead(); node; node = node->next)
-        local[i++] = node->data;
-
     MESH *meshes = object->GetMeshList();
-    i = 0;
-    for (LISTOBJECT<MESH> *node = triangles.GetHead(); node; node = node->next) {
-        if (!FaceInRange(node->data, numPoints))
+    int i = 0;
+    for (size_t f = 0; f + 2 < model.corners.size(); f += 3) {
+        if (!inRange(f))
             continue;
         MESH &mesh = meshes[i++];
-        mesh.a = node->data.a;
-        mesh.b = node->data.b;
-        mesh.c = node->data.c;
+        mesh.a = model.corners[f];
+        mesh.b = model.corners[f + 1];
+        mesh.c = model.corners[f + 2];
         mesh.flags = MESH_FLIPNORMAL | MESH_GOURAUD | MESH_TEXTURE;
         mesh.color = 255;
         mesh.texture = 0;
@@ -132,6 +121,7 @@ int G3DENGINE::CreateDatabase(const char *name, double x, double y, double z)
         mesh.texU2 = 255;
         mesh.texV2 = 255;
     }
+    std::vector<int32_t>().swap(model.corners);
 
     if (world) {
         delete world;

@@ -1,12 +1,11 @@
-// The depth sort of the draw list: farthest first, by a radix sort of integer keys made from
-// the depths, with insertion alone for short lists.
+// The depth sort of the draw list: farthest first, equal depths in draw-list order, by
+// integer keys made from the depths, dealt into buckets by their place between the smallest
+// and the largest key, with insertion for short runs.
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "engine/engine.h"
 
@@ -24,63 +23,21 @@ static int CompareEntries(const void *p, const void *q)
     return G3DENGINE::CompareMesh(static_cast<const VISIBLEMESH *>(p), static_cast<const VISIBLEMESH *>(q));
 }
 
-// The depth as an unsigned key that orders like CompareMesh: the farthest first.
-static uint64_t FarthestFirstKey(double z)
+namespace
 {
-    z += 0.0; // -0 and +0 compare equal, so they get one key
-    uint64_t bits;
-    std::memcpy(&bits, &z, sizeof bits);
-    const uint64_t sign = uint64_t(1) << 63;
-    uint64_t ascending = (bits & sign) ? ~bits : bits | sign;
-    return ~ascending;
-}
 
-// The depth back from its key (0 for -0, which falls in the same bucket).
-static double DepthOfKey(uint64_t key)
-{
-    const uint64_t sign = uint64_t(1) << 63;
-    uint64_t ascending = ~key;
-    uint64_t bits = (ascending & sign) ? ascending & ~sign : ~ascending;
-    double z;
-    std::memcpy(&z, &bits, sizeof z);
-    return z;
-}
-
-// A stable sort of n keyed entries by key, a byte per pass, between run and scratch; the
-// result ends in run. Passes in which every key has the same byte are skipped.
-static void RadixSort(G3DENGINE::SORTENTRY *run, G3DENGINE::SORTENTRY *scratch, int n)
-{
-    uint32_t counts[8][256] = {};
-    for (int i = 0; i < n; i++)
-        for (int digit = 0; digit < 8; digit++)
-            counts[digit][(run[i].key >> (8 * digit)) & 0xFF]++;
-    G3DENGINE::SORTENTRY *from = run, *to = scratch;
-    for (int digit = 0; digit < 8; digit++) {
-        const uint32_t *count = counts[digit];
-        int shift = 8 * digit;
-        if (count[(from[0].key >> shift) & 0xFF] == static_cast<uint32_t>(n))
-            continue;
-        uint32_t start[256];
-        uint32_t sum = 0;
-        for (int b = 0; b < 256; b++) {
-            start[b] = sum;
-            sum += count[b];
-        }
-        for (int i = 0; i < n; i++)
-            to[start[(from[i].key >> shift) & 0xFF]++] = from[i];
-        std::swap(from, to);
-    }
-    if (from != run)
-        std::memcpy(run, from, sizeof(*run) * n);
-}
+// Up to this many entries are put in order by insertion alone, without the buckets.
+constexpr int SMALL_SORT = 32;
+// Buckets of the first pass, and of the passes within a bucket (on the stack, once a level).
+constexpr unsigned FIRST_BUCKETS = 4096, INNER_BUCKETS = 256;
 
 // A stable sort by key, by insertion: quick for short or nearly sorted runs.
-static void InsertionSort(G3DENGINE::SORTENTRY *run, int n)
+void InsertionSort(DEPTHKEY *run, int n)
 {
     for (int i = 1; i < n; i++) {
         if (!(run[i - 1].key > run[i].key))
             continue;
-        G3DENGINE::SORTENTRY entry = run[i];
+        DEPTHKEY entry = run[i];
         int j = i;
         for (; j > 0 && run[j - 1].key > entry.key; j--)
             run[j] = run[j - 1];
@@ -88,8 +45,55 @@ static void InsertionSort(G3DENGINE::SORTENTRY *run, int n)
     }
 }
 
-// Up to this many entries are put in order by insertion alone, without the buckets.
-constexpr int SMALL_SORT = 48;
+// Sorts the n entries of run stably by key, with scratch (room for n) to deal them into;
+// returns run or scratch, whichever holds the result. The buckets split the keys' range
+// evenly, so they keep the order between them, and each is then sorted the same way on its
+// own, or by insertion when it is short. Every level takes at least four bits off the
+// range, so there are at most 16 of them.
+template <unsigned MAX_BUCKETS> DEPTHKEY *SortRun(DEPTHKEY *run, DEPTHKEY *scratch, int n)
+{
+    if (n <= SMALL_SORT) {
+        InsertionSort(run, n);
+        return run;
+    }
+    uint64_t lo = run[0].key, hi = lo;
+    for (int i = 1; i < n; i++) {
+        lo = std::min(lo, run[i].key);
+        hi = std::max(hi, run[i].key);
+    }
+    if (lo == hi)
+        return run;
+    const unsigned buckets = std::clamp(std::bit_ceil(static_cast<unsigned>(n)), 16u, MAX_BUCKETS);
+    // The smallest shift that brings the range below the number of buckets.
+    const int width = std::bit_width(hi - lo), bits = std::countr_zero(buckets);
+    const int shift = width > bits ? width - bits : 0;
+    const unsigned used = static_cast<unsigned>((hi - lo) >> shift) + 1;
+    uint32_t start[MAX_BUCKETS + 1], next[MAX_BUCKETS];
+    std::fill(start, start + used + 1, 0u);
+    for (int i = 0; i < n; i++)
+        start[((run[i].key - lo) >> shift) + 1]++;
+    for (unsigned b = 0; b < used; b++)
+        start[b + 1] += start[b];
+    std::copy(start, start + used, next);
+    for (int i = 0; i < n; i++)
+        scratch[next[(run[i].key - lo) >> shift]++] = run[i];
+    for (unsigned b = 0; b < used; b++) {
+        int first = static_cast<int>(start[b]), count = static_cast<int>(start[b + 1]) - first;
+        if (count < 2)
+            continue;
+        DEPTHKEY *sorted = SortRun<INNER_BUCKETS>(scratch + first, run + first, count);
+        if (sorted != scratch + first)
+            std::memcpy(scratch + first, sorted, sizeof(*sorted) * count);
+    }
+    return scratch;
+}
+
+} // namespace
+
+DEPTHKEY *SortDepthKeys(DEPTHKEY *entries, DEPTHKEY *scratch, int n)
+{
+    return SortRun<FIRST_BUCKETS>(entries, scratch, n);
+}
 
 void G3DENGINE::SortMesh()
 {
@@ -100,67 +104,26 @@ void G3DENGINE::SortMesh()
         return;
     }
     // The order CompareMesh gives, with equal depths in draw-list order as the C library's
-    // merging qsort leaves them, in a fraction of its time: the entries are dealt into
-    // buckets by depth, which keeps the order between buckets, and each bucket is then put
-    // in order by the exact depth.
-    SORTENTRY *keyed = sortBuffer, *dealt = sortBuffer + visibleCapacity;
-    double nearest = visibleList[0].mesh->maxZ, farthest = nearest;
+    // merging qsort leaves them, in a fraction of its time.
+    DEPTHKEY *keyed = sortBuffer;
+    for (int i = 0; i < numVisible; i++)
+        keyed[i] = {FarthestFirstKey(visibleList[i].mesh->maxZ), static_cast<uint32_t>(i)};
+    DEPTHKEY *sorted = SortDepthKeys(keyed, sortBuffer + visibleCapacity, numVisible);
+    // Entry i takes the place of entry sorted[i].ref: the cycles of that permutation are
+    // followed in place, each place marked done by pointing at itself.
     for (int i = 0; i < numVisible; i++) {
-        double z = visibleList[i].mesh->maxZ;
-        keyed[i] = {FarthestFirstKey(z), visibleList[i]};
-        nearest = std::min(nearest, z);
-        farthest = std::max(farthest, z);
-    }
-    if (numVisible <= SMALL_SORT) {
-        InsertionSort(keyed, numVisible);
-        for (int i = 0; i < numVisible; i++)
-            visibleList[i] = keyed[i].entry;
-        return;
-    }
-    // About one bucket an entry, so that a short list does not pay for thousands of them.
-    constexpr int MAX_BUCKETS = 4096;
-    const int buckets = static_cast<int>(std::clamp(std::bit_ceil(static_cast<unsigned>(numVisible)), 16u,
-                                                    static_cast<unsigned>(MAX_BUCKETS)));
-    double scale = (buckets - 1) / (farthest - nearest);
-    if (!(farthest > nearest) || !std::isfinite(scale)) {
-        // All one depth, or a range too narrow to divide.
-        if (farthest != nearest) {
-            RadixSort(keyed, dealt, numVisible);
-            for (int i = 0; i < numVisible; i++)
-                visibleList[i] = keyed[i].entry;
+        if (sorted[i].ref == static_cast<uint32_t>(i))
+            continue;
+        VISIBLEMESH first = visibleList[i];
+        int j = i;
+        for (;;) {
+            int from = static_cast<int>(sorted[j].ref);
+            sorted[j].ref = static_cast<uint32_t>(j);
+            if (from == i)
+                break;
+            visibleList[j] = visibleList[from];
+            j = from;
         }
-        return;
+        visibleList[j] = first;
     }
-    auto bucketOf = [&](double z) {
-        double b = (farthest - z) * scale;
-        if (!(b > 0.0))
-            return 0;
-        return b >= buckets - 1 ? buckets - 1 : static_cast<int>(b);
-    };
-    uint32_t start[MAX_BUCKETS + 1];
-    std::fill(start, start + buckets + 1, 0u);
-    for (int i = 0; i < numVisible; i++)
-        start[bucketOf(DepthOfKey(keyed[i].key)) + 1]++;
-    int largest = 0;
-    for (int b = 0; b < buckets; b++) {
-        largest = std::max(largest, static_cast<int>(start[b + 1]));
-        start[b + 1] += start[b];
-    }
-    uint32_t next[MAX_BUCKETS];
-    std::copy(start, start + buckets, next);
-    for (int i = 0; i < numVisible; i++)
-        dealt[next[bucketOf(DepthOfKey(keyed[i].key))]++] = keyed[i];
-    // Crowded buckets are sorted by radix; then one pass of insertion puts every entry in
-    // order within its bucket, never past it, since all keys of a bucket come before those
-    // of the next.
-    if (largest > 32) {
-        for (int b = 0; b < buckets; b++) {
-            int first = static_cast<int>(start[b]), n = static_cast<int>(start[b + 1]) - first;
-            if (n > 32)
-                RadixSort(dealt + first, keyed + first, n);
-        }
-    }
-    InsertionSort(dealt, numVisible);
-    for (int i = 0; i < numVisible; i++)
-        visibleList[i] = dealt[i].entry;
 }

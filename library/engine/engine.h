@@ -10,6 +10,7 @@
 #include "render/rasteriser.h"
 
 class DEPTHBUFFER;
+struct IMPORTEDMODEL;
 
 class IMAGE;
 class VSCREEN;
@@ -100,11 +101,11 @@ public:
     int32_t numTextures = 0;
     // Room for the depth sort, allocated with visibleList: two runs of visibleCapacity
     // entries, each with its depth turned into an integer key.
-    struct SORTENTRY {
-        uint64_t key;
-        VISIBLEMESH entry;
-    };
-    SORTENTRY *sortBuffer = nullptr;
+    DEPTHKEY *sortBuffer = nullptr;
+    // Per object of the world at SetWorld, the number of its first triangle among all the
+    // world's triangles (numbers that ShowView sorts by), and one more for the end.
+    uint32_t *firstMesh = nullptr;
+    int32_t numFirstMesh = 0;
     // The target's rows while ShowView draws (meshdisplay.cpp).
     TriRows frameRows;
     // Beyond the viewers: the depth test and perspective texels of DrawDepthTriangle.
@@ -151,13 +152,17 @@ public:
     int GetNumber(FILE *fp, double *value);
     int GetInt(FILE *fp, int *value);
     int LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes);
+    // The same reading into a model's compact arrays, in a sixth of the lists' memory.
+    int LoadASC(const char *name, IMPORTEDMODEL *model);
     int CreateDatabase(const char *name, double x, double y, double z);
     // The model's points and triangles: an ASC file (or one without an extension) through
     // LoadASC, any other through the importer (importer.h). 0 with ModelLoadReason() set.
-    int LoadModel(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes);
+    int LoadModel(const char *name, IMPORTEDMODEL *model);
 
     // Frame and mesh display (meshdisplay.cpp).
     void ShowView(VSCREEN *target);
+    // Fills firstMesh for this frame; false when it or the sort's room is missing or short.
+    bool NumberMeshes();
     void DisplayMesh(G3DOBJECT *object, MESH *mesh);
     // Leaves the row cursor of the frame's target where the triangles drawn so far left it.
     void RestoreRowCursor();
@@ -179,6 +184,9 @@ public:
     }
 
 private:
+    // LoadASC's reading, handing the points and faces to sink (loader.cpp).
+    template <class Sink> int ScanASC(const char *name, Sink &sink);
+
     G3DENGINE(const G3DENGINE &) = delete;
     G3DENGINE &operator=(const G3DENGINE &) = delete;
 };

@@ -3,13 +3,16 @@
 // a file that ends early or declares more than it lists gives the points and faces found.
 
 #include "engine/engine.h"
+#include "engine/importer.h"
 #include "system/files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 
 namespace
@@ -102,7 +105,7 @@ int G3DENGINE::GetInt(FILE *fp, int *value)
     return 1;
 }
 
-int G3DENGINE::LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes)
+template <class Sink> int G3DENGINE::ScanASC(const char *name, Sink &sink)
 {
     FILE *fp = FileSys.Open(name, FS_BINARY);
     if (!fp)
@@ -120,6 +123,11 @@ int G3DENGINE::LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST
         GetInt(fp, &numVertices);
         GoToToken(fp, "Faces:");
         GetInt(fp, &numFaces);
+        // Room for what the file declares, as far as its size can hold it: every point and
+        // every face takes more than 16 bytes of text.
+        const long long most = static_cast<long long>(st.st_size) / 16;
+        sink.Expect(static_cast<int>(std::clamp<long long>(numVertices, 0, most)),
+                    static_cast<int>(std::clamp<long long>(numFaces, 0, most)));
         GoToToken(fp, "Vertex");
         GoToToken(fp, "list:");
 
@@ -148,7 +156,7 @@ int G3DENGINE::LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST
                 else if (GetNumber(fp, &value) != 1)
                     complete = false;
             }
-            if (!complete || !points->AddObject(POINT3D{xyz[0], xyz[1], xyz[2]}))
+            if (!complete || !sink.AddPoint(POINT3D{xyz[0], xyz[1], xyz[2]}))
                 break;
         }
 
@@ -173,14 +181,77 @@ int G3DENGINE::LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST
                 else
                     complete = false;
             }
-            MESH mesh{};
-            mesh.a = corners[0];
-            mesh.b = corners[1];
-            mesh.c = corners[2];
-            if (!complete || !meshes->AddObject(mesh))
+            if (!complete || !sink.AddFace(corners))
                 break;
         }
     }
     FileSys.Close(fp);
     return 1;
+}
+
+namespace
+{
+
+// Where ScanASC puts what it reads: the loader's two lists, or the compact arrays of a
+// loaded model.
+struct LISTSINK {
+    LINKEDLIST<POINT3D> *points;
+    LINKEDLIST<MESH> *meshes;
+
+    void Expect(int, int) {}
+    bool AddPoint(const POINT3D &p) { return points->AddObject(p); }
+    bool AddFace(const int corners[3])
+    {
+        MESH mesh{};
+        mesh.a = corners[0];
+        mesh.b = corners[1];
+        mesh.c = corners[2];
+        return meshes->AddObject(mesh);
+    }
+};
+
+struct MODELSINK {
+    IMPORTEDMODEL *model;
+
+    void Expect(int numPoints, int numFaces)
+    {
+        try {
+            model->points.reserve(static_cast<size_t>(numPoints));
+            model->corners.reserve(3 * static_cast<size_t>(numFaces));
+        } catch (const std::bad_alloc &) {
+            // The arrays grow as the file is read instead, as far as memory allows.
+        }
+    }
+    bool AddPoint(const POINT3D &p)
+    {
+        try {
+            model->points.push_back(p);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        return true;
+    }
+    bool AddFace(const int corners[3])
+    {
+        try {
+            model->corners.insert(model->corners.end(), corners, corners + 3);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+int G3DENGINE::LoadASC(const char *name, LINKEDLIST<POINT3D> *points, LINKEDLIST<MESH> *meshes)
+{
+    LISTSINK sink{points, meshes};
+    return ScanASC(name, sink);
+}
+
+int G3DENGINE::LoadASC(const char *name, IMPORTEDMODEL *model)
+{
+    MODELSINK sink{model};
+    return ScanASC(name, sink);
 }

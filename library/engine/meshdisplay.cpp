@@ -3,6 +3,8 @@
 // triangle's own bits with the engine's surface and shade methods, clips it at the near
 // plane when it reaches in front of it, and draws it as lines or through DrawTriMesh.
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "grafix/grafix.h"
 #include "graphics/image.h"
@@ -40,6 +42,22 @@ int32_t AddCentre(int32_t projected, int32_t centre)
 
 } // namespace
 
+bool G3DENGINE::NumberMeshes()
+{
+    const int numObjects = world->GetNumObjects();
+    if (!sortBuffer || !firstMesh || numFirstMesh != numObjects + 1)
+        return false;
+    int64_t total = 0;
+    for (int i = 0; i < numObjects; i++) {
+        firstMesh[i] = static_cast<uint32_t>(total);
+        total += std::max(world->GetObjectList()[i]->GetNumMeshes(), 0);
+        if (total > visibleCapacity)
+            return false;
+    }
+    firstMesh[numObjects] = static_cast<uint32_t>(total);
+    return true;
+}
+
 void G3DENGINE::ShowView(VSCREEN *screen)
 {
     if (!world)
@@ -47,21 +65,45 @@ void G3DENGINE::ShowView(VSCREEN *screen)
     target = screen;
     UpdateWorld();
     numVisible = 0;
+    // The visible triangles go straight into the sort's room, keyed by depth, each by its
+    // number among all the world's triangles, when the room and the numbers are there; else
+    // through the draw list.
+    const bool keyed = NumberMeshes();
+    int numKeys = 0;
     for (int i = 0; i < world->GetNumObjects(); i++) {
         G3DOBJECT *object = world->GetObjectList()[i];
         if (!(object->maxZ > NEAR_Z))
             continue;
         object->Project(zoom);
         // Flat shading reads the triangles' normals, Gouraud shading the corners' too.
-        object->ProcessMeshes(shadeMethod > 0, shadeMethod > 1);
+        if (keyed)
+            numKeys += object->ProcessMeshes(shadeMethod > 0, shadeMethod > 1, sortBuffer + numKeys, firstMesh[i]);
+        else
+            object->ProcessMeshes(shadeMethod > 0, shadeMethod > 1);
         if (shadeMethod > 1)
             object->ComputePointIntensity(world->GetLightList(), world->numLights);
+        if (keyed)
+            continue;
         MESH *meshes = object->GetMeshList();
         for (int j = 0; j < object->GetNumMeshes(); j++)
             if (meshes[j].flags & MESH_VISIBLE)
                 AddVisibleMesh(object, &meshes[j]);
     }
-    SortMesh();
+    if (keyed) {
+        // The draw list in sorted order, as SortMesh leaves it.
+        const DEPTHKEY *sorted = SortDepthKeys(sortBuffer, sortBuffer + visibleCapacity, numKeys);
+        G3DOBJECT **objects = world->GetObjectList();
+        int current = 0;
+        for (int k = 0; k < numKeys; k++) {
+            const uint32_t ref = sorted[k].ref;
+            if (ref < firstMesh[current] || ref >= firstMesh[current + 1])
+                current = static_cast<int>(std::upper_bound(firstMesh, firstMesh + numFirstMesh, ref) - firstMesh) - 1;
+            visibleList[k] = {objects[current], objects[current]->meshes + (ref - firstMesh[current])};
+        }
+        numVisible = numKeys;
+    } else {
+        SortMesh();
+    }
     if (!target)
         return;
     if (depthBuffer)
@@ -69,12 +111,16 @@ void G3DENGINE::ShowView(VSCREEN *screen)
     // Rows by address while the triangles are drawn.
     frameRows = {};
     frameRows.screen = target;
-    // The sorted order visits the triangles' records at random: ask for the coming ones early.
-    // Their screen corners follow once the record is in.
+    // The sorted order visits the triangles' records at random: ask for the coming ones early,
+    // both cache lines a record may lie across. Their screen corners follow once the record
+    // is in.
     constexpr int AHEAD = 8, CORNERS_AHEAD = 4;
     for (int k = 0; k < numVisible; k++) {
-        if (k + AHEAD < numVisible)
-            __builtin_prefetch(visibleList[k + AHEAD].mesh);
+        if (k + AHEAD < numVisible) {
+            const char *record = reinterpret_cast<const char *>(visibleList[k + AHEAD].mesh);
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + sizeof(MESH) - 1);
+        }
         if (k + CORNERS_AHEAD < numVisible) {
             const VISIBLEMESH &coming = visibleList[k + CORNERS_AHEAD];
             const POINT2D *points = coming.object->screenPoints;
@@ -161,6 +207,10 @@ void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
             Grafix.DrawLine(target, tri[0].x, tri[0].y, tri[1].x, tri[1].y);
             Grafix.DrawLine(target, tri[1].x, tri[1].y, tri[2].x, tri[2].y);
             Grafix.DrawLine(target, tri[2].x, tri[2].y, tri[0].x, tri[0].y);
+        } else if (!depthBuffer && !perspective) {
+            // Without the depth fills the corners' depths are not read: they are three more
+            // look-ups at random in a large model.
+            DrawTriMesh(target, tri, colour, texture, intensity, flags);
         } else {
             const POINT3D *points = object->GetCamera3DList();
             const double z[3] = {points[corner[0]].z, points[corner[1]].z, points[corner[2]].z};

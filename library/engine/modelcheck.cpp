@@ -141,18 +141,17 @@ int CheckModelFile(const char *name, char *reason, int size)
     std::fclose(fp);
 
     G3DENGINE engine;
-    LINKEDLIST<POINT3D> points;
-    LINKEDLIST<MESH> faces;
-    if (!engine.LoadModel(name, &points, &faces)) {
+    IMPORTEDMODEL model;
+    if (!engine.LoadModel(name, &model)) {
         std::snprintf(reason, size, "%s", *ModelLoadReason() ? ModelLoadReason() : "cannot be read");
         return 0;
     }
     // As CreateDatabase counts them: faces whose corners are all among the points read.
-    long numPoints = points.GetNumObjects();
+    long numPoints = static_cast<long>(model.points.size());
     int triangles = 0;
-    for (LISTOBJECT<MESH> *node = faces.GetHead(); node; node = node->next) {
-        const MESH &m = node->data;
-        if (m.a >= 0 && m.a < numPoints && m.b >= 0 && m.b < numPoints && m.c >= 0 && m.c < numPoints)
+    for (size_t f = 0; f + 2 < model.corners.size(); f += 3) {
+        const int32_t *m = &model.corners[f];
+        if (m[0] >= 0 && m[0] < numPoints && m[1] >= 0 && m[1] < numPoints && m[2] >= 0 && m[2] < numPoints)
             ++triangles;
     }
     if (triangles > 0)

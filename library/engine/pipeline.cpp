@@ -17,6 +17,7 @@ G3DENGINE::~G3DENGINE()
     delete camera;
     delete[] visibleList;
     delete[] sortBuffer;
+    delete[] firstMesh;
 }
 
 void G3DENGINE::SetWorld(G3DWORLD *newWorld)
@@ -33,16 +34,23 @@ void G3DENGINE::SetWorld(G3DWORLD *newWorld)
     }
     delete[] visibleList;
     delete[] sortBuffer;
+    delete[] firstMesh;
     visibleList = nullptr;
     sortBuffer = nullptr;
+    firstMesh = nullptr;
+    numFirstMesh = 0;
     visibleCapacity = 0;
     numVisible = 0;
+    if (world->GetNumObjects() >= 0 && world->GetNumObjects() < INT32_MAX) {
+        firstMesh = new (std::nothrow) uint32_t[world->GetNumObjects() + 1];
+        numFirstMesh = firstMesh ? world->GetNumObjects() + 1 : 0;
+    }
     if (2 * total <= INT32_MAX) {
         visibleList = new (std::nothrow) VISIBLEMESH[2 * total];
         if (visibleList) {
             visibleCapacity = static_cast<int32_t>(2 * total);
             // Without it the sort falls back to qsort.
-            sortBuffer = new (std::nothrow) SORTENTRY[4 * total];
+            sortBuffer = new (std::nothrow) DEPTHKEY[4 * total];
         }
     }
     textures = world->GetTextureList();
@@ -272,16 +280,23 @@ int G3DOBJECT::MeshVisible(int index, bool meshNormals, bool pointNormals)
 
 void G3DOBJECT::ProcessMeshes(bool meshNormals, bool pointNormals)
 {
+    ProcessMeshes(meshNormals, pointNormals, nullptr, 0);
+}
+
+int G3DOBJECT::ProcessMeshes(bool meshNormals, bool pointNormals, DEPTHKEY *visible, uint32_t base)
+{
     if (pointNormals)
         for (int i = 0; i < numPoints; i++) {
             normalCounts[i] = 0;
             normalSums[i] = {0.0, 0.0, 0.0};
         }
-    int i = 0;
+    int i = 0, numVisible = 0;
 #if PIPELINE_WIDE
     if (HasWidePipeline())
-        i = ProcessMeshesWide(this, meshNormals, pointNormals);
+        i = ProcessMeshesWide(this, meshNormals, pointNormals, visible, base, numVisible);
 #endif
     for (; i < numMeshes; i++)
-        MeshVisible(i, meshNormals, pointNormals);
+        if (MeshVisible(i, meshNormals, pointNormals) && visible)
+            visible[numVisible++] = {FarthestFirstKey(meshes[i].maxZ), base + static_cast<uint32_t>(i)};
+    return numVisible;
 }

@@ -46,7 +46,9 @@ namespace
 {
 
 // BARE: neither the triangles' nor the corners' normals are wanted, only the facing test.
-template <bool BARE> WIDE int ProcessMeshesIn(G3DOBJECT *object, bool meshNormals, bool pointNormals)
+template <bool BARE>
+WIDE int ProcessMeshesIn(G3DOBJECT *object, bool meshNormals, bool pointNormals, DEPTHKEY *visible, uint32_t base,
+                         int &numVisible)
 {
     const int numMeshes = object->numMeshes;
     const uint32_t numPoints = static_cast<uint32_t>(object->numPoints);
@@ -74,7 +76,8 @@ template <bool BARE> WIDE int ProcessMeshesIn(G3DOBJECT *object, bool meshNormal
         if (!inside) {
             // A corner outside the points: the plain steps, which know what to do with it.
             for (int k = 0; k < n; k++)
-                object->MeshVisible(i + k, meshNormals, pointNormals);
+                if (object->MeshVisible(i + k, meshNormals, pointNormals) && visible)
+                    visible[numVisible++] = {FarthestFirstKey(chunk[k].maxZ), base + uint32_t(i + k)};
             i += n;
             continue;
         }
@@ -177,10 +180,13 @@ template <bool BARE> WIDE int ProcessMeshesIn(G3DOBJECT *object, bool meshNormal
             }
             m.minZ = LO[k];
             m.maxZ = HI[k];
-            if (facing[k / 4] & bit)
+            if (facing[k / 4] & bit) {
                 m.flags |= MESH_VISIBLE;
-            else
+                if (visible)
+                    visible[numVisible++] = {FarthestFirstKey(HI[k]), base + uint32_t(i + k)};
+            } else {
                 m.flags &= ~MESH_VISIBLE;
+            }
         }
         i += n;
     }
@@ -189,11 +195,12 @@ template <bool BARE> WIDE int ProcessMeshesIn(G3DOBJECT *object, bool meshNormal
 
 } // namespace
 
-WIDE int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormals)
+WIDE int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormals, DEPTHKEY *visible,
+                           uint32_t base, int &numVisible)
 {
     if (!meshNormals && !pointNormals)
-        return ProcessMeshesIn<true>(object, meshNormals, pointNormals);
-    return ProcessMeshesIn<false>(object, meshNormals, pointNormals);
+        return ProcessMeshesIn<true>(object, meshNormals, pointNormals, visible, base, numVisible);
+    return ProcessMeshesIn<false>(object, meshNormals, pointNormals, visible, base, numVisible);
 }
 
 namespace

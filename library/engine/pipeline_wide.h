@@ -2,6 +2,7 @@
 // The pipeline loops built for 256-bit double vectors (pipeline_wide.cpp), used when
 // HasWidePipeline() says the processor has them. PIPELINE_PLAIN builds without them.
 
+#include "engine/depthkey.h"
 #include "engine/scene.h"
 
 // The facing test without the normal's length: with n the normal before division by its
@@ -22,8 +23,11 @@ bool FacingByRawNormal(const POINT3D &n, const POINT3D &p, bool &facing);
 #if PIPELINE_WIDE
 bool HasWidePipeline();
 // MeshVisible for the object's triangles four at a time, as many as make whole groups of
-// four; returns how many it did (a multiple of four). The rest are the caller's.
-int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormals);
+// four; returns how many it did (a multiple of four). The rest are the caller's. The
+// triangles found visible are added to visible when it is there, as G3DOBJECT::ProcessMeshes
+// adds them.
+int ProcessMeshesWide(G3DOBJECT *object, bool meshNormals, bool pointNormals, DEPTHKEY *visible, uint32_t base,
+                      int &numVisible);
 // The loops of TransformLocalToWorld, TransformWorldToCamera (for at least one point),
 // Project and ComputePointIntensity (for a light that is there).
 void TransformLocalToWorldWide(G3DOBJECT *object, const MATRIX m);

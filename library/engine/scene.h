@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/depthkey.h"
 #include "engine/matrix.h"
 #include "render/rasteriser.h"
 
@@ -102,6 +103,9 @@ public:
     // pointNormals: add that normal to the corners' sums, which the per-point lighting reads.
     int MeshVisible(int index, bool meshNormals = true, bool pointNormals = true);
     void ProcessMeshes(bool meshNormals = true, bool pointNormals = true);
+    // The same, adding an entry for every triangle found visible to visible, in index
+    // order, numbered from base on; returns how many it added.
+    int ProcessMeshes(bool meshNormals, bool pointNormals, DEPTHKEY *visible, uint32_t base);
 
     // Lighting (lighting.cpp). numLights bounds lightSource when the caller knows it.
     void ComputePointIntensity(G3DLIGHT **lights, int numLights = INT32_MAX);
