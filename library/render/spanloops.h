@@ -190,7 +190,7 @@ enum class LevelWay : int32_t {
 // Chooses the way of the Gouraud run of n pixels from intensity i by step di, and for the
 // ways level by level their counts: those ways need the intensities to stay within 32 bits
 // and the levels RUN_MIN_PIXELS pixels or more apart.
-__attribute__((always_inline)) inline LevelWay PrepareLevels(LevelCounts &c, int32_t n, uint32_t i, uint32_t di)
+inline LevelWay PrepareLevels(LevelCounts &c, int32_t n, uint32_t i, uint32_t di)
 {
     const int32_t d = static_cast<int32_t>(di);
     const int64_t lastValue = int64_t(i) + int64_t(d) * (n - 1);
