@@ -1,7 +1,8 @@
-// DrawTriMesh for each fill method on fixed sets of small (~200 pixel) and large (~5,000
-// pixel) triangles, into 320x200 and 640x400 virtual screens, beside the peer renderer on
-// the same triangles and a memset of the screen. Rates are pixels per second, counted per
-// renderer from the pixels each one covers (its fill convention decides how many).
+// DrawTriMesh for each fill method on fixed sets of tiny (~4 pixel, as most of the sample
+// models' triangles are), small (~200 pixel) and large (~5,000 pixel) triangles, into
+// 320x200 and 640x400 virtual screens, beside the peer renderer on the same triangles and a
+// memset of the screen. Rates are pixels per second, counted per renderer from the pixels
+// each one covers (its fill convention decides how many).
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +55,8 @@ struct Size {
     const char *name;
     int area, count;
     TexelDensity density;
-} sizes[] = {{"small", 200, 2000, TEXELS_PER_PIXEL},
+} sizes[] = {{"tiny", 4, 20000, TEXELS_PER_PIXEL},
+             {"small", 200, 2000, TEXELS_PER_PIXEL},
              {"large", 5000, 100, TEXELS_PER_PIXEL},
              {"small_minified", 200, 2000, TEXELS_MINIFIED},
              {"large_minified", 5000, 100, TEXELS_MINIFIED}};

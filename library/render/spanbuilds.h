@@ -56,3 +56,9 @@ inline const SpanFillerTable &ActiveSpanFillers()
     static const SpanFillerTable &fillers = SpanFillersOf(ProcessorSpanBuild());
     return fillers;
 }
+
+// DrawTriangle with the fillers given, and with its small triangles filled through them too
+// when direct is false: for tests comparing every way a triangle can be drawn.
+void DrawTriangleBy(const SpanFillerTable &fillers, bool direct, VSCREEN *screen, const TriVertex corners[3],
+                    unsigned char colour, IMAGE *texture, int intensity, int flags, const SHADETABLE *shadeTable,
+                    TriRows *frameRows);

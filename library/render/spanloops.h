@@ -62,6 +62,23 @@ struct Edges {
     int32_t lu, ru, lus, rus;
     int32_t lv, rv, lvs, rvs;
     int32_t li, ri, lis, ris;
+
+    // Every value the fill method F uses, one row down.
+    template <FillMethod F> __attribute__((always_inline)) void Step()
+    {
+        lx += lxs;
+        rx += rxs;
+        if constexpr (Textured(F)) {
+            lu += lus;
+            ru += rus;
+            lv += lvs;
+            rv += rvs;
+        }
+        if constexpr (Shaded(F)) {
+            li += lis;
+            ri += ris;
+        }
+    }
 };
 
 // What a filler looks pixels up in, fixed for one trapezoid.
@@ -547,6 +564,39 @@ __attribute__((always_inline)) inline Run RowRun(const Edges &e, int32_t clipLef
     return r;
 }
 
+// The pixel k steps into a run.
+template <FillMethod F>
+__attribute__((always_inline)) inline unsigned char RunPixel(const Run &r, uint32_t k, const Sources &s)
+{
+    const uint32_t u = r.u + r.du * k, v = r.v + r.dv * k, i = r.i + r.di * k;
+    if constexpr (F == FillMethod::Flat)
+        return static_cast<unsigned char>(s.colour);
+    else if constexpr (F == FillMethod::Gouraud)
+        return s.shade[ShadeIndex(i) + s.colour];
+    else if constexpr (F == FillMethod::Texture)
+        return s.texels[TexelIndex(u, v)];
+    else if constexpr (F == FillMethod::TextureFlat)
+        return s.shadeRow[s.texels[TexelIndex(u, v)]];
+    else
+        return s.shade[ShadeIndex(i) + s.texels[TexelIndex(u, v)]];
+}
+
+// Writes a run of 1 to 4 pixels without a branch on its length: pixels 0 to 3, each held to
+// the run's last, so that the surplus ones rewrite the last pixel with its own value.
+template <FillMethod F>
+__attribute__((always_inline)) inline void ShortRun(unsigned char *dst, const Run &r, const Sources &s)
+{
+    const uint32_t last = static_cast<uint32_t>(r.n - 1);
+    unsigned char pixels[4];
+    uint32_t at[4];
+    for (uint32_t k = 0; k < 4; k++) {
+        at[k] = k < last ? k : last;
+        pixels[k] = RunPixel<F>(r, at[k], s);
+    }
+    for (uint32_t k = 0; k < 4; k++)
+        dst[at[k]] = pixels[k];
+}
+
 // Writes the n >= 1 pixels of a run from dst on. The Gouraud texture stays with groups of
 // four, which measure faster for it than groups of eight on short runs and no slower on
 // long ones.
@@ -670,21 +720,7 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
         if (rows >= LUT_MIN_ROWS)
             PrepareLut(s, e, rows);
 
-    // Steps every edge value the filler uses one row down.
-    auto advance = [&e] {
-        e.lx += e.lxs;
-        e.rx += e.rxs;
-        if constexpr (Textured(F)) {
-            e.lu += e.lus;
-            e.ru += e.rus;
-            e.lv += e.lvs;
-            e.rv += e.rvs;
-        }
-        if constexpr (Shaded(F)) {
-            e.li += e.lis;
-            e.ri += e.ris;
-        }
-    };
+    auto advance = [&e] { e.Step<F>(); };
 
     if constexpr (F == FillMethod::Flat) {
         for (; rows > 0; rows--) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "platform/win32/core.h"
 #include "platform/win32/expand.h"
@@ -128,10 +127,6 @@ void Blit(DC *dst, Target &t, int x, int y, int w, int h, const Source *src, int
     uint32_t pat = 0;
     if (dst->st.brush && dst->st.brush->style != BS_NULL)
         pat = ResolveColor(dst, dst->st.brush->color);
-    // Column and row maps: destination i takes source sx + i * sw / w (sampled, no filter).
-    std::vector<int> colMap((size_t)w), rowMap((size_t)h);
-    SampleMap(colMap, src ? sw : 0, sx, mirrorX);
-    SampleMap(rowMap, src ? sh : 0, sy, mirrorY);
     // A copy within one surface reads from a snapshot so overlapping blocks move cleanly.
     Surface copy;
     const Surface *ss = src ? src->surface : nullptr;
@@ -145,10 +140,10 @@ void Blit(DC *dst, Target &t, int x, int y, int w, int h, const Source *src, int
         ss = &copy;
     }
     // Colours of an 8-bit or smaller source, looked up once.
-    std::vector<uint32_t> lut;
+    uint32_t lut[256] = {};
     if (ss && ss->bpp <= 8) {
-        lut.resize((size_t)1 << ss->bpp);
-        for (size_t i = 0; i < lut.size(); i++) {
+        const size_t entries = (size_t)1 << ss->bpp;
+        for (size_t i = 0; i < entries; i++) {
             if (!ss->palIndices.empty() && srcPal)
                 lut[i] = PalColor(srcPal, ss->palIndices[i]);
             else
@@ -156,14 +151,38 @@ void Blit(DC *dst, Target &t, int x, int y, int w, int h, const Source *src, int
         }
     }
     const bool fast32 = t.surface->bpp == 32 && rop == SRCCOPY && ss && ss->bpp == 8;
-    std::optional<IndexExpander> expander;
-    if (fast32)
-        expander.emplace(lut.data());
+    const IndexExpander *expander = fast32 ? &IndexExpander::Of(lut) : nullptr;
+    // Palette-index rows of the source's width go straight through the expansion.
+    const bool straight = fast32 && !mirrorX && sw == w && !src->clip;
+    // Column and row maps: destination i takes source sx + i * sw / w (sampled, no filter);
+    // straight rows need no column map, nor a row map when unscaled.
+    std::vector<int> colMap, rowMap;
+    if (!straight) {
+        colMap.resize((size_t)w);
+        SampleMap(colMap, src ? sw : 0, sx, mirrorX);
+    }
+    if (!straight || sh != h) {
+        rowMap.resize((size_t)h);
+        SampleMap(rowMap, src ? sh : 0, sy, mirrorY);
+    }
     RECT dr{x + t.ox, y + t.oy, x + w + t.ox, y + h + t.oy};
     for (const RECT &c : t.clip.rects) {
         RECT i = RectIntersect(dr, c);
         if (RectEmpty(i))
             continue;
+        if (straight) {
+            // Over the part inside the source; unscaled rows are counted from the far end when
+            // mirrored, as the row map would count them.
+            const int shift = sx + src->ox - dr.left;
+            const int from = std::max<int>(i.left, -shift), to = std::min<int>(i.right, ss->width - shift);
+            for (int py = i.top; from < to && py < i.bottom; py++) {
+                const int r = py - dr.top;
+                const int syc = (rowMap.empty() ? (mirrorY ? sy + sh - 1 - r : sy + r) : rowMap[(size_t)r]) + src->oy;
+                if (syc >= 0 && syc < ss->height)
+                    expander->Expand((uint32_t *)t.surface->Row(py) + from, ss->Row(syc) + shift + from, to - from);
+            }
+            continue;
+        }
         // A stretched copy whose every column of this rectangle samples inside the source:
         // rows that sample the source row of the row above are that row again.
         bool wholeRows = fast32 && !src->clip && sw != w;
@@ -183,14 +202,6 @@ void Blit(DC *dst, Target &t, int x, int y, int w, int h, const Source *src, int
                 srow = ss->Row(syc);
             }
             uint32_t *drow32 = t.surface->bpp == 32 ? (uint32_t *)t.surface->Row(py) : nullptr;
-            if (fast32 && !mirrorX && sw == w && !src->clip) {
-                // Unscaled palette-index rows: one look-up per pixel over the part inside the source.
-                int shift = sx + src->ox - dr.left;
-                int from = std::max<int>(i.left, -shift), to = std::min<int>(i.right, ss->width - shift);
-                if (from < to)
-                    expander->Expand(drow32 + from, srow + shift + from, to - from);
-                continue;
-            }
             if (wholeRows) {
                 if (syc == aboveSource) {
                     std::copy(above + i.left, above + i.right, drow32 + i.left);

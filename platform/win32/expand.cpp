@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -16,52 +17,73 @@ namespace w32
 namespace
 {
 
-enum { EXPAND_PLAIN, EXPAND_GATHER, EXPAND_PERMUTE };
+// Byte permutes, or look-ups (of pairs once the table has come back). AVX2 has no build of
+// its own: its gathers and byte shuffles were slower than the pair look-ups.
+enum { EXPAND_LOOKUP, EXPAND_PERMUTE };
 
 // The build the processor runs, lowered by GFX_SPAN_BUILD (the library's own choice of its
 // loops' builds reads the same variable).
 int ProcessorExpandBuild()
 {
 #if EXPAND_VECTORS
-    int best = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                       __builtin_cpu_supports("avx512vbmi")
-                   ? EXPAND_PERMUTE
-               : __builtin_cpu_supports("avx2") ? EXPAND_GATHER
-                                                : EXPAND_PLAIN;
-    if (const char *asked = std::getenv("GFX_SPAN_BUILD")) {
-        if (!std::strcmp(asked, "plain") || !std::strcmp(asked, "ssse3"))
-            best = EXPAND_PLAIN;
-        else if (!std::strcmp(asked, "avx2") && best > EXPAND_GATHER)
-            best = EXPAND_GATHER;
-    }
-    return best;
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw") ||
+        !__builtin_cpu_supports("avx512vbmi"))
+        return EXPAND_LOOKUP;
+    const char *asked = std::getenv("GFX_SPAN_BUILD");
+    return asked && (!std::strcmp(asked, "plain") || !std::strcmp(asked, "ssse3") || !std::strcmp(asked, "avx2"))
+               ? EXPAND_LOOKUP
+               : EXPAND_PERMUTE;
 #else
-    return EXPAND_PLAIN;
+    return EXPAND_LOOKUP;
 #endif
 }
 
-void ExpandPlain(uint32_t *dst, const uint8_t *src, int count, const uint32_t *table)
+void ExpandSingle(uint32_t *dst, const uint8_t *src, int count, const uint32_t *table)
 {
     for (int i = 0; i < count; i++)
         dst[i] = table[src[i]];
 }
 
-#if EXPAND_VECTORS
+constexpr bool LITTLE_ENDIAN_BYTES = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
-__attribute__((target("avx2"))) void ExpandGather(uint32_t *dst, const uint8_t *src, int count,
-                                                 const uint32_t *table)
+// Pair k (bytes 2k, 2k + 1) of eight bytes loaded as a 64-bit value, read as the 16-bit
+// value those bytes make.
+inline unsigned PairKey(uint64_t bytes, int k)
 {
-    const int *t = reinterpret_cast<const int *>(table);
+    return static_cast<unsigned>(bytes >> (LITTLE_ENDIAN_BYTES ? 16 * k : 48 - 16 * k)) & 0xFFFF;
+}
+
+// Sixteen pixels an iteration through eight pair look-ups (written out: the compiler makes
+// 128-bit stores of pairs of them).
+void ExpandPairs(uint32_t *dst, const uint8_t *src, int count, const uint64_t *pairs, const uint32_t *table)
+{
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
-        __m256i a = _mm256_i32gather_epi32(t, _mm256_cvtepu8_epi32(bytes), 4);
-        __m256i b = _mm256_i32gather_epi32(t, _mm256_cvtepu8_epi32(_mm_srli_si128(bytes, 8)), 4);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i), a);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i + 8), b);
+        uint64_t a, b;
+        std::memcpy(&a, src + i, sizeof a);
+        std::memcpy(&b, src + i + 8, sizeof b);
+        const uint64_t p0 = pairs[PairKey(a, 0)], p1 = pairs[PairKey(a, 1)], p2 = pairs[PairKey(a, 2)],
+                       p3 = pairs[PairKey(a, 3)], p4 = pairs[PairKey(b, 0)], p5 = pairs[PairKey(b, 1)],
+                       p6 = pairs[PairKey(b, 2)], p7 = pairs[PairKey(b, 3)];
+        std::memcpy(dst + i, &p0, 8);
+        std::memcpy(dst + i + 2, &p1, 8);
+        std::memcpy(dst + i + 4, &p2, 8);
+        std::memcpy(dst + i + 6, &p3, 8);
+        std::memcpy(dst + i + 8, &p4, 8);
+        std::memcpy(dst + i + 10, &p5, 8);
+        std::memcpy(dst + i + 12, &p6, 8);
+        std::memcpy(dst + i + 14, &p7, 8);
     }
-    ExpandPlain(dst + i, src + i, count - i, table);
+    for (; i + 2 <= count; i += 2) {
+        uint16_t key;
+        std::memcpy(&key, src + i, sizeof key);
+        std::memcpy(dst + i, &pairs[key], sizeof pairs[0]);
+    }
+    if (i < count)
+        dst[i] = table[src[i]];
 }
+
+#if EXPAND_VECTORS
 
 #define PERMUTE_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi2")))
 
@@ -77,6 +99,11 @@ struct Channel {
     __m512i low0, low1, high0, high1; // entries 0-63, 64-127, 128-191, 192-255 of one byte
 };
 
+PERMUTE_TARGET inline Channel LoadChannel(const uint8_t *c)
+{
+    return {_mm512_load_si512(c), _mm512_load_si512(c + 64), _mm512_load_si512(c + 128), _mm512_load_si512(c + 192)};
+}
+
 PERMUTE_TARGET inline __m512i Look(const Channel &c, __m512i index, __mmask64 high)
 {
     __m512i low = _mm512_permutex2var_epi8(c.low0, index, c.low1);
@@ -84,53 +111,72 @@ PERMUTE_TARGET inline __m512i Look(const Channel &c, __m512i index, __mmask64 hi
     return _mm512_mask_blend_epi8(high, low, up);
 }
 
-// 64 pixels from 64 indices already in PIXEL_ORDER; only the pixels of the store masks when
-// Masked.
-template <bool Masked>
-PERMUTE_TARGET inline void Expand64(uint32_t *dst, __m512i index, const Channel ch[4], const __mmask16 *store)
+// The table's bytes as permute tables, and the orders that double 16 pixels into 32.
+struct PermuteTables {
+    Channel c0, c1, c2, c3;
+    __m512i order, doubleLow, doubleHigh;
+};
+
+// (The zero-masked permutes here are plain ones: the compiler warns of the unmasked forms.)
+// 64 pixels from 64 indices already in PIXEL_ORDER, each twice when Doubled; only the pixels
+// of the store masks (one a 16-pixel store) when Masked. TopZero: the entries' top bytes are
+// all 0 (colours as 0x00RRGGBB), which saves their look-ups.
+template <bool Masked, bool Doubled, bool TopZero>
+PERMUTE_TARGET inline void Expand64(uint32_t *dst, __m512i index, const PermuteTables &t, const __mmask16 *store)
 {
     const __mmask64 high = _mm512_movepi8_mask(index);
-    __m512i b0 = Look(ch[0], index, high), b1 = Look(ch[1], index, high);
-    __m512i b2 = Look(ch[2], index, high), b3 = Look(ch[3], index, high);
+    __m512i b0 = Look(t.c0, index, high), b1 = Look(t.c1, index, high), b2 = Look(t.c2, index, high);
+    __m512i b3 = TopZero ? _mm512_setzero_si512() : Look(t.c3, index, high);
     __m512i w01lo = _mm512_unpacklo_epi8(b0, b1), w01hi = _mm512_unpackhi_epi8(b0, b1);
     __m512i w23lo = _mm512_unpacklo_epi8(b2, b3), w23hi = _mm512_unpackhi_epi8(b2, b3);
     const __m512i out[4] = {_mm512_unpacklo_epi16(w01lo, w23lo), _mm512_unpackhi_epi16(w01lo, w23lo),
                             _mm512_unpacklo_epi16(w01hi, w23hi), _mm512_unpackhi_epi16(w01hi, w23hi)};
-    for (int j = 0; j < 4; j++)
-        if (Masked)
+    for (int j = 0; j < 4; j++) {
+        if (Doubled) {
+            const __m512i low = _mm512_maskz_permutexvar_epi32(0xFFFF, t.doubleLow, out[j]);
+            const __m512i up = _mm512_maskz_permutexvar_epi32(0xFFFF, t.doubleHigh, out[j]);
+            if (Masked) {
+                _mm512_mask_storeu_epi32(dst + 32 * j, store[2 * j], low);
+                _mm512_mask_storeu_epi32(dst + 32 * j + 16, store[2 * j + 1], up);
+            } else {
+                _mm512_storeu_si512(dst + 32 * j, low);
+                _mm512_storeu_si512(dst + 32 * j + 16, up);
+            }
+        } else if (Masked) {
             _mm512_mask_storeu_epi32(dst + 16 * j, store[j], out[j]);
-        else
+        } else {
             _mm512_storeu_si512(dst + 16 * j, out[j]);
-}
-
-PERMUTE_TARGET void LoadChannels(const uint8_t *channels, Channel ch[4])
-{
-    for (int b = 0; b < 4; b++) {
-        const uint8_t *c = channels + 256 * b;
-        ch[b] = Channel{_mm512_load_si512(c), _mm512_load_si512(c + 64), _mm512_load_si512(c + 128),
-                        _mm512_load_si512(c + 192)};
+        }
     }
 }
 
+// count pixels out, from count source pixels, or (count + 1) / 2 when Doubled.
+template <bool Doubled, bool TopZero>
 PERMUTE_TARGET void ExpandPermute(uint32_t *dst, const uint8_t *src, int count, const uint8_t *channels)
 {
-    Channel ch[4];
-    LoadChannels(channels, ch);
-    const __m512i order = _mm512_load_si512(PIXEL_ORDER);
+    alignas(64) static const uint32_t DOUBLE_ORDER[32] = {0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,
+                                                          5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10,
+                                                          11, 11, 12, 12, 13, 13, 14, 14, 15, 15};
+    const PermuteTables t{LoadChannel(channels),           LoadChannel(channels + 256),
+                          LoadChannel(channels + 512),     LoadChannel(channels + 768),
+                          _mm512_load_si512(PIXEL_ORDER),  _mm512_load_si512(DOUBLE_ORDER),
+                          _mm512_load_si512(DOUBLE_ORDER + 16)};
+    constexpr int OUT = Doubled ? 128 : 64;
     int i = 0;
-    for (; i + 64 <= count; i += 64)
-        Expand64<false>(dst + i, _mm512_maskz_permutexvar_epi8(~0ull, order, _mm512_loadu_si512(src + i)), ch,
-                        nullptr);
+    for (; i + OUT <= count; i += OUT) {
+        const __m512i bytes = _mm512_loadu_si512(src + (Doubled ? i / 2 : i));
+        Expand64<false, Doubled, TopZero>(dst + i, _mm512_maskz_permutexvar_epi8(~0ull, t.order, bytes), t, nullptr);
+    }
     if (i < count) {
         // The last pixels under masks: nothing past the row is read or written.
-        const unsigned rest = static_cast<unsigned>(count - i);
-        __mmask16 part[4];
-        for (unsigned j = 0; j < 4; j++)
+        const unsigned rest = static_cast<unsigned>(count - i), sources = Doubled ? (rest + 1) / 2 : rest;
+        __mmask16 part[8];
+        for (unsigned j = 0; j < 8; j++)
             part[j] = static_cast<__mmask16>(rest >= 16 * (j + 1) ? 0xFFFF
                                              : rest > 16 * j      ? _bzhi_u32(~0u, rest - 16 * j)
                                                                   : 0);
-        __m512i bytes = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, rest), src + i);
-        Expand64<true>(dst + i, _mm512_maskz_permutexvar_epi8(~0ull, order, bytes), ch, part);
+        const __m512i bytes = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, sources), src + (Doubled ? i / 2 : i));
+        Expand64<true, Doubled, TopZero>(dst + i, _mm512_maskz_permutexvar_epi8(~0ull, t.order, bytes), t, part);
     }
 }
 
@@ -138,12 +184,56 @@ PERMUTE_TARGET void ExpandPermute(uint32_t *dst, const uint8_t *src, int count, 
 
 } // namespace
 
-IndexExpander::IndexExpander(const uint32_t table[256]) : build_(ProcessorExpandBuild())
+void IndexExpander::Load(const uint32_t table[256], int build)
 {
+    build_ = build;
+    uses_ = 0;
+    pairsReady_ = false;
     std::memcpy(table_, table, sizeof table_);
-    for (int i = 0; i < 256; i++)
+    topZero_ = true;
+    for (int i = 0; i < 256; i++) {
+        topZero_ = topZero_ && table[i] >> 24 == 0;
+        doubled_[i] = table[i] | uint64_t{table[i]} << 32;
         for (int b = 0; b < 4; b++)
             channels_[b * 256 + i] = static_cast<uint8_t>(table[i] >> (8 * b));
+    }
+}
+
+void IndexExpander::MakePairs()
+{
+    if (!pairs_)
+        pairs_.reset(new (std::nothrow) uint64_t[65536]);
+    if (!pairs_)
+        return; // without the memory, one look-up a pixel
+    // Bytes a, b read as a 16-bit value and two pixels as a 64-bit one, in either byte order.
+    constexpr bool little = LITTLE_ENDIAN_BYTES;
+    uint64_t *pairs = pairs_.get();
+    for (unsigned b = 0; b < 256; b++)
+        for (unsigned a = 0; a < 256; a++)
+            pairs[little ? a | b << 8 : a << 8 | b] = little ? table_[a] | uint64_t{table_[b]} << 32
+                                                             : uint64_t{table_[a]} << 32 | table_[b];
+    pairsReady_ = true;
+}
+
+const IndexExpander &IndexExpander::Of(const uint32_t table[256])
+{
+    // Two tables, so that a picture of other colours shown between frames does not cost the
+    // frames' table its pairs; the one used longer ago makes way for a new one.
+    thread_local IndexExpander kept[2];
+    thread_local int recent = 0;
+    const int build = ProcessorExpandBuild();
+    for (int k : {recent, 1 - recent}) {
+        IndexExpander &e = kept[k];
+        if (build == e.build_ && std::memcmp(table, e.table_, sizeof e.table_) == 0) {
+            recent = k;
+            if (++e.uses_ == 1 && build != EXPAND_PERMUTE)
+                e.MakePairs();
+            return e;
+        }
+    }
+    recent = 1 - recent;
+    kept[recent].Load(table, build);
+    return kept[recent];
 }
 
 void IndexExpander::Expand(uint32_t *dst, const uint8_t *src, int count) const
@@ -152,26 +242,27 @@ void IndexExpander::Expand(uint32_t *dst, const uint8_t *src, int count) const
         return;
 #if EXPAND_VECTORS
     if (build_ == EXPAND_PERMUTE)
-        return ExpandPermute(dst, src, count, channels_);
-    if (build_ == EXPAND_GATHER)
-        return ExpandGather(dst, src, count, table_);
+        return topZero_ ? ExpandPermute<false, true>(dst, src, count, channels_)
+                        : ExpandPermute<false, false>(dst, src, count, channels_);
 #endif
-    ExpandPlain(dst, src, count, table_);
+    if (pairsReady_)
+        return ExpandPairs(dst, src, count, pairs_.get(), table_);
+    ExpandSingle(dst, src, count, table_);
 }
 
 void IndexExpander::ExpandDoubled(uint32_t *dst, const uint8_t *src, int count) const
 {
-    // Through a row piece of single pixels, then each one twice (a loop the compiler vectorises).
-    uint32_t single[256];
-    for (int i = 0; i < count; i += 512) {
-        const int n = count - i < 512 ? count - i : 512, pixels = (n + 1) / 2;
-        Expand(single, src + i / 2, pixels);
-        uint32_t *out = dst + i;
-        for (int k = 0; k < n / 2; k++)
-            out[2 * k] = out[2 * k + 1] = single[k];
-        if (n & 1)
-            out[n - 1] = single[pixels - 1];
-    }
+    if (count <= 0)
+        return;
+#if EXPAND_VECTORS
+    if (build_ == EXPAND_PERMUTE)
+        return topZero_ ? ExpandPermute<true, true>(dst, src, count, channels_)
+                        : ExpandPermute<true, false>(dst, src, count, channels_);
+#endif
+    for (int k = 0; k < count / 2; k++)
+        std::memcpy(dst + 2 * k, &doubled_[src[k]], sizeof doubled_[0]);
+    if (count & 1)
+        dst[count - 1] = table_[src[count / 2]];
 }
 
 } // namespace w32

@@ -29,16 +29,6 @@ int Nearest(const std::vector<uint32_t> &table, uint32_t rgb)
     return best;
 }
 
-uint32_t PalColor(const Palette *p, unsigned index)
-{
-    if (!p || p->entries.empty())
-        return 0;
-    if (index >= p->entries.size())
-        index = 0;
-    const PALETTEENTRY &e = p->entries[index];
-    return ((uint32_t)e.peRed << 16) | ((uint32_t)e.peGreen << 8) | e.peBlue;
-}
-
 bool Surface::Allocate(int w, int h, int b, bool bu)
 {
     width = w;

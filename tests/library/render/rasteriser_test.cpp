@@ -482,6 +482,53 @@ TEST(Rasteriser, HugeCoordinatesAreHeldInRange)
     EXPECT_EQ(edge.Runs().at(0), std::make_pair(0, 31));
 }
 
+// Small triangles are filled in the rasteriser itself, without the span fillers: each must
+// come out as it does through the fillers of every build, clipped or not, on screens whose
+// rows are found by address or through the row cursor, top-down or bottom-up.
+TEST(Rasteriser, SmallTrianglesLookAsTheFillersDrawThem)
+{
+    IMAGE *texture = MakeTexture(40, [](int u, int v) { return (u * 7 + v * 13 + (u >> 3) * v) & 0xFF; });
+    SHADETABLE table;
+    MakeTable(table, 5, 6, [](int r, int c) { return (c * 3 + r * 29 + (c >> 4) * r) & 0xFF; });
+    std::vector<const SpanFillerTable *> builds;
+    for (int build = SPAN_BUILD_PLAIN; build <= ProcessorSpanBuild(); build++)
+        builds.push_back(&SpanFillersOf(build));
+    const int flagsOf[] = {0, TRI_GOURAUD, TRI_TEXTURE, TRI_TEXTURE | TRI_FLAT, TRI_TEXTURE | TRI_GOURAUD};
+    uint32_t seed = 2027;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int trial = 0; trial < 3000; trial++) {
+        // Corners within boxes from 1 x 1 to beyond the sizes filled directly, around a view
+        // port that cuts some of them; u wraps, v and the levels reach past their limits.
+        const int boxW = 1 + next(trial % 4 ? 18 : 40), boxH = 1 + next(trial % 4 ? 10 : 16);
+        const int x0 = next(48) - 6, y0 = next(32) - 4;
+        std::vector<TriVertex> corners(3);
+        for (TriVertex &c : corners)
+            c = P(x0 + next(boxW), y0 + next(boxH), next(700) - 200, next(48) - 2, next(13 * 256) - 256);
+        const bool bottomUp = trial % 5 == 4, byAddress = trial % 3 != 0;
+        const int flags = flagsOf[trial % 5];
+        Canvas want(48, 32, bottomUp);
+        want.screen->SetViewPort(2, 1, 44, 29);
+        TriRows rows;
+        rows.screen = want.screen;
+        DrawTriangleBy(ActiveSpanFillers(), true, want.screen, corners.data(), 9, texture, 0x0380, flags, &table,
+                       byAddress ? &rows : nullptr);
+        for (size_t build = 0; build < builds.size(); build++) {
+            Canvas got(48, 32, bottomUp);
+            got.screen->SetViewPort(2, 1, 44, 29);
+            DrawTriangleBy(*builds[build], false, got.screen, corners.data(), 9, texture, 0x0380, flags, &table,
+                           nullptr);
+            ASSERT_EQ(got.Picture(), want.Picture())
+                << "trial " << trial << " build " << build << " flags " << flags << " corners " << corners[0].x
+                << "," << corners[0].y << " " << corners[1].x << "," << corners[1].y << " " << corners[2].x << ","
+                << corners[2].y;
+        }
+    }
+    delete texture;
+}
+
 TEST(Rasteriser, TabledDivisionTruncatesLikeTheMachine)
 {
     // Every tabled divisor and the first few beyond, over numerators at the edges of each

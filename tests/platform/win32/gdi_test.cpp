@@ -1,6 +1,9 @@
-// GDI: DIB sections and palette-index copies checked pixel by pixel, palettes, the edge
-// rules of the drawing calls, bitmaps compiled into the program.
+// GDI: DIB sections and palette-index copies checked pixel by pixel (against a reference in
+// every build of the expansion), palettes, the edge rules of the drawing calls, bitmaps
+// compiled into the program.
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "testwin.h"
 
@@ -38,6 +41,26 @@ HPALETTE RampPalette()
 uint32_t Ramp(int i)
 {
     return ((uint32_t)i << 16) | ((uint32_t)(255 - i) << 8) | (uint32_t)(i / 2);
+}
+
+// check(build) under each build of the subset's palette-index expansion (GFX_SPAN_BUILD);
+// once on Windows, where the system's GDI copies.
+template <class Check> void InEveryExpansionBuild(Check check)
+{
+#ifdef _WIN32
+    check("Windows");
+#else
+    const char *saved = std::getenv("GFX_SPAN_BUILD");
+    const std::string kept = saved ? saved : "";
+    for (const char *build : {"plain", "avx2", "avx512"}) {
+        setenv("GFX_SPAN_BUILD", build, 1);
+        check(build);
+    }
+    if (saved)
+        setenv("GFX_SPAN_BUILD", kept.c_str(), 1);
+    else
+        unsetenv("GFX_SPAN_BUILD");
+#endif
 }
 
 struct PalIndexInfo {
@@ -130,6 +153,86 @@ TEST(Gdi, StretchDIBitsSamplesAnyStretchAndMirror)
     EXPECT_EQ(
         StretchDIBits(c.dc, 0, 0, 4, 2, 0, 0, 4, 2, nullptr, (BITMAPINFO *)&info, DIB_PAL_COLORS, SRCCOPY),
         0);
+}
+
+TEST(Gdi, PaletteIndexCopiesMatchAPixelByPixelReferenceInEveryBuild)
+{
+    Canvas c("reference");
+    HPALETTE ramp = RampPalette();
+    // The ramp backwards: entry i is entry 255 - i of the ramp.
+    std::vector<uint8_t> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
+    auto *lp = reinterpret_cast<LOGPALETTE *>(block.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = 256;
+    for (int i = 0; i < 256; i++)
+        lp->palPalEntry[i] = PALETTEENTRY{(BYTE)(255 - i), (BYTE)i, (BYTE)((255 - i) / 2), 0};
+    HPALETTE backwards = CreatePalette(lp);
+    HPALETTE old = SelectPalette(c.dc, ramp, TRUE);
+    // An odd-sized bottom-up DIB section (37 x 23, rows of 40 bytes).
+    const int SW = 37, SH = 23;
+    PalIndexInfo info{};
+    info.h = BITMAPINFOHEADER{40, SW, SH, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 256; i++)
+        info.idx[i] = (uint16_t)i;
+    void *bits = nullptr;
+    HBITMAP dib = CreateDIBSection(c.dc, (BITMAPINFO *)&info, DIB_PAL_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(dib && bits);
+    auto index = [](int x, int y) { return (uint8_t)(x * 7 + y * 13 + (x * y >> 2)); };
+    for (int y = 0; y < SH; y++)
+        for (int x = 0; x < SW; x++)
+            static_cast<uint8_t *>(bits)[(SH - 1 - y) * 40 + x] = index(x, y);
+    HDC mem = CreateCompatibleDC(c.dc);
+    HGDIOBJ prev = SelectObject(mem, dib);
+    struct Case {
+        int x, y, w, h, sx, sy, sw, sh;
+    } cases[] = {
+        {3, 4, SW, SH, 0, 0, SW, SH},       // unscaled
+        {50, 30, 20, 20, 5, 2, 20, 20},     // clipped at the right and bottom edges
+        {-3, 1, 30, 10, 1, 0, 30, 10},      // clipped at the left edge
+        {2, 2, 30, 25, 20, 10, 30, 25},     // partly outside the source
+        {5, 30, SW, -SH, 0, 0, SW, SH},     // upside down
+        {40, 2, -30, 20, 0, 0, 30, 20},     // mirrored
+        {1, 1, SW, 2 * SH, 0, 0, SW, SH},   // twice as high
+        {0, 0, 62, 40, 6, 3, 31, 20},       // twice as large
+        {-1, 0, 62, 46, 3, 0, 31, 23},      // twice as large from an odd column
+        {4, 4, 25, 17, 0, 0, SW, SH},       // made smaller
+    };
+    InEveryExpansionBuild([&](const char *build) {
+        // Each palette twice (a table's later uses take another path), then the other.
+        for (int round = 0; round < 4; round++) {
+            const bool back = round >= 2;
+            SelectPalette(c.dc, back ? backwards : ramp, TRUE);
+            RealizePalette(c.dc);
+            for (const Case &k : cases) {
+                RECT all{0, 0, 64, 48};
+                FillRect(c.dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+                ASSERT_TRUE(StretchBlt(c.dc, k.x, k.y, k.w, k.h, mem, k.sx, k.sy, k.sw, k.sh, SRCCOPY));
+                // Destination i of the block takes source floor(i * sw / w), from the far end when mirrored.
+                const int left = k.w < 0 ? k.x + k.w + 1 : k.x, top = k.h < 0 ? k.y + k.h + 1 : k.y;
+                const int w = std::abs(k.w), h = std::abs(k.h);
+                for (int y = 0; y < 48; y++)
+                    for (int x = 0; x < 64; x++) {
+                        uint32_t expected = 0xFFFFFF;
+                        if (x >= left && x < left + w && y >= top && y < top + h) {
+                            const int col = (x - left) * k.sw / w, row = (y - top) * k.sh / h;
+                            const int sx = k.w < 0 ? k.sx + k.sw - 1 - col : k.sx + col;
+                            const int sy = k.h < 0 ? k.sy + k.sh - 1 - row : k.sy + row;
+                            if (sx < SW && sy < SH)
+                                expected = back ? Ramp(255 - index(sx, sy)) : Ramp(index(sx, sy));
+                        }
+                        ASSERT_EQ(c.At(x, y), expected) << build << ", round " << round << ", block " << k.x
+                                                        << "," << k.y << " " << k.w << "x" << k.h << ", pixel "
+                                                        << x << "," << y;
+                    }
+            }
+        }
+    });
+    SelectObject(mem, prev);
+    DeleteDC(mem);
+    DeleteObject(dib);
+    SelectPalette(c.dc, old, TRUE);
+    DeleteObject(ramp);
+    DeleteObject(backwards);
 }
 
 TEST(Gdi, ShortRowsReadNoFurtherThanTheImageSize)
