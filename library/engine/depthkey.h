@@ -22,5 +22,8 @@ inline uint64_t FarthestFirstKey(double z)
 }
 
 // Puts the n entries in order of key, equal keys in the order they come in, with scratch
-// (room for n entries) to work in; returns entries or scratch, whichever holds the result.
-DEPTHKEY *SortDepthKeys(DEPTHKEY *entries, DEPTHKEY *scratch, int n);
+// (room for n entries) and counts (room for DEPTH_SORT_COUNTS) to work in; returns entries
+// or scratch, whichever holds the result.
+constexpr unsigned DEPTH_SORT_BUCKETS = 65536;
+constexpr unsigned DEPTH_SORT_COUNTS = 2 * DEPTH_SORT_BUCKETS + 1;
+DEPTHKEY *SortDepthKeys(DEPTHKEY *entries, DEPTHKEY *scratch, uint32_t *counts, int n);

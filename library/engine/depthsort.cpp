@@ -28,8 +28,9 @@ namespace
 
 // Up to this many entries are put in order by insertion alone, without the buckets.
 constexpr int SMALL_SORT = 32;
-// Buckets of the first pass, and of the passes within a bucket (on the stack, once a level).
-constexpr unsigned FIRST_BUCKETS = 4096, INNER_BUCKETS = 256;
+// Buckets of the passes within a bucket (their counts on the stack, once a level); the
+// first pass has up to DEPTH_SORT_BUCKETS, about one for every four entries.
+constexpr unsigned INNER_BUCKETS = 256;
 
 // A stable sort by key, by insertion: quick for short or nearly sorted runs.
 void InsertionSort(DEPTHKEY *run, int n)
@@ -49,8 +50,9 @@ void InsertionSort(DEPTHKEY *run, int n)
 // returns run or scratch, whichever holds the result. The buckets split the keys' range
 // evenly, so they keep the order between them, and each is then sorted the same way on its
 // own, or by insertion when it is short. Every level takes at least four bits off the
-// range, so there are at most 16 of them.
-template <unsigned MAX_BUCKETS> DEPTHKEY *SortRun(DEPTHKEY *run, DEPTHKEY *scratch, int n)
+// range, so there are at most 16 of them. counts has room for 2 x MAX_BUCKETS + 1.
+template <unsigned MAX_BUCKETS, unsigned PER_BUCKET>
+DEPTHKEY *SortRun(DEPTHKEY *run, DEPTHKEY *scratch, int n, uint32_t *counts)
 {
     if (n <= SMALL_SORT) {
         InsertionSort(run, n);
@@ -63,12 +65,12 @@ template <unsigned MAX_BUCKETS> DEPTHKEY *SortRun(DEPTHKEY *run, DEPTHKEY *scrat
     }
     if (lo == hi)
         return run;
-    const unsigned buckets = std::clamp(std::bit_ceil(static_cast<unsigned>(n)), 16u, MAX_BUCKETS);
+    const unsigned buckets = std::clamp(std::bit_ceil(static_cast<unsigned>(n)) / PER_BUCKET, 16u, MAX_BUCKETS);
     // The smallest shift that brings the range below the number of buckets.
     const int width = std::bit_width(hi - lo), bits = std::countr_zero(buckets);
     const int shift = width > bits ? width - bits : 0;
     const unsigned used = static_cast<unsigned>((hi - lo) >> shift) + 1;
-    uint32_t start[MAX_BUCKETS + 1], next[MAX_BUCKETS];
+    uint32_t *start = counts, *next = counts + MAX_BUCKETS + 1;
     std::fill(start, start + used + 1, 0u);
     for (int i = 0; i < n; i++)
         start[((run[i].key - lo) >> shift) + 1]++;
@@ -77,29 +79,34 @@ template <unsigned MAX_BUCKETS> DEPTHKEY *SortRun(DEPTHKEY *run, DEPTHKEY *scrat
     std::copy(start, start + used, next);
     for (int i = 0; i < n; i++)
         scratch[next[(run[i].key - lo) >> shift]++] = run[i];
+    // Crowded buckets on their own; then one pass of insertion puts every entry in order
+    // within its bucket, never past it, since all keys of a bucket come before those of the
+    // next.
     for (unsigned b = 0; b < used; b++) {
         int first = static_cast<int>(start[b]), count = static_cast<int>(start[b + 1]) - first;
-        if (count < 2)
+        if (count <= SMALL_SORT)
             continue;
-        DEPTHKEY *sorted = SortRun<INNER_BUCKETS>(scratch + first, run + first, count);
+        uint32_t inner[2 * INNER_BUCKETS + 1];
+        DEPTHKEY *sorted = SortRun<INNER_BUCKETS, 1>(scratch + first, run + first, count, inner);
         if (sorted != scratch + first)
             std::memcpy(scratch + first, sorted, sizeof(*sorted) * count);
     }
+    InsertionSort(scratch, n);
     return scratch;
 }
 
 } // namespace
 
-DEPTHKEY *SortDepthKeys(DEPTHKEY *entries, DEPTHKEY *scratch, int n)
+DEPTHKEY *SortDepthKeys(DEPTHKEY *entries, DEPTHKEY *scratch, uint32_t *counts, int n)
 {
-    return SortRun<FIRST_BUCKETS>(entries, scratch, n);
+    return SortRun<DEPTH_SORT_BUCKETS, 4>(entries, scratch, n, counts);
 }
 
 void G3DENGINE::SortMesh()
 {
     if (numVisible < 2)
         return;
-    if (!sortBuffer) {
+    if (!sortBuffer || !sortCounts) {
         qsort(visibleList, numVisible, sizeof(VISIBLEMESH), CompareEntries);
         return;
     }
@@ -108,7 +115,7 @@ void G3DENGINE::SortMesh()
     DEPTHKEY *keyed = sortBuffer;
     for (int i = 0; i < numVisible; i++)
         keyed[i] = {FarthestFirstKey(visibleList[i].mesh->maxZ), static_cast<uint32_t>(i)};
-    DEPTHKEY *sorted = SortDepthKeys(keyed, sortBuffer + visibleCapacity, numVisible);
+    DEPTHKEY *sorted = SortDepthKeys(keyed, sortBuffer + visibleCapacity, sortCounts, numVisible);
     // Entry i takes the place of entry sorted[i].ref: the cycles of that permutation are
     // followed in place, each place marked done by pointing at itself.
     for (int i = 0; i < numVisible; i++) {

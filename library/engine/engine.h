@@ -102,6 +102,7 @@ public:
     // Room for the depth sort, allocated with visibleList: two runs of visibleCapacity
     // entries, each with its depth turned into an integer key.
     DEPTHKEY *sortBuffer = nullptr;
+    uint32_t *sortCounts = nullptr; // DEPTH_SORT_COUNTS, with sortBuffer
     // Per object of the world at SetWorld, the number of its first triangle among all the
     // world's triangles (numbers that ShowView sorts by), and one more for the end.
     uint32_t *firstMesh = nullptr;

@@ -4,6 +4,7 @@
 // plane when it reaches in front of it, and draws it as lines or through DrawTriMesh.
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/engine.h"
 #include "grafix/grafix.h"
@@ -45,7 +46,7 @@ int32_t AddCentre(int32_t projected, int32_t centre)
 bool G3DENGINE::NumberMeshes()
 {
     const int numObjects = world->GetNumObjects();
-    if (!sortBuffer || !firstMesh || numFirstMesh != numObjects + 1)
+    if (!sortBuffer || !sortCounts || !firstMesh || numFirstMesh != numObjects + 1)
         return false;
     int64_t total = 0;
     for (int i = 0; i < numObjects; i++) {
@@ -91,7 +92,7 @@ void G3DENGINE::ShowView(VSCREEN *screen)
     }
     if (keyed) {
         // The draw list in sorted order, as SortMesh leaves it.
-        const DEPTHKEY *sorted = SortDepthKeys(sortBuffer, sortBuffer + visibleCapacity, numKeys);
+        const DEPTHKEY *sorted = SortDepthKeys(sortBuffer, sortBuffer + visibleCapacity, sortCounts, numKeys);
         G3DOBJECT **objects = world->GetObjectList();
         int current = 0;
         for (int k = 0; k < numKeys; k++) {
@@ -112,14 +113,15 @@ void G3DENGINE::ShowView(VSCREEN *screen)
     frameRows = {};
     frameRows.screen = target;
     // The sorted order visits the triangles' records at random: ask for the coming ones early,
-    // both cache lines a record may lie across. Their screen corners follow once the record
-    // is in.
+    // the cache lines of the fields DisplayMesh reads (up to minZ, and the normal for flat
+    // shading). Their screen corners follow once the record is in.
     constexpr int AHEAD = 8, CORNERS_AHEAD = 4;
+    const size_t lastRead = shadeMethod == 1 ? sizeof(MESH) - 1 : offsetof(MESH, maxZ) - 1;
     for (int k = 0; k < numVisible; k++) {
         if (k + AHEAD < numVisible) {
             const char *record = reinterpret_cast<const char *>(visibleList[k + AHEAD].mesh);
             __builtin_prefetch(record);
-            __builtin_prefetch(record + sizeof(MESH) - 1);
+            __builtin_prefetch(record + lastRead);
         }
         if (k + CORNERS_AHEAD < numVisible) {
             const VISIBLEMESH &coming = visibleList[k + CORNERS_AHEAD];

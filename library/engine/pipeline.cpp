@@ -17,6 +17,7 @@ G3DENGINE::~G3DENGINE()
     delete camera;
     delete[] visibleList;
     delete[] sortBuffer;
+    delete[] sortCounts;
     delete[] firstMesh;
 }
 
@@ -34,9 +35,11 @@ void G3DENGINE::SetWorld(G3DWORLD *newWorld)
     }
     delete[] visibleList;
     delete[] sortBuffer;
+    delete[] sortCounts;
     delete[] firstMesh;
     visibleList = nullptr;
     sortBuffer = nullptr;
+    sortCounts = nullptr;
     firstMesh = nullptr;
     numFirstMesh = 0;
     visibleCapacity = 0;
@@ -49,8 +52,9 @@ void G3DENGINE::SetWorld(G3DWORLD *newWorld)
         visibleList = new (std::nothrow) VISIBLEMESH[2 * total];
         if (visibleList) {
             visibleCapacity = static_cast<int32_t>(2 * total);
-            // Without it the sort falls back to qsort.
+            // Without them the sort falls back to qsort.
             sortBuffer = new (std::nothrow) DEPTHKEY[4 * total];
+            sortCounts = new (std::nothrow) uint32_t[DEPTH_SORT_COUNTS];
         }
     }
     textures = world->GetTextureList();

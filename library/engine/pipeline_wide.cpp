@@ -6,6 +6,7 @@
 
 #include "engine/pipeline_wide.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/engine.h"
