@@ -350,9 +350,9 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
     Target t;
     if (!GetTarget(dc, t))
         return std::abs(sh);
-    // A bottom-up DIB counts its source rows from the bottom.
+    // Source rows count from the bottom of the image, in a top-down DIB too (as Windows does).
     int H = std::abs(height);
-    int top = view.bottomUp ? H - sy - sh : sy;
+    int top = H - sy - sh;
     if (view.bottomUp && view.height < H)
         top -= H - view.height; // rows missing at the top
     Source s;

@@ -30,9 +30,10 @@ TEST(Window, CreationAndDestructionMessagesComeInWindowsOrder)
     EXPECT_FALSE(IsWindow(child));
 }
 
-TEST(Window, CreateFailsWhenCreateAnswersMinusOneAndUnknownClassFails)
+TEST(Window, CreateFailsWhenCreateAnswersMinusOne)
 {
     RegisterLogClass("refuse");
+    Log().clear();
     Hook() = [](HWND, UINT m, WPARAM, LPARAM, LRESULT *r) {
         if (m != WM_CREATE)
             return false;
@@ -40,13 +41,19 @@ TEST(Window, CreateFailsWhenCreateAnswersMinusOneAndUnknownClassFails)
         return true;
     };
     EXPECT_EQ(MakeTop("refuse"), nullptr);
-    EXPECT_EQ(Count(WM_DESTROY), 1); // the half-made window is destroyed
+    // The half-made window is destroyed without hearing WM_DESTROY.
+    EXPECT_EQ(Count(WM_DESTROY), 0);
+    EXPECT_EQ(Count(WM_NCDESTROY), 1);
     Hook() = nullptr;
-    EXPECT_EQ(MakeTop("no such class"), nullptr);
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
     // A child needs a live parent.
     EXPECT_EQ(CreateWindowExA(0, "refuse", "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
               nullptr);
+}
+
+TEST(Window, UnknownClassFails)
+{
+    EXPECT_EQ(MakeTop("no such class"), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
 }
 
 TEST(Window, SentMessagesRunAtOncePostedOnesWhenDispatchedInOrder)
