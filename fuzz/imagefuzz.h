@@ -1,10 +1,12 @@
 #pragma once
-// Shared by the still-image reader harnesses: the input as a read-only stream in memory,
-// and a check that whatever a tool loads survives its own save and a reload unchanged.
+// Shared by the still-image reader harnesses: the input as a read-only stream in memory (and,
+// for the tools that read them so, the bytes themselves, which must load alike), and a check
+// that whatever a tool loads survives its own save and a reload unchanged.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "graphics/image.h"
 #include "graphics/palette.h"
@@ -20,6 +22,22 @@ inline FILE *OpenBytes(const uint8_t *data, size_t size)
                 : fmemopen(const_cast<uint8_t *>(&empty), 0, "rb");
 }
 
+// 1 when both pictures have the same size, pixels and colours.
+inline bool SamePicture(IMAGE &a, const RGBPALETTE &aColours, IMAGE &b, const RGBPALETTE &bColours)
+{
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight())
+        return false;
+    for (int y = 0; y < a.GetHeight(); y++)
+        if (std::memcmp(a.SetOffset(0, y), b.SetOffset(0, y), static_cast<size_t>(a.GetWidth())) != 0)
+            return false;
+    for (int i = 0; i < 256; i++) {
+        RGBColor p = aColours.GetColor(i), q = bColours.GetColor(i);
+        if (p.red != q.red || p.green != q.green || p.blue != q.blue)
+            return false;
+    }
+    return true;
+}
+
 // Loads with a Tool; when that works and the picture is not huge, saves it into memory,
 // loads it back and aborts on any difference of pixels or colours.
 template <class Tool> void LoadSaveLoad(const uint8_t *data, size_t size)
@@ -31,6 +49,15 @@ template <class Tool> void LoadSaveLoad(const uint8_t *data, size_t size)
     RGBPALETTE palette;
     int loaded = Tool(in).LoadImage(&image, &palette);
     std::fclose(in);
+    if constexpr (std::is_constructible_v<Tool, const void *, size_t>) {
+        // Straight from the bytes: the same result, picture and colours.
+        IMAGE direct;
+        RGBPALETTE colours;
+        if (Tool(data, size).LoadImage(&direct, &colours) != loaded)
+            std::abort();
+        if (loaded && !SamePicture(image, palette, direct, colours))
+            std::abort();
+    }
     if (!loaded || int64_t{image.GetWidth()} * image.GetHeight() > (1 << 20) || image.GetWidth() > 0xFFFF ||
         image.GetHeight() > 0xFFFF)
         return;
@@ -52,15 +79,8 @@ template <class Tool> void LoadSaveLoad(const uint8_t *data, size_t size)
         std::abort();
     std::fclose(back);
     std::free(saved);
-    for (int y = 0; y < image.GetHeight(); y++)
-        if (std::memcmp(image.SetOffset(0, y), again.SetOffset(0, y),
-                        static_cast<size_t>(image.GetWidth())) != 0)
-            std::abort();
-    for (int i = 0; i < 256; i++) {
-        RGBColor a = palette.GetColor(i), b = colours.GetColor(i);
-        if (a.red != b.red || a.green != b.green || a.blue != b.blue)
-            std::abort();
-    }
+    if (!SamePicture(image, palette, again, colours))
+        std::abort();
 }
 
 } // namespace imagefuzz

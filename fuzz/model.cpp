@@ -1,6 +1,7 @@
-// The model importer (Assimp): the first byte picks the file's extension, the rest is its
-// content; whatever it holds is imported or refused with a reason, and an imported model's
-// corners all name its points.
+// The model importer (Assimp): the first byte picks the file's extension (the last one no
+// reader claims, so that the content chooses the reader), the rest is its content; whatever
+// it holds is imported or refused with a reason, and an imported model's corners all name
+// its points.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const char *const EXTENSIONS[] = {"obj", "stl", "ply", "gltf", "glb", "3ds", "dae", "off"};
+    static const char *const EXTENSIONS[] = {"obj", "stl", "ply", "gltf", "glb", "3ds", "dae", "off", "txt"};
     if (size < 1)
         return 0;
     const std::string input = inputfile::TempName("model", "in.") +

@@ -91,43 +91,6 @@ template <class T> const Bytes &Encoded()
     return bytes;
 }
 
-// A stream over bytes in memory whose reads are one memcpy each, the way the peers get their
-// input (glibc's fmemopen costs several copies of the picture on its own).
-struct MemoryFile {
-    const Bytes *bytes;
-    size_t at = 0;
-
-    static ssize_t Read(void *cookie, char *dst, size_t n)
-    {
-        auto *m = static_cast<MemoryFile *>(cookie);
-        size_t take = std::min(n, m->bytes->size() - m->at);
-        std::memcpy(dst, m->bytes->data() + m->at, take);
-        m->at += take;
-        return static_cast<ssize_t>(take);
-    }
-    static int Seek(void *cookie, off64_t *offset, int whence)
-    {
-        auto *m = static_cast<MemoryFile *>(cookie);
-        off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(m->at)
-                                                                   : static_cast<off64_t>(m->bytes->size());
-        off64_t to = base + *offset;
-        if (to < 0 || to > static_cast<off64_t>(m->bytes->size()))
-            return -1;
-        m->at = static_cast<size_t>(to);
-        *offset = to;
-        return 0;
-    }
-    static int Close(void *cookie)
-    {
-        delete static_cast<MemoryFile *>(cookie);
-        return 0;
-    }
-    static FILE *Open(const Bytes &bytes)
-    {
-        return fopencookie(new MemoryFile{&bytes}, "rb", {Read, nullptr, Seek, Close});
-    }
-};
-
 // The picture of Encoded<T> as a file in the temporary folder, removed at exit: decoding
 // from a file, the way a program loads one, for both sides of a comparison.
 template <class T> const std::string &EncodedFile()
@@ -167,12 +130,11 @@ template <class T> void OursDecode(benchmark::State &state)
 {
     const Bytes &bytes = Encoded<T>();
     for (auto _ : state) {
-        FILE *fp = MemoryFile::Open(bytes);
+        // Straight from the bytes, as the peers get them.
         IMAGE image;
         RGBPALETTE palette;
-        if (!T(fp).LoadImage(&image, &palette))
+        if (!T(bytes.data(), bytes.size()).LoadImage(&image, &palette))
             state.SkipWithError("load failed");
-        std::fclose(fp);
         benchmark::DoNotOptimize(image.GetBuffer());
     }
     state.SetItemsProcessed(state.iterations() * WIDTH * HEIGHT);

@@ -1,16 +1,17 @@
 // Model files through Assimp, merged into one triangle list.
 
 #include "engine/importer.h"
+#include "engine/importer_precheck.h"
 
+#include <assimp/BaseImporter.h>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -50,125 +51,48 @@ void Collect(const aiScene *scene, const aiNode *node, const aiMatrix4x4 &parent
         Collect(scene, node->mChildren[c], transform, model, used);
 }
 
-// A line of a file for a message: at most 60 characters, anything unprintable as '?'.
-std::string Shown(const std::string &line)
+// Assimp offers a file to the readers that claim its extension and, when none of them takes
+// it, guesses a reader from the content; some of the readers it then tries run past their
+// buffers on files never meant for them. So only the readers of the file's extension are
+// kept, and for a file of an extension no reader claims, the first reader of the formats
+// people have that knows its content, as Assimp would choose it. Gives the extensions of the
+// readers kept.
+std::set<std::string> KeepReaders(Assimp::Importer *importer, const char *name)
 {
-    std::string out = line.substr(0, 60);
-    for (char &ch : out)
-        if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) >= 0x7F)
-            ch = '?';
-    return out;
-}
-
-// Assimp's PLY reader loops for ever on some damaged headers, so a PLY header is read here
-// first, line by line, up to its end_header: "" when it is sound, else what is wrong.
-std::string CheckPlyHeader(const char *name)
-{
-    std::ifstream in(name, std::ios::binary);
-    std::string line;
-    auto next = [&] {
-        if (!std::getline(in, line) || line.size() > 1000)
-            return false;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return true;
+    auto claims = [](Assimp::BaseImporter *reader, const std::string &file) {
+        std::set<std::string> extensions;
+        reader->GetExtensionList(extensions);
+        for (const std::string &extension : extensions)
+            if (file.size() > extension.size() && file[file.size() - extension.size() - 1] == '.' &&
+                strcasecmp(file.c_str() + file.size() - extension.size(), extension.c_str()) == 0)
+                return true;
+        return false;
     };
-    // A file the PLY reader would take: named .ply, or starting with "ply".
-    const char *dot = std::strrchr(name, '.');
-    const bool named = dot && strcasecmp(dot, ".ply") == 0;
-    if (!next())
-        return named ? "damaged PLY header: an empty first line" : "";
-    if (line.compare(0, 3, "ply") != 0 && !named)
-        return "";
-    if (line != "ply")
-        return "damaged PLY header: its first line is \"" + Shown(line) + "\"";
-    if (!next() || (line != "format ascii 1.0" && line != "format binary_little_endian 1.0" &&
-                    line != "format binary_big_endian 1.0"))
-        return "damaged PLY header: its format line is \"" + Shown(line) + "\"";
-    static const std::set<std::string> types = {"char",  "uchar",  "short",   "ushort", "int",   "uint",
-                                                "float", "double", "int8",    "uint8",  "int16", "uint16",
-                                                "int32", "uint32", "float32", "float64"};
-    bool inElement = false;
-    for (int lines = 2; next(); lines++) {
-        if (lines > 10000)
-            break;
-        std::istringstream words(line);
-        std::string keyword, a, b, c, rest;
-        words >> keyword;
-        if (keyword == "end_header" && line == "end_header")
-            return "";
-        if (keyword == "comment" || keyword == "obj_info")
-            continue;
-        if (keyword == "element" && (words >> a >> b) && !(words >> rest) &&
-            b.find_first_not_of("0123456789") == std::string::npos && b.size() <= 10) {
-            inElement = true;
-            continue;
+    static const char *const COMMON[] = {".obj", ".stl", ".ply", ".gltf", ".glb", ".3ds", ".dae", ".off"};
+    bool known = false;
+    for (size_t i = 0; i < importer->GetImporterCount(); i++)
+        known = known || claims(importer->GetImporter(i), name);
+    Assimp::BaseImporter *guessed = nullptr;
+    for (size_t i = 0; !known && !guessed && i < importer->GetImporterCount(); i++) {
+        Assimp::BaseImporter *reader = importer->GetImporter(i);
+        bool common = false;
+        for (const char *extension : COMMON)
+            common = common || claims(reader, extension);
+        try {
+            if (common && reader->CanRead(name, importer->GetIOHandler(), true))
+                guessed = reader;
+        } catch (...) {
         }
-        if (keyword == "property" && inElement && (words >> a >> b)) {
-            std::string property;
-            if (a == "list" && (words >> c >> property) && !(words >> rest) && types.count(b) &&
-                types.count(c))
-                continue;
-            if (a != "list" && !(words >> rest) && types.count(a))
-                continue;
-        }
-        return "damaged PLY header: line " + std::to_string(lines + 1) + " is \"" + Shown(line) + "\"";
     }
-    return "damaged PLY header: no end_header";
-}
-
-// A file named .gltf or .glb that is neither binary glTF nor JSON is not refused by Assimp:
-// it goes on to guess the format from the content, and some of the readers it then tries run
-// past the end of their buffer. Such a file is refused here: "" when it starts as glTF does.
-std::string CheckGltfStart(const char *name)
-{
-    const char *dot = std::strrchr(name, '.');
-    if (!dot || (strcasecmp(dot, ".gltf") != 0 && strcasecmp(dot, ".glb") != 0))
-        return "";
-    std::ifstream in(name, std::ios::binary);
-    char head[4] = {};
-    in.read(head, sizeof head);
-    if (in.gcount() == 4 && std::memcmp(head, "glTF", 4) == 0)
-        return "";
-    in.clear();
-    in.seekg(0);
-    int ch = in.get();
-    if (ch == 0xEF && in.get() == 0xBB && in.get() == 0xBF)
-        ch = in.get();
-    while (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n')
-        ch = in.get();
-    if (ch == '{')
-        return "";
-    return "damaged glTF: it starts with neither \"glTF\" nor '{'";
-}
-
-// A GLB whose chunk lengths pass the end of the file makes Assimp allocate what they claim
-// (gigabytes from a file of a few hundred bytes), so the chunks are walked here first: "" when
-// they fit the file, else what is wrong.
-std::string CheckGlbChunks(const char *name, uint64_t size)
-{
-    std::ifstream in(name, std::ios::binary);
-    unsigned char head[12];
-    if (!in.read(reinterpret_cast<char *>(head), sizeof head) || std::memcmp(head, "glTF", 4) != 0)
-        return "";
-    auto word = [](const unsigned char *p) {
-        return uint64_t{p[0]} | p[1] << 8 | p[2] << 16 | uint64_t{p[3]} << 24;
-    };
-    const uint64_t total = word(head + 8);
-    if (total > size)
-        return "damaged GLB: it claims " + std::to_string(total) + " bytes and holds " + std::to_string(size);
-    for (uint64_t at = 12; at + 8 <= total;) {
-        unsigned char chunk[8];
-        in.seekg(static_cast<std::streamoff>(at));
-        if (!in.read(reinterpret_cast<char *>(chunk), sizeof chunk))
-            return "damaged GLB: cut short in a chunk header";
-        const uint64_t length = word(chunk);
-        if (length > total - at - 8)
-            return "damaged GLB: a chunk of " + std::to_string(length) + " bytes at byte " +
-                   std::to_string(at) + " passes its end";
-        at += 8 + length;
+    std::set<std::string> formats;
+    for (size_t i = importer->GetImporterCount(); i-- > 0;) {
+        Assimp::BaseImporter *reader = importer->GetImporter(i);
+        if (known ? claims(reader, name) : reader == guessed)
+            reader->GetExtensionList(formats);
+        else if (importer->UnregisterLoader(reader) == AI_SUCCESS)
+            delete reader; // the importer gives up a reader it no longer holds without deleting it
     }
-    return "";
+    return formats;
 }
 
 } // namespace
@@ -188,14 +112,10 @@ int ImportModel(const char *name, const IMPORTOPTIONS &options, IMPORTEDMODEL *m
     if (st.st_size == 0)
         return fail("an empty file");
 
-    if (std::string damaged = CheckPlyHeader(name); !damaged.empty())
-        return fail(damaged);
-    if (std::string damaged = CheckGltfStart(name); !damaged.empty())
-        return fail(damaged);
-    if (std::string damaged = CheckGlbChunks(name, static_cast<uint64_t>(st.st_size)); !damaged.empty())
-        return fail(damaged);
-
     Assimp::Importer importer;
+    const std::set<std::string> formats = KeepReaders(&importer, name);
+    if (std::string damaged = PrecheckModelFile(name, static_cast<uint64_t>(st.st_size), formats); !damaged.empty())
+        return fail(damaged);
     // Every polygon becomes triangles; points and lines are passed over when collected.
     const aiScene *scene = importer.ReadFile(name, aiProcess_Triangulate | aiProcess_SortByPType |
                                                        aiProcess_JoinIdenticalVertices);

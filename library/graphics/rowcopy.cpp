@@ -27,6 +27,29 @@ void DoubledPlain(unsigned char *__restrict dst, const unsigned char *__restrict
         dst[k] = *src;
 }
 
+void SwapPlain(unsigned char *a, unsigned char *b, int count)
+{
+    // Through registers, 64 bytes of each row at a time.
+    int at = 0;
+    for (; at + 64 <= count; at += 64) {
+        unsigned char x[64], y[64];
+        std::memcpy(x, a + at, 64);
+        std::memcpy(y, b + at, 64);
+        std::memcpy(a + at, y, 64);
+        std::memcpy(b + at, x, 64);
+    }
+    for (; at < count; at++) {
+        const unsigned char t = a[at];
+        a[at] = b[at];
+        b[at] = t;
+    }
+}
+
+void CopyPlain(unsigned char *dst, const unsigned char *src, int count)
+{
+    std::memcpy(dst, src, static_cast<size_t>(count));
+}
+
 } // namespace
 
 void FillRowsBySet(unsigned char *dst, long pitch, int width, int rows, unsigned char colour)
@@ -35,7 +58,7 @@ void FillRowsBySet(unsigned char *dst, long pitch, int width, int rows, unsigned
         std::memset(dst, colour, static_cast<size_t>(width));
 }
 
-const RowCopies PlainRowCopies = {TransparentPlain, DoubledPlain, FillRowsBySet};
+const RowCopies PlainRowCopies = {TransparentPlain, DoubledPlain, FillRowsBySet, SwapPlain, CopyPlain};
 
 namespace
 {
@@ -114,4 +137,16 @@ void FillRows(unsigned char *dst, long pitch, int width, int rows, unsigned char
         rows = 1;
     }
     Copies().fill(dst, pitch, width, rows, colour);
+}
+
+void SwapRows(unsigned char *a, unsigned char *b, int count)
+{
+    if (count > 0)
+        Copies().swap(a, b, count);
+}
+
+void CopyRow(unsigned char *dst, const unsigned char *src, int count)
+{
+    if (count > 0)
+        Copies().copy(dst, src, count);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The row copies of the library's block copies: with a transparent colour and with a
-// horizontal scale.
+// horizontal scale; plain row copies and the exchange of two rows.
 
 // Copies count bytes, leaving every destination byte whose source byte equals key.
 void CopyRowTransparent(unsigned char *dst, const unsigned char *src, int count, unsigned char key);
@@ -12,3 +12,11 @@ void ScaleRow(unsigned char *dst, const unsigned char *src, int count, unsigned 
 
 // Fills width bytes of each of rows rows, pitch bytes apart (may be negative), with colour.
 void FillRows(unsigned char *dst, long pitch, int width, int rows, unsigned char colour);
+
+// Exchanges count bytes of rows a and b, which do not overlap: each byte read once and
+// written once, as a copy of both would be.
+void SwapRows(unsigned char *a, unsigned char *b, int count);
+
+// Copies count bytes between rows that do not overlap. For the many short copies of a
+// picture's rows: faster there than the C library's general copy.
+void CopyRow(unsigned char *dst, const unsigned char *src, int count);

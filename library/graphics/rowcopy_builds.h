@@ -9,6 +9,10 @@ struct RowCopies {
     void (*doubled)(unsigned char *dst, const unsigned char *src, int count);
     // FillRows, width and rows >= 1.
     void (*fill)(unsigned char *dst, long pitch, int width, int rows, unsigned char colour);
+    // SwapRows, count >= 1.
+    void (*swap)(unsigned char *a, unsigned char *b, int count);
+    // CopyRow, count >= 1.
+    void (*copy)(unsigned char *dst, const unsigned char *src, int count);
 };
 
 // Plain C, which the compiler may vectorise for the base instruction set.

@@ -3,6 +3,8 @@
 
 #include "graphics/rowcopy_builds.h"
 
+#include <cstring>
+
 #if defined(__SSE2__) && !defined(SPANS_PLAIN)
 #include <immintrin.h>
 
@@ -62,8 +64,41 @@ WIDE_TARGET void DoubledWide(unsigned char *dst, const unsigned char *src, int c
     }
 }
 
+WIDE_TARGET void SwapWide(unsigned char *a, unsigned char *b, int count)
+{
+    int i = 0;
+    for (; i + 64 <= count; i += 64) {
+        __m256i a0 = Load(a + i), a1 = Load(a + i + 32), b0 = Load(b + i), b1 = Load(b + i + 32);
+        Store(a + i, b0);
+        Store(a + i + 32, b1);
+        Store(b + i, a0);
+        Store(b + i + 32, a1);
+    }
+    for (; i < count; ++i) {
+        const unsigned char t = a[i];
+        a[i] = b[i];
+        b[i] = t;
+    }
+}
+
+WIDE_TARGET void CopyWide(unsigned char *dst, const unsigned char *src, int count)
+{
+    int i = 0;
+    for (; i + 128 <= count; i += 128) {
+        __m256i a = Load(src + i), b = Load(src + i + 32), c = Load(src + i + 64), d = Load(src + i + 96);
+        Store(dst + i, a);
+        Store(dst + i + 32, b);
+        Store(dst + i + 64, c);
+        Store(dst + i + 96, d);
+    }
+    for (; i + 32 <= count; i += 32)
+        Store(dst + i, Load(src + i));
+    if (i < count)
+        std::memcpy(dst + i, src + i, static_cast<size_t>(count - i));
+}
+
 // Fills: the C library's memset, which uses the widest stores the processor has.
-const RowCopies Wide = {TransparentWide, DoubledWide, FillRowsBySet};
+const RowCopies Wide = {TransparentWide, DoubledWide, FillRowsBySet, SwapWide, CopyWide};
 
 MASKED_TARGET void TransparentMasked(unsigned char *dst, const unsigned char *src, int count, unsigned char key)
 {
@@ -126,7 +161,47 @@ MASKED_TARGET void FillMasked(unsigned char *dst, long pitch, int width, int row
     }
 }
 
-const RowCopies Masked = {TransparentMasked, DoubledMasked, FillMasked};
+MASKED_TARGET void SwapMasked(unsigned char *a, unsigned char *b, int count)
+{
+    int i = 0;
+    for (; i + 128 <= count; i += 128) {
+        __m512i a0 = _mm512_loadu_si512(a + i), a1 = _mm512_loadu_si512(a + i + 64);
+        __m512i b0 = _mm512_loadu_si512(b + i), b1 = _mm512_loadu_si512(b + i + 64);
+        _mm512_storeu_si512(a + i, b0);
+        _mm512_storeu_si512(a + i + 64, b1);
+        _mm512_storeu_si512(b + i, a0);
+        _mm512_storeu_si512(b + i + 64, a1);
+    }
+    while (i < count) {
+        // Up to 64 bytes under a mask at the rows' end.
+        const __mmask64 m = _bzhi_u64(~0ull, static_cast<unsigned>(count - i < 64 ? count - i : 64));
+        __m512i x = _mm512_maskz_loadu_epi8(m, a + i), y = _mm512_maskz_loadu_epi8(m, b + i);
+        _mm512_mask_storeu_epi8(a + i, m, y);
+        _mm512_mask_storeu_epi8(b + i, m, x);
+        i += 64;
+    }
+}
+
+MASKED_TARGET void CopyMasked(unsigned char *dst, const unsigned char *src, int count)
+{
+    int i = 0;
+    for (; i + 256 <= count; i += 256) {
+        __m512i a = _mm512_loadu_si512(src + i), b = _mm512_loadu_si512(src + i + 64);
+        __m512i c = _mm512_loadu_si512(src + i + 128), d = _mm512_loadu_si512(src + i + 192);
+        _mm512_storeu_si512(dst + i, a);
+        _mm512_storeu_si512(dst + i + 64, b);
+        _mm512_storeu_si512(dst + i + 128, c);
+        _mm512_storeu_si512(dst + i + 192, d);
+    }
+    for (; i + 64 <= count; i += 64)
+        _mm512_storeu_si512(dst + i, _mm512_loadu_si512(src + i));
+    if (i < count) {
+        const __mmask64 rest = _bzhi_u64(~0ull, static_cast<unsigned>(count - i));
+        _mm512_mask_storeu_epi8(dst + i, rest, _mm512_maskz_loadu_epi8(rest, src + i));
+    }
+}
+
+const RowCopies Masked = {TransparentMasked, DoubledMasked, FillMasked, SwapMasked, CopyMasked};
 
 } // namespace
 

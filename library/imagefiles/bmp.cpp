@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <utility>
 
 BMPFILETOOL::BMPFILETOOL(FILE *stream) : IMAGEFILETOOL(stream) {}
+BMPFILETOOL::BMPFILETOOL(const void *data, size_t size) : IMAGEFILETOOL(data, size) {}
 
 BMPFILETOOL::~BMPFILETOOL()
 {
@@ -36,7 +36,7 @@ int BMPFILETOOL::LoadImage(IMAGE *image, RGBPALETTE *palette)
 {
     if (!image)
         return 0;
-    reader = std::make_unique<FILEREADER>(fp);
+    reader = NewReader();
     int ok = ReadHeader() && ReadInfo() && ReadPalette(palette) && ReadImage(image);
     reader.reset();
     return ok;
@@ -45,7 +45,7 @@ int BMPFILETOOL::LoadImage(IMAGE *image, RGBPALETTE *palette)
 int BMPFILETOOL::ReadHeader()
 {
     if (!reader)
-        reader = std::make_unique<FILEREADER>(fp);
+        reader = NewReader();
     reader->Seek(0);
     header.type = static_cast<uint16_t>(reader->Get16());
     header.fileSize = reader->Get32();
@@ -111,11 +111,13 @@ int BMPFILETOOL::ReadPalette(RGBPALETTE *palette)
         return 1;
     }
     // A table longer than the palette fills it and the rest is passed over.
-    const int64_t stored = std::min<int64_t>(count, RGBPALETTE::NUM_ENTRIES);
-    for (int64_t i = 0; i < stored; i++) {
+    // The entries are read in one block; those a short file cuts read as 0.
+    const int stored = static_cast<int>(std::min<int64_t>(count, RGBPALETTE::NUM_ENTRIES));
+    unsigned char table[4 * RGBPALETTE::NUM_ENTRIES];
+    reader->Read(table, int64_t{entrySize} * stored);
+    for (int i = 0; i < stored; i++) {
         unsigned char *e = entries + RGBPALETTE::HEADER_SIZE + 4 * i;
-        unsigned char bgr[4];
-        reader->Read(bgr, entrySize);
+        const unsigned char *bgr = table + entrySize * i;
         e[0] = bgr[2];
         e[1] = bgr[1];
         e[2] = bgr[0];
@@ -124,27 +126,6 @@ int BMPFILETOOL::ReadPalette(RGBPALETTE *palette)
     reader->Skip(entrySize * (count - stored));
     return 1;
 }
-
-namespace
-{
-
-// Exchanges two rows of n bytes through registers, 64 bytes of each at a time: every byte
-// is read once and written once, as a copy of both rows would be.
-void SwapRows(unsigned char *a, unsigned char *b, int n)
-{
-    int at = 0;
-    for (; at + 64 <= n; at += 64) {
-        unsigned char x[64], y[64];
-        std::memcpy(x, a + at, 64);
-        std::memcpy(y, b + at, 64);
-        std::memcpy(a + at, y, 64);
-        std::memcpy(b + at, x, 64);
-    }
-    for (; at < n; at++)
-        std::swap(a[at], b[at]);
-}
-
-} // namespace
 
 int BMPFILETOOL::ReadImage(IMAGE *image)
 {
@@ -181,21 +162,14 @@ int BMPFILETOOL::ReadImage(IMAGE *image)
     if (compression != COMPRESSION_RGB)
         return ReadImageRLE(image, bits);
     int i = 0;
-    const int64_t step = height > 1 ? image->SetOffset(0, topDown ? 1 : height - 2) -
-                                          image->SetOffset(0, topDown ? 0 : height - 1)
-                                    : 0;
-    if (bits == 8 && rowLength == width && (step == width || step == -width)) {
-        // Rows without padding, one after the other in memory: the whole rows the file holds
-        // are read in one block straight into place, and put in the file's order when memory
-        // holds them the other way round. A cut row after them fails below, as it would alone.
+    if (bits == 8) {
+        // The whole rows the file holds go straight into place, each copied once, the padding
+        // passed over. A cut row after them fails below, as it would alone.
         const int whole = static_cast<int>(std::min<int64_t>(height, reader->Remaining() / rowLength));
-        const int lastRow = topDown ? whole - 1 : height - whole; // the last file row's place
-        unsigned char *block = step > 0 ? image->SetOffset(0, topDown ? 0 : height - 1) : image->SetOffset(0, lastRow);
-        if (whole > 0 && !reader->Read(block, static_cast<int64_t>(whole) * rowLength))
+        const int first = topDown ? 0 : height - 1;
+        const int64_t stride = height > 1 ? image->SetOffset(0, topDown ? 1 : height - 2) - image->SetOffset(0, first) : 0;
+        if (whole > 0 && !reader->ReadRows(image->SetOffset(0, first), stride, whole, width, rowLength - width))
             return 0;
-        if (step < 0)
-            for (int a = 0, b = whole - 1; a < b; a++, b--)
-                SwapRows(block + static_cast<int64_t>(a) * width, block + static_cast<int64_t>(b) * width, width);
         i = whole;
     }
     rowBuffer = new (std::nothrow) unsigned char[static_cast<size_t>(rowLength)];

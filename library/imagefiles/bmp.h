@@ -16,6 +16,8 @@ class BMPFILETOOL : public IMAGEFILETOOL
 {
 public:
     explicit BMPFILETOOL(FILE *fp);
+    // Reads the file's size bytes at data (see IMAGEFILETOOL).
+    BMPFILETOOL(const void *data, size_t size);
     ~BMPFILETOOL() override;
 
     int LoadImage(IMAGE *image, RGBPALETTE *palette) override;

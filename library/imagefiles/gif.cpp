@@ -18,6 +18,7 @@ constexpr int TRAILER = 0x3B;
 } // namespace
 
 GIFFILETOOL::GIFFILETOOL(FILE *stream) : IMAGEFILETOOL(stream) {}
+GIFFILETOOL::GIFFILETOOL(const void *data, size_t size) : IMAGEFILETOOL(data, size) {}
 
 GIFFILETOOL::~GIFFILETOOL()
 {
@@ -35,7 +36,7 @@ int GIFFILETOOL::LoadImage(IMAGE *image, RGBPALETTE *palette)
 {
     if (!image)
         return 0;
-    reader = std::make_unique<FILEREADER>(fp);
+    reader = NewReader();
     int ok = ReadHeader() && ReadScrDSC() && (!screen.IsGCT() || ReadGCT(palette));
     if (ok) {
         // Walk the blocks of the data stream: extensions are passed over sub-block by
@@ -68,7 +69,7 @@ int GIFFILETOOL::LoadImage(IMAGE *image, RGBPALETTE *palette)
 int GIFFILETOOL::ReadHeader()
 {
     if (!reader)
-        reader = std::make_unique<FILEREADER>(fp);
+        reader = NewReader();
     reader->Seek(0);
     if (!reader->Read(header, sizeof header) || std::memcmp(header, "GIF", 3) != 0)
         return Refuse("not a GIF file (no \"GIF\" at its start)");

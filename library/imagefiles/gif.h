@@ -44,6 +44,8 @@ class GIFFILETOOL : public IMAGEFILETOOL
 {
 public:
     explicit GIFFILETOOL(FILE *fp);
+    // Reads the file's size bytes at data (see IMAGEFILETOOL).
+    GIFFILETOOL(const void *data, size_t size);
     ~GIFFILETOOL() override;
 
     int LoadImage(IMAGE *image, RGBPALETTE *palette) override;

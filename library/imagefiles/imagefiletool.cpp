@@ -1,6 +1,7 @@
 #include "imagefiles/imagefiletool.h"
 
 #include "graphics/image.h"
+#include "imagefiles/streams.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -16,6 +17,13 @@ int IMAGEFILETOOL::Refuse(const char *format, ...)
     va_end(list);
     lastReason = text;
     return 0;
+}
+
+std::unique_ptr<FILEREADER> IMAGEFILETOOL::NewReader() const
+{
+    if (memory)
+        return std::make_unique<FILEREADER>(memory, static_cast<int64_t>(memorySize));
+    return std::make_unique<FILEREADER>(fp);
 }
 
 int IMAGEFILETOOL::CreatePicture(IMAGE *image, int width, int height)

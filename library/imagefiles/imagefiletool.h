@@ -1,13 +1,17 @@
 #pragma once
 // IMAGEFILETOOL: the common base of the still-image file tools. A tool reads one image from,
-// or writes one image to, a stream its creator opened and will close.
+// or writes one image to, a stream its creator opened and will close; a tool made on a file's
+// bytes in memory reads from them without a stream (and cannot write).
 
 #include "system/root.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+class FILEREADER;
 class IMAGE;
 class RGBPALETTE;
 
@@ -15,6 +19,8 @@ class IMAGEFILETOOL : public MYOBJECT
 {
 public:
     explicit IMAGEFILETOOL(FILE *stream) : fp(stream) {}
+    // On the size bytes at data, which must stay while the tool reads.
+    IMAGEFILETOOL(const void *data, size_t size) : fp(nullptr), memory(data), memorySize(size) {}
 
     // (Re)creates image as an 8-bit picture of the file's size and reads it; the colours
     // go to palette unless it is null. 1 on success, 0 on failure.
@@ -46,9 +52,14 @@ protected:
     // Records why the load is refused and returns 0, for "return Refuse(...)".
     static int Refuse(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+    // A reader on the tool's stream or bytes.
+    std::unique_ptr<FILEREADER> NewReader() const;
+
     FILE *fp;
 
 private:
+    const void *memory = nullptr;
+    size_t memorySize = 0;
     static inline int64_t maxPixels = DEFAULT_MAX_PIXELS;
     // Defined in imagefiletool.cpp: MinGW-w64 gives an inline thread_local one initialiser per
     // file, which the linker refuses.

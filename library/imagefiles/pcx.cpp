@@ -8,6 +8,7 @@
 #include <new>
 
 PCXFILETOOL::PCXFILETOOL(FILE *stream) : IMAGEFILETOOL(stream) {}
+PCXFILETOOL::PCXFILETOOL(const void *data, size_t size) : IMAGEFILETOOL(data, size) {}
 
 PCXFILETOOL::~PCXFILETOOL()
 {
@@ -30,7 +31,7 @@ int PCXFILETOOL::LoadImage(IMAGE *image, RGBPALETTE *palette)
 {
     if (!image)
         return 0;
-    reader = std::make_unique<FILEREADER>(fp);
+    reader = NewReader();
     int ok = ReadHeader() && Supported(Width()) && CreatePicture(image, Width(), Height()) &&
              ReadImage(image) && ReadPalette(palette);
     reader.reset();
@@ -40,7 +41,7 @@ int PCXFILETOOL::LoadImage(IMAGE *image, RGBPALETTE *palette)
 int PCXFILETOOL::ReadHeader()
 {
     if (!reader)
-        reader = std::make_unique<FILEREADER>(fp);
+        reader = NewReader();
     reader->Seek(0);
     if (!reader->Read(header, HEADER_SIZE))
         return Refuse("a PCX file cut short in its header");

@@ -14,6 +14,8 @@ class PCXFILETOOL : public IMAGEFILETOOL
 {
 public:
     explicit PCXFILETOOL(FILE *fp);
+    // Reads the file's size bytes at data (see IMAGEFILETOOL).
+    PCXFILETOOL(const void *data, size_t size);
     ~PCXFILETOOL() override;
 
     int LoadImage(IMAGE *image, RGBPALETTE *palette) override;

@@ -1,20 +1,34 @@
 #include "imagefiles/streams.h"
 
+#include "graphics/rowcopy.h"
 #include "system/files.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
-FILEREADER::FILEREADER(FILE *stream) : fp(stream)
+FILEREADER::FILEREADER(const void *data, int64_t count)
+    : bytes(static_cast<const unsigned char *>(data)), size(data && count > 0 ? count : 0), length(size)
 {
-    int32_t start = FileSys.GetPos(fp);
-    if (start < 0 || FileSys.Seek(fp, 0, SEEK_END) != 0) {
+}
+
+FILEREADER::FILEREADER(FILE *stream)
+    : fp(stream), buffer(new (std::nothrow) unsigned char[BUFFER_SIZE]), bytes(buffer.get())
+{
+    if (!buffer) {
+        // Without memory for the buffer the stream reads as empty.
+        fp = nullptr;
+        return;
+    }
+    const int32_t start = FileSys.GetPos(fp);
+    const int64_t end = start < 0 ? -1 : FileSys.Size(fp);
+    if (end < 0) {
         size = 0;
         return;
     }
-    int32_t end = FileSys.GetPos(fp);
-    size = end < 0 ? 0 : end;
+    size = end;
     bufferStart = std::min<int64_t>(start, size);
+    // Also clears an end-of-file mark an earlier read left on the stream.
     FileSys.Seek(fp, static_cast<long>(bufferStart), SEEK_SET);
 }
 
@@ -37,6 +51,11 @@ int FILEREADER::Seek(int64_t position)
 
 int FILEREADER::Refill()
 {
+    if (!fp) {
+        // From memory everything is held: this is the end.
+        ranShort = 1;
+        return 0;
+    }
     // The stream stands at bufferStart + length; only bytes the file holds are asked for,
     // so the block read never comes up short except on a failing device.
     bufferStart += length;
@@ -44,7 +63,7 @@ int FILEREADER::Refill()
     // The first block is small: it holds the headers, and a large block read after them
     // goes straight to its place instead of through this buffer.
     int64_t want = std::min<int64_t>(refills++ == 0 ? FIRST_BLOCK : BUFFER_SIZE, size - bufferStart);
-    if (want <= 0 || !FileSys.Read(fp, buffer, static_cast<int>(want))) {
+    if (want <= 0 || !FileSys.Read(fp, buffer.get(), static_cast<int>(want))) {
         if (want > 0)
             size = bufferStart; // the device failed: treat the file as ending here
         ranShort = 1;
@@ -70,7 +89,7 @@ int FILEREADER::Read(void *dst, int64_t count)
 {
     auto *out = static_cast<unsigned char *>(dst);
     while (count > 0) {
-        if (index == length && count >= BUFFER_SIZE && count <= size - (bufferStart + length)) {
+        if (fp && index == length && count >= BUFFER_SIZE && count <= size - (bufferStart + length)) {
             // A block at least as long as the buffer goes straight to its place, not through
             // the buffer: the bytes are copied once. The stream stands at bufferStart + length.
             bufferStart += length;
@@ -89,11 +108,44 @@ int FILEREADER::Read(void *dst, int64_t count)
             return 0;
         }
         int n = static_cast<int>(std::min<int64_t>(count, length - index));
-        std::memcpy(out, buffer + index, static_cast<size_t>(n));
+        std::memcpy(out, bytes + index, static_cast<size_t>(n));
         index += n;
         out += n;
         count -= n;
     }
+    return 1;
+}
+
+int FILEREADER::ReadRows(unsigned char *first, int64_t stride, int count, int64_t rowLength, int64_t gap)
+{
+    const int64_t step = rowLength + gap;
+    int k = 0;
+    // Rows held whole (from memory: all of them) are copied from where they are held; rows
+    // past 2 GiB go through Read.
+    const int64_t held = step <= INT32_MAX ? std::min<int64_t>(count, (length - index) / step) : 0;
+    if (held > 0) {
+        const unsigned char *from = bytes + index;
+        unsigned char *to = first;
+        for (; k < held; k++, from += step, to += stride)
+            CopyRow(to, from, static_cast<int>(rowLength));
+        index += held * step;
+    }
+    if (k < count && gap == 0 && (stride == rowLength || stride == -rowLength) && count - k > 1) {
+        // Rows one after the other in memory: read in one block, straight into place, and put
+        // in the file's order when memory holds them the other way round. A system call per
+        // row, or a copy through a buffer, costs more than that reversal.
+        const int n = count - k;
+        unsigned char *block = first + (stride > 0 ? k : count - 1) * stride;
+        if (!Read(block, n * rowLength))
+            return 0;
+        if (stride < 0)
+            for (int a = 0, b = n - 1; a < b; a++, b--)
+                SwapRows(block + a * rowLength, block + b * rowLength, static_cast<int>(rowLength));
+        return 1;
+    }
+    for (; k < count; k++)
+        if (!Read(first + k * stride, rowLength) || !Skip(gap))
+            return 0;
     return 1;
 }
 

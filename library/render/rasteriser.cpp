@@ -29,22 +29,48 @@ inline int32_t Clamp(int32_t value, int32_t low, int32_t high)
     return value < low ? low : value > high ? high : value;
 }
 
+// The smaller and the larger of two values held within +-TRI_COORD_LIMIT, and a choice
+// between two, in arithmetic: the compiler would jump on the comparisons otherwise.
+inline int32_t Min(int32_t a, int32_t b)
+{
+    const int32_t d = a - b;
+    return b + (d & (d >> 31));
+}
+
+inline int32_t Max(int32_t a, int32_t b)
+{
+    const int32_t d = a - b;
+    return a - (d & (d >> 31));
+}
+
+inline int32_t Pick(bool first, int32_t a, int32_t b)
+{
+    const int32_t mask = -static_cast<int32_t>(first);
+    return (a & mask) | (b & ~mask);
+}
+
 inline int32_t Fixed(int32_t value)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(value) << 16);
+}
+
+// value + step x rows; the product stays within the edge's span.
+inline int32_t Ahead(int32_t value, int32_t step, int32_t rows)
+{
+    return value + static_cast<int32_t>(int64_t(step) * rows);
 }
 
 // One edge: position and step per row of x, u, v and intensity.
 struct Edge {
     int32_t x, xStep, u, uStep, v, vStep, i, iStep;
 
-    // value + step x rows for every quantity; the products stay within the edge's span.
+    // value + step x rows for every quantity.
     void Advance(int32_t rows)
     {
-        x += static_cast<int32_t>(int64_t(xStep) * rows);
-        u += static_cast<int32_t>(int64_t(uStep) * rows);
-        v += static_cast<int32_t>(int64_t(vStep) * rows);
-        i += static_cast<int32_t>(int64_t(iStep) * rows);
+        x = Ahead(x, xStep, rows);
+        u = Ahead(u, uStep, rows);
+        v = Ahead(v, vStep, rows);
+        i = Ahead(i, iStep, rows);
     }
 };
 
@@ -102,11 +128,9 @@ struct Target {
 // edge values kept in registers: for small triangles, whose few short rows cost less this
 // way than handed over through SpanParams.
 template <FillMethod F, bool Clip>
-__attribute__((always_inline)) inline void FillDirect(unsigned char *row, int rowInc, int32_t rows,
-                                                      const Edge &l, const Edge &r, const Target &t)
+__attribute__((always_inline)) inline void FillDirect(unsigned char *row, int rowInc, int32_t rows, Edges e,
+                                                      const Target &t)
 {
-    Edges e{l.x, r.x, l.xStep, r.xStep, l.u, r.u, l.uStep, r.uStep,
-            l.v, r.v, l.vStep, r.vStep, l.i, r.i, l.iStep, r.iStep};
     Sources s;
     s.colour = t.colour;
     s.texels = t.texels;
@@ -131,50 +155,107 @@ __attribute__((always_inline)) inline void FillDirect(unsigned char *row, int ro
 template <FillMethod F, bool Clip, bool Direct> struct Trapezoids {
     const Target &t;
 
+    // The address of column 0 of row y, and the distance to the next row in rowInc.
+    __attribute__((always_inline)) unsigned char *RowAt(int32_t y, int &rowInc)
+    {
+        TriRows *rows = t.rows;
+        if (rows && !rows->looked)
+            LookUpRows(*rows);
+        if (rows && rows->row0) {
+            rowInc = rows->rowInc;
+            rows->lastRow = y;
+            return rows->row0 + std::ptrdiff_t(y) * rows->rowInc;
+        }
+        rowInc = t.screen->GetRowInc();
+        return t.screen->SetOffset(0, y);
+    }
+
+    // A triangle of one row, inside the view port's rows: both its edges start at corner c
+    // and the row's run ends there, so c's pixel is all it draws.
+    __attribute__((always_inline)) void DrawCorner(const TriVertex &c)
+    {
+        if (Clip && (c.x < t.vp.left || c.x > t.vp.right))
+            return;
+        int rowInc;
+        unsigned char *row = RowAt(c.y, rowInc);
+        Run r{};
+        if constexpr (Textured(F)) {
+            r.u = static_cast<uint32_t>(Fixed(c.u) >> 8);
+            r.v = static_cast<uint32_t>(Fixed(c.v));
+        }
+        if constexpr (Shaded(F))
+            r.i = static_cast<uint32_t>(Fixed(c.intensity));
+        Sources s;
+        s.colour = t.colour;
+        s.texels = t.texels;
+        s.shade = t.table;
+        s.shadeRow = t.flatRow;
+        row[c.x] = RunPixel<F>(r, 0, s);
+    }
+
     // Rows y0 .. y1 between edges a and b. With byX the left edge is the one further left at
-    // the first drawn row (a when level); otherwise a is the left edge.
-    __attribute__((always_inline)) void Draw(Edge a, Edge b, int32_t y0, int32_t y1, bool byX)
+    // the first drawn row (a when level); otherwise b is the left one when swapped. The pair
+    // is picked value by value, never copied whole: the copies went through memory, and
+    // reading them back waited on their stores.
+    __attribute__((always_inline)) void Draw(const Edge &a, const Edge &b, int32_t y0, int32_t y1, bool byX,
+                                             bool swapped)
     {
         const Rect &vp = t.vp;
         int32_t n = y1 - y0 + 1;
         int32_t first = y0;
+        int32_t ax = a.x, bx = b.x, au = a.u, bu = b.u, av = a.v, bv = b.v, ai = a.i, bi = b.i;
         if (y0 < vp.top) {
-            int32_t skip = vp.top - y0;
+            const int32_t skip = vp.top - y0;
             n -= skip;
-            a.Advance(skip);
-            b.Advance(skip);
             first = vp.top;
+            ax = Ahead(ax, a.xStep, skip);
+            bx = Ahead(bx, b.xStep, skip);
+            au = Ahead(au, a.uStep, skip);
+            bu = Ahead(bu, b.uStep, skip);
+            av = Ahead(av, a.vStep, skip);
+            bv = Ahead(bv, b.vStep, skip);
+            ai = Ahead(ai, a.iStep, skip);
+            bi = Ahead(bi, b.iStep, skip);
         }
         if (y1 > vp.bottom)
             n -= y1 - vp.bottom;
         if (n <= 0)
             return;
-        const Edge &left = byX && b.x < a.x ? b : a;
-        const Edge &right = &left == &a ? b : a;
-        TriRows *rows = t.rows;
-        if (rows && !rows->looked)
-            LookUpRows(*rows);
-        unsigned char *row;
-        int rowInc;
-        if (rows && rows->row0) {
-            row = rows->row0 + std::ptrdiff_t(first) * rows->rowInc;
-            rowInc = rows->rowInc;
-            rows->lastRow = first;
-        } else {
-            row = t.screen->SetOffset(0, first);
-            rowInc = t.screen->GetRowInc();
+        const bool swap = byX ? bx < ax : swapped;
+        Edges e{};
+        e.lx = swap ? bx : ax;
+        e.rx = swap ? ax : bx;
+        e.lxs = swap ? b.xStep : a.xStep;
+        e.rxs = swap ? a.xStep : b.xStep;
+        if constexpr (Textured(F)) {
+            e.lu = swap ? bu : au;
+            e.ru = swap ? au : bu;
+            e.lus = swap ? b.uStep : a.uStep;
+            e.rus = swap ? a.uStep : b.uStep;
+            e.lv = swap ? bv : av;
+            e.rv = swap ? av : bv;
+            e.lvs = swap ? b.vStep : a.vStep;
+            e.rvs = swap ? a.vStep : b.vStep;
         }
+        if constexpr (Shaded(F)) {
+            e.li = swap ? bi : ai;
+            e.ri = swap ? ai : bi;
+            e.lis = swap ? b.iStep : a.iStep;
+            e.ris = swap ? a.iStep : b.iStep;
+        }
+        int rowInc;
+        unsigned char *row = RowAt(first, rowInc);
         if constexpr (Direct) {
-            FillDirect<F, Clip>(row, rowInc, n, left, right, t);
+            FillDirect<F, Clip>(row, rowInc, n, e, t);
         } else {
-            SetSpanEdges(left.x, right.x, left.xStep, right.xStep);
+            SetSpanEdges(e.lx, e.rx, e.lxs, e.rxs);
             if constexpr (Textured(F)) {
-                SetSpanTexU(left.u, right.u, left.uStep, right.uStep);
-                SetSpanTexV(left.v, right.v, left.vStep, right.vStep);
+                SetSpanTexU(e.lu, e.ru, e.lus, e.rus);
+                SetSpanTexV(e.lv, e.rv, e.lvs, e.rvs);
                 SetSpanTexture(t.texels);
             }
             if constexpr (Shaded(F)) {
-                SetSpanIntensity(left.i, right.i, left.iStep, right.iStep);
+                SetSpanIntensity(e.li, e.ri, e.lis, e.ris);
                 SetSpanShadeTable(t.table);
             }
             t.filler(row, rowInc, t.colour, n);
@@ -194,29 +275,30 @@ void DrawTrapezoids(const TriVertex v[3], int top, int bottom, const Target &t)
     int mid = MiddleCorner[top * 3 + bottom];
     int32_t yT = v[top].y, yM = v[mid].y, yB = v[bottom].y;
 
-    if (yB == yM) {
+    if (Direct && yT == yB) {
+        trap.DrawCorner(v[top]);
+    } else if (yB == yM) {
         // Flat bottom: both edges run from the apex to the base corners.
-        int left = v[mid].x <= v[bottom].x ? mid : bottom;
-        int right = left == mid ? bottom : mid;
+        const bool midLeft = v[mid].x <= v[bottom].x;
+        const int left = Pick(midLeft, mid, bottom), right = Pick(midLeft, bottom, mid);
         trap.Draw(edges.Make(top, left, v[left].y - yT + 1), edges.Make(top, right, v[right].y - yT + 1), yT,
-                  yB, false);
+                  yB, false, false);
     } else if (yT == yM) {
         // Flat top: both edges run from the top corners to the bottom one.
-        int left = v[top].x <= v[mid].x ? top : mid;
-        int right = left == top ? mid : top;
+        const bool topLeft = v[top].x <= v[mid].x;
+        const int left = Pick(topLeft, top, mid), right = Pick(topLeft, mid, top);
         trap.Draw(edges.Make(left, bottom, yB - v[left].y + 1),
-                  edges.Make(right, bottom, yB - v[right].y + 1), yT, yB, false);
+                  edges.Make(right, bottom, yB - v[right].y + 1), yT, yB, false, false);
     } else {
         Edge shortEdge = edges.Make(top, mid, yM - yT);
         Edge longEdge = edges.Make(top, bottom, yB - yT + 1);
         if (yM > vp.top) {
-            bool shortLeft = shortEdge.xStep <= longEdge.xStep;
-            trap.Draw(shortLeft ? shortEdge : longEdge, shortLeft ? longEdge : shortEdge, yT, yM - 1, false);
+            trap.Draw(shortEdge, longEdge, yT, yM - 1, false, shortEdge.xStep > longEdge.xStep);
         }
         if (yM <= vp.bottom) {
             Edge lower = edges.Make(mid, bottom, yB - yM + 1);
             longEdge.Advance(yM - yT);
-            trap.Draw(lower, longEdge, yM, yB, true);
+            trap.Draw(lower, longEdge, yM, yB, true, false);
         }
     }
 }
@@ -267,13 +349,12 @@ void DrawTriangleBy(const SpanFillerTable &fillers, bool direct, VSCREEN *screen
     }
 
     // Bounds, and the corners of the smallest and the largest row, the lower index first
-    // among equal rows; written as selections, since the comparisons follow no pattern.
-    const int32_t minX = std::min({v[0].x, v[1].x, v[2].x}), maxX = std::max({v[0].x, v[1].x, v[2].x});
-    int top = v[1].y < v[0].y ? 1 : 0;
-    int bottom = v[1].y > v[0].y ? 1 : 0;
-    top = v[2].y < v[top].y ? 2 : top;
-    bottom = v[2].y > v[bottom].y ? 2 : bottom;
-    const int32_t minY = v[top].y, maxY = v[bottom].y;
+    // among equal rows; in arithmetic without jumps, since the comparisons follow no pattern.
+    const int32_t minX = Min(Min(v[0].x, v[1].x), v[2].x), maxX = Max(Max(v[0].x, v[1].x), v[2].x);
+    const int32_t y0 = v[0].y, y1 = v[1].y, y2 = v[2].y;
+    const int32_t upper = Min(y0, y1), lower = Max(y0, y1);
+    const int top = Pick(y2 < upper, 2, y1 < y0), bottom = Pick(y2 > lower, 2, y1 > y0);
+    const int32_t minY = Min(upper, y2), maxY = Max(lower, y2);
 
     Rect vp = screen->GetViewPort();
     if (minX > vp.right || minY > vp.bottom || maxX < vp.left || maxY < vp.top)

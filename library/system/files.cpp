@@ -9,6 +9,10 @@
 #include <mutex>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 constinit FILESYSTEM FileSys;
 
 namespace
@@ -154,4 +158,23 @@ int32_t FILESYSTEM::GetPos(FILE *fp)
     if (!fp)
         return -1;
     return static_cast<int32_t>(std::ftell(fp));
+}
+
+int64_t FILESYSTEM::Size(FILE *fp)
+{
+    if (!fp)
+        return -1;
+#if !defined(_WIN32)
+    // A file's own length, without the seeks (and the read of its last block the C library
+    // makes for a seek to the end); a stream with bytes still to write hands them over first.
+    struct stat status;
+    const int fd = fileno(fp);
+    if (fd >= 0 && std::fflush(fp) == 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        return status.st_size;
+#endif
+    const long at = std::ftell(fp);
+    if (at < 0 || std::fseek(fp, 0, SEEK_END) != 0)
+        return -1;
+    const long end = std::ftell(fp);
+    return std::fseek(fp, at, SEEK_SET) == 0 ? end : -1;
 }

@@ -49,6 +49,8 @@ public:
     void PutCh(FILE *fp, short ch);
     // The current position as a byte offset, -1 on error.
     int32_t GetPos(FILE *fp);
+    // The length of the stream's file in bytes, -1 when it cannot be told; the position stays.
+    int64_t Size(FILE *fp);
 };
 
 extern constinit FILESYSTEM FileSys;

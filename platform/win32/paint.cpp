@@ -87,13 +87,31 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
     return !RectEmpty(b);
 }
 
+namespace
+{
+
+// Paints a window with something to paint, then its children, as Windows does.
+void PaintNow(Window *w)
+{
+    uintptr_t h = w->handle;
+    if (ReallyVisible(w) && !w->update.Empty())
+        Send(w, WM_PAINT, 0, 0);
+    if (!HandleAlive(h, Kind::Window))
+        return;
+    std::vector<Window *> kids = w->children;
+    for (Window *c : kids)
+        if (HandleAlive(c->handle, Kind::Window))
+            PaintNow(c);
+}
+
+} // namespace
+
 BOOL UpdateWindow(HWND hwnd)
 {
     Window *w = GetWindowObj(hwnd);
     if (!w)
         return FALSE;
-    if (ReallyVisible(w) && !w->update.Empty())
-        Send(w, WM_PAINT, 0, 0);
+    PaintNow(w);
     return TRUE;
 }
 

@@ -108,6 +108,8 @@ static void DestroyTree(Window *w)
 
 using namespace w32;
 
+static BOOL DestroyWindowAs(HWND hwnd, bool announce);
+
 // ---------------------------------------------------------------------------------------------
 // Creation and destruction
 
@@ -215,9 +217,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
     CREATESTRUCTA cs{param, instance, menu,        parentHandle, height,    width,
                      y,     x,        (LONG)style, windowName,   className, exStyle};
+    // A window refused while being made hears only WM_NCDESTROY, as on Windows.
     auto fail = [&]() -> HWND {
         if (HandleAlive((uintptr_t)h, Kind::Window))
-            DestroyWindow(h);
+            DestroyWindowAs(h, false);
         return nullptr;
     };
     if (!(style & WS_CHILD)) {
@@ -261,6 +264,13 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
 BOOL DestroyWindow(HWND hwnd)
 {
+    return DestroyWindowAs(hwnd, true);
+}
+
+// announce: WM_PARENTNOTIFY and WM_DESTROY are sent (a window refused while being made hears
+// only WM_NCDESTROY).
+static BOOL DestroyWindowAs(HWND hwnd, bool announce)
+{
     Window *w = GetWindowObj(hwnd);
     if (!w)
         return FALSE;
@@ -278,7 +288,7 @@ BOOL DestroyWindow(HWND hwnd)
     }
     if (!HandleAlive((uintptr_t)hwnd, Kind::Window))
         return TRUE;
-    if (w->IsChild() && !(w->exStyle & WS_EX_NOPARENTNOTIFY)) {
+    if (announce && w->IsChild() && !(w->exStyle & WS_EX_NOPARENTNOTIFY)) {
         for (Window *p = w->parent; p; p = p->IsChild() ? p->parent : nullptr) {
             Send(p, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, w->id), (LPARAM)hwnd);
             if (!HandleAlive((uintptr_t)hwnd, Kind::Window))
@@ -310,7 +320,8 @@ BOOL DestroyWindow(HWND hwnd)
         if (next && !next->destroying)
             SetActive(next);
     }
-    SendDestroy(w);
+    if (announce)
+        SendDestroy(w);
     if (Get<Window>(hwnd, Kind::Window)) {
         Window *parent = w->IsChild() ? w->parent : nullptr;
         std::function<void(Window *)> count = [&](Window *x) {

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace filetest
@@ -60,14 +61,48 @@ inline bool HaveCorpus()
     return std::string(GFX_CORPUS).size() > 0 && std::filesystem::exists(GFX_CORPUS);
 }
 
-// Loads path with the tool type T on its own stream; 1 on success.
+inline Bytes Pixels(IMAGE &image)
+{
+    Bytes pixels;
+    for (int y = 0; y < image.GetHeight(); y++)
+        pixels.insert(pixels.end(), image.SetOffset(0, y), image.SetOffset(0, y) + image.GetWidth());
+    return pixels;
+}
+
+// Loads path with the tool type T on its own stream; 1 on success. A tool that also reads a
+// file's bytes from memory loads them that way too, from the same palette, and must come to
+// the same result, picture, colours and reason.
 template <class T> int Load(const std::string &path, IMAGE *image, RGBPALETTE *palette)
 {
     FILE *fp = std::fopen(path.c_str(), "rb");
     if (!fp)
         return 0;
-    int ok = T(fp).LoadImage(image, palette);
+    RGBPALETTE memoryPalette;
+    if (palette)
+        std::memcpy(memoryPalette.GetLogPal(), palette->GetLogPal(), RGBPALETTE::BLOCK_SIZE);
+    const int ok = T(fp).LoadImage(image, palette);
     std::fclose(fp);
+    if constexpr (std::is_constructible_v<T, const void *, size_t>) {
+        const std::string reason = IMAGEFILETOOL::LastReason();
+        const Bytes bytes = ReadBytes(path);
+        IMAGE memoryImage;
+        const int fromMemory = T(bytes.data(), bytes.size()).LoadImage(image ? &memoryImage : nullptr,
+                                                                       palette ? &memoryPalette : nullptr);
+        EXPECT_EQ(fromMemory, ok) << path << " from memory";
+        if (ok && fromMemory && image) {
+            EXPECT_EQ(memoryImage.GetWidth(), image->GetWidth()) << path << " from memory";
+            EXPECT_EQ(memoryImage.GetHeight(), image->GetHeight()) << path << " from memory";
+            EXPECT_TRUE(Pixels(memoryImage) == Pixels(*image)) << path << " from memory";
+        }
+        if (ok && fromMemory && palette) {
+            EXPECT_EQ(std::memcmp(memoryPalette.GetLogPal(), palette->GetLogPal(), RGBPALETTE::BLOCK_SIZE), 0)
+                << path << " from memory";
+        }
+        if (!ok && !fromMemory) {
+            EXPECT_EQ(IMAGEFILETOOL::LastReason(), reason) << path << " from memory";
+        }
+        IMAGEFILETOOL::SetLastReason(reason.c_str());
+    }
     return ok;
 }
 
@@ -98,14 +133,6 @@ inline Bytes ToRGB(IMAGE &image, const RGBPALETTE &palette)
         }
     }
     return rgb;
-}
-
-inline Bytes Pixels(IMAGE &image)
-{
-    Bytes pixels;
-    for (int y = 0; y < image.GetHeight(); y++)
-        pixels.insert(pixels.end(), image.SetOffset(0, y), image.SetOffset(0, y) + image.GetWidth());
-    return pixels;
 }
 
 // Runs a shell command; true when it exits with status 0.

@@ -34,8 +34,17 @@ public:
         DestroyWindow(window);
     }
     DISPLAY Display() const { return reinterpret_cast<DISPLAY>(dc); }
-    // The pixel as shown, 0x00RRGGBB.
-    uint32_t Pixel(int x, int y) const { return win32sub::SurfacePixel(window, x, y); }
+    // A 256-colour palette device, as the Win32 subset's display is; Windows' displays today
+    // are true colour, with no system palette.
+    bool PaletteDevice() const { return (GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) != 0; }
+    // The pixel as shown, 0x00RRGGBB, read through the window's context as a program would.
+    uint32_t Pixel(int x, int y) const
+    {
+        COLORREF c = GetPixel(dc, x, y);
+        if (c == CLR_INVALID)
+            return CLR_INVALID;
+        return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
+    }
 
     HWND window;
     HDC dc;

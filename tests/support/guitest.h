@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the GUI framework's tests: window classes of every kind that write each handler
-// call into a log, and message loops for the headless Win32 subset.
+// call into a log, and message loops. The tests build on the Win32 subset and, without the
+// cases that script the subset's headless back end, for Windows (tests/windows).
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,11 @@
 
 #include "gui/dialog.h"
 #include "gui/frame.h"
-#include "platform/win32/host.h"
-#include "platform/win32/win32.h"
+#include "platform/win32api.h"
 #include "system/input.h"
+#ifndef _WIN32
+#include "platform/win32/host.h"
+#endif
 
 using CallLog = std::vector<std::string>;
 
@@ -110,6 +113,7 @@ private:
     int *deleted;
 };
 
+#ifndef _WIN32
 // Dispatches messages as GUIAPP::Run does (the removed list cleared after each) until the
 // quit message, which the end of the script posts.
 inline void RunScript(const std::string &script)
@@ -122,6 +126,7 @@ inline void RunScript(const std::string &script)
         ClearRemovedList();
     }
 }
+#endif
 
 // Dispatches what is queued now.
 inline void Pump()

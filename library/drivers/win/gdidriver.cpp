@@ -86,8 +86,7 @@ void GDIDRIVER::BitBlit(IMAGE *image, int sx, int sy, int width, int height, DIS
     const int bytesPerRow = image->GetBytesPerRow();
     if (imageWidth <= 0 || imageHeight <= 0 || bytesPerRow <= 0)
         return;
-    // The rows as they lie in memory: a bitmap-backed screen keeps its lowest row first,
-    // and the platform then counts source rows from the bottom.
+    // The rows as they lie in memory: a bitmap-backed screen keeps its lowest row first.
     const bool bottomUp = image->GetRowInc() < 0;
     const unsigned char *bits = bottomUp ? image->SetOffset(0, imageHeight - 1) : image->SetOffset(0, 0);
     // The platform starts every bitmap row on a 4-byte boundary; rows of other lengths go
@@ -109,7 +108,8 @@ void GDIDRIVER::BitBlit(IMAGE *image, int sx, int sy, int width, int height, DIS
 
     const int sourceWidth = xScaleMul ? static_cast<int>(int64_t{width} * xScaleDiv / xScaleMul) : width;
     const int sourceHeight = yScaleMul ? static_cast<int>(int64_t{height} * yScaleDiv / yScaleMul) : height;
-    const int sourceY = bottomUp ? imageHeight - sy - sourceHeight : sy;
+    // The platform counts source rows from the bottom of the image in either row order.
+    const int sourceY = imageHeight - sy - sourceHeight;
     StretchDIBits(DC(context), dx, dy, width, height, sx, sourceY, sourceWidth, sourceHeight, bits,
                   reinterpret_cast<const BITMAPINFO *>(bitmapInfo), DIB_PAL_COLORS, SRCCOPY);
 }

@@ -143,6 +143,38 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
         << std::string("glT\000\002\000F\000JSON{\"asset\"geometrynode", 32);
     std::ofstream(File("unended.ply"))
         << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n0\n1\n2\n";
+    // Bodies that break their sound headers: on faces of no corners Assimp's post-processing
+    // dies, and it passes on corners past the vertices.
+    auto ply = [&](const char *name, const char *format, int faces, const std::string &body) {
+        std::ofstream(File(name), std::ios::binary)
+            << "ply\nformat " << format << " 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+            << "property float z\nelement face " << faces << "\nproperty list uchar int vertex_indices\n"
+            << "end_header\n"
+            << body;
+    };
+    const std::string points = "0 0 0\n1 0 0\n0 1 0\n";
+    ply("nocorners.ply", "ascii", 2, points + "3 0 1 2\n0\n");
+    ply("runon.ply", "ascii", 1, points + "3 0 1 2 1\n");
+    ply("fewer.ply", "ascii", 2, points + "4 0 1 2\n3 0 1 2\n");
+    ply("faraway.ply", "ascii", 1, points + "3 0 1 3\n");
+    ply("unfinished.ply", "ascii", 2, points + "3 0 1 2\n");
+    ply("more.ply", "ascii", 1, points + "3 0 1 2\n3 2 1 0\n");
+    ply("split.ply", "ascii", 1, "0 0\n0\n1 0 0\n0 1 0\n3 0 1 2\n");
+    const std::string zeros(36, '\0');
+    ply("cut.ply", "binary_little_endian", 1, zeros.substr(0, 30));
+    ply("farbinary.ply", "binary_big_endian", 1, zeros + std::string("\3\0\0\0\0\0\0\0\1\0\0\1\0", 13));
+    ply("emptyface.ply", "binary_little_endian", 2, zeros + std::string("\3\0\0\0\0\1\0\0\0\2\0\0\0\0", 14));
+    ply("cutface.ply", "binary_little_endian", 1, zeros + std::string("\3\0\0\0\0\1\0\0\0\2\0", 11));
+    // A line strip whose attributes are misspelt (no vertices): Assimp would allocate for
+    // 2^32 - 1 lines. An index list with a word in it: Assimp's Collada reader adds indices
+    // for ever.
+    std::ofstream(File("strip.gltf")) << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+        "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"mode": 3, "atributes": {}}]}]})";
+    std::ofstream(File("word.dae")) << "<COLLADA>\n<library_geometries><geometry><mesh>\n"
+                                       "<triangles count=\"1\"><p>0 1 two</p></triangles>\n"
+                                       "</mesh></geometry></library_geometries></COLLADA>\n";
+    // An OBJ named as an STL file: the STL reader refuses it, no other reader is tried.
+    std::ofstream(File("misnamed.stl")) << SCENE_OBJ;
     struct Case {
         const char *name, *reason;
     } cases[] = {
@@ -155,6 +187,20 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
         {"almost.gltf", "damaged glTF: it starts with neither"},
         {"joined.ply", "damaged PLY header: line 5 is \"end_header0\""},
         {"unended.ply", "damaged PLY header: line 5 is \"0\""},
+        {"nocorners.ply", "damaged PLY: line 14 (face 2 of 2) is a face of no corners"},
+        {"runon.ply", "damaged PLY: line 13 (face 1 of 1) is \"3 0 1 2 1\""},
+        {"fewer.ply", "damaged PLY: line 13 (face 1 of 2) is \"4 0 1 2\""},
+        {"faraway.ply", "damaged PLY: line 13 (face 1 of 1) names vertex 3 of 3"},
+        {"unfinished.ply", "damaged PLY: it is cut short at face 2 of 2"},
+        {"more.ply", "damaged PLY: line 14 is more than its header counts"},
+        {"split.ply", "damaged PLY: line 10 (vertex 1 of 3) is \"0 0\""},
+        {"cut.ply", "damaged PLY: it is cut short at vertex 3 of 3"},
+        {"farbinary.ply", "damaged PLY: face 1 of 1 names vertex 256 of 3"},
+        {"emptyface.ply", "damaged PLY: face 2 of 2 is a face of no corners"},
+        {"cutface.ply", "damaged PLY: it is cut short at face 1 of 1"},
+        {"strip.gltf", "damaged glTF: primitive 1 of mesh 1 is a line strip of 0 vertices"},
+        {"word.dae", "damaged Collada: the index list on line 3 holds \"two\""},
+        {"misnamed.stl", "STL"},
         {"huge.glb", "damaged GLB: a chunk of 2147484800 bytes at byte 12 passes its end"},
         {"folder.obj", "a folder"},
     };
@@ -164,6 +210,40 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
         EXPECT_EQ(ImportModel(File(c.name).c_str(), IMPORTOPTIONS{}, &model, &why), 0) << c.name;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
     }
+}
+
+// Every input the model fuzzer found a fault with, kept as its seed once mended: refused as a
+// damaged file of its format, or one Assimp cannot read.
+TEST_F(Importer, TheFuzzersFindingsAreRefused)
+{
+    int findings = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(GFX_SOURCE_DIR "/fuzz/seeds/model")) {
+        const std::string seed = entry.path().filename().string();
+        const size_t dash = seed.find('-');
+        if (dash == std::string::npos)
+            continue; // a sound file the fuzzer starts from
+        std::ifstream in(entry.path(), std::ios::binary);
+        in.get(); // the harness's choice of extension
+        const std::string input = File("finding." + seed.substr(0, dash));
+        std::ofstream(input, std::ios::binary) << in.rdbuf();
+        IMPORTEDMODEL model;
+        std::string why;
+        EXPECT_EQ(ImportModel(input.c_str(), IMPORTOPTIONS{}, &model, &why), 0) << seed;
+        EXPECT_TRUE(why.rfind("damaged ", 0) == 0 || why.rfind("unreadable ", 0) == 0) << seed << ": " << why;
+        findings++;
+    }
+    EXPECT_GT(findings, 0);
+}
+
+// A file goes to the readers of its extension only; one whose extension names no format is
+// offered to the readers of the common ones, as a text named .txt holding an OBJ scene.
+TEST_F(Importer, AFileOfNoKnownExtensionIsReadByItsContent)
+{
+    std::ofstream(File("scene.txt")) << SCENE_OBJ;
+    IMPORTEDMODEL model;
+    std::string why;
+    ASSERT_EQ(ImportModel(File("scene.txt").c_str(), IMPORTOPTIONS{}, &model, &why), 1) << why;
+    EXPECT_EQ(model.GetNumTriangles(), 3);
 }
 
 TEST_F(Importer, TheEngineLoadsOtherFormatsLikeAscAndKeepsAscOnItsOwnLoader)

@@ -101,6 +101,19 @@ TEST(RowCopyBuilds, SameBytesAsTheRuleAtEveryLength)
                 twice[k] = src[k >> 1];
             copies->doubled(doubled.data(), src.data(), count);
             EXPECT_EQ(doubled, twice) << name << " doubled, " << count << " bytes";
+
+            std::vector<unsigned char> copied(count + 64, 0xEE), same(count + 64, 0xEE);
+            std::copy(src.begin(), src.end(), same.begin());
+            copies->copy(copied.data(), src.data(), count);
+            EXPECT_EQ(copied, same) << name << " copy, " << count << " bytes";
+
+            // Exchanged: the guard bytes after each row stay.
+            std::vector<unsigned char> a = same, b = dst, swappedA = b, swappedB = a;
+            std::copy(a.begin() + count, a.end(), swappedA.begin() + count);
+            std::copy(b.begin() + count, b.end(), swappedB.begin() + count);
+            copies->swap(a.data(), b.data(), count);
+            EXPECT_EQ(a, swappedA) << name << " swap, " << count << " bytes";
+            EXPECT_EQ(b, swappedB) << name << " swap, " << count << " bytes";
         }
 }
 

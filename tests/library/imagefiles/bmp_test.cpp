@@ -223,6 +223,41 @@ TEST_F(Bmp, TopDownRowsComeTheRightWayUp)
     EXPECT_EQ(Pixels(image), (Bytes{7, 8, 9, 0, 0, 0, 0, 0, 0}));
 }
 
+TEST_F(Bmp, LargePicturesLandRowByRowInEitherOrder)
+{
+    // Rows across the reader's first block and its buffer, with and without padding, cut
+    // short or whole: each file row lands on its own picture row, rows not in the file black.
+    struct Case {
+        int width, height;
+        bool topDown;
+        int cut; // bytes missing from the end of the file
+    } cases[] = {
+        {640, 480, false, 0}, {640, 480, true, 0}, {639, 200, false, 0}, {257, 300, true, 0},
+        {640, 480, false, 1000}, {639, 200, true, 700},
+    };
+    for (const Case &c : cases) {
+        const int rowLength = (c.width + 3) / 4 * 4;
+        Bytes rows;
+        for (int i = 0; i < c.height; i++)
+            for (int x = 0; x < rowLength; x++)
+                rows.push_back(x < c.width ? static_cast<unsigned char>(i * 7 + x * 3) : 0xEE);
+        rows.resize(rows.size() - c.cut);
+        const int whole = static_cast<int>(rows.size()) / rowLength;
+        WriteBytes(File("large.bmp"), Bitmap(c.width, c.topDown ? -c.height : c.height, 8, 1, Table({{0, 0, 0}}), rows));
+        IMAGE image;
+        ASSERT_EQ(Load<BMPFILETOOL>(File("large.bmp"), &image, nullptr), 1) << c.width;
+        ASSERT_EQ(image.GetHeight(), c.height);
+        Bytes expected;
+        for (int r = 0; r < c.height; r++) {
+            const int i = c.topDown ? r : c.height - 1 - r;
+            for (int x = 0; x < c.width; x++)
+                expected.push_back(i < whole ? static_cast<unsigned char>(i * 7 + x * 3) : 0);
+        }
+        EXPECT_TRUE(Pixels(image) == expected) << c.width << "x" << c.height << (c.topDown ? " top-down" : "")
+                                               << ", " << c.cut << " bytes cut";
+    }
+}
+
 TEST_F(Bmp, ShortFileLoadsWithTheMissingTopRowsBlack)
 {
     // Three 4-byte rows announced, one and a half present (the bottom one is read first).

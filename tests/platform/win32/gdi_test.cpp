@@ -145,6 +145,11 @@ TEST(Gdi, StretchDIBitsSamplesAnyStretchAndMirror)
     StretchDIBits(c.dc, 10, 10, 8, 4, 0, 0, 4, 2, px, (BITMAPINFO *)&info, DIB_PAL_COLORS, SRCCOPY);
     EXPECT_EQ(c.At(10, 12), Ramp(5));
     EXPECT_EQ(c.At(17, 13), Ramp(8));
+    // Source rows count from the bottom, in a top-down image too: y 0 of one row is the last.
+    StretchDIBits(c.dc, 10, 20, 4, 1, 0, 0, 4, 1, px, (BITMAPINFO *)&info, DIB_PAL_COLORS, SRCCOPY);
+    EXPECT_EQ(c.At(10, 20), Ramp(5));
+    StretchDIBits(c.dc, 10, 21, 4, 1, 0, 1, 4, 1, px, (BITMAPINFO *)&info, DIB_PAL_COLORS, SRCCOPY);
+    EXPECT_EQ(c.At(10, 21), Ramp(1));
     // Bad headers and missing bits draw nothing.
     info.h.biBitCount = 7;
     EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 2, 0, 0, 4, 2, px, (BITMAPINFO *)&info, DIB_PAL_COLORS, SRCCOPY),
@@ -309,7 +314,12 @@ TEST(Gdi, LinesRectanglesAndEllipsesLeaveOutTheirFarEdge)
     SelectObject(c.dc, oldBrush);
     EXPECT_TRUE(DeleteObject(pen));
     EXPECT_TRUE(DeleteObject(green));
-    EXPECT_EQ(SetPixel(c.dc, 70, 5, 0), CLR_INVALID); // outside the client area
+}
+
+TEST(Gdi, SetPixelAnswersTheColourSetAndFailsOutsideTheClientArea)
+{
+    Canvas c("pixel");
+    EXPECT_EQ(SetPixel(c.dc, 70, 5, 0), CLR_INVALID);
     EXPECT_EQ(SetPixel(c.dc, 0, 0, RGB(1, 2, 3)), RGB(1, 2, 3));
     EXPECT_EQ(GetPixel(c.dc, 0, 0), RGB(1, 2, 3));
 }

@@ -30,9 +30,10 @@ TEST(Window, CreationAndDestructionMessagesComeInWindowsOrder)
     EXPECT_FALSE(IsWindow(child));
 }
 
-TEST(Window, CreateFailsWhenCreateAnswersMinusOneAndUnknownClassFails)
+TEST(Window, CreateFailsWhenCreateAnswersMinusOne)
 {
     RegisterLogClass("refuse");
+    Log().clear();
     Hook() = [](HWND, UINT m, WPARAM, LPARAM, LRESULT *r) {
         if (m != WM_CREATE)
             return false;
@@ -40,13 +41,19 @@ TEST(Window, CreateFailsWhenCreateAnswersMinusOneAndUnknownClassFails)
         return true;
     };
     EXPECT_EQ(MakeTop("refuse"), nullptr);
-    EXPECT_EQ(Count(WM_DESTROY), 1); // the half-made window is destroyed
+    // The half-made window is destroyed without hearing WM_DESTROY.
+    EXPECT_EQ(Count(WM_DESTROY), 0);
+    EXPECT_EQ(Count(WM_NCDESTROY), 1);
     Hook() = nullptr;
-    EXPECT_EQ(MakeTop("no such class"), nullptr);
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
     // A child needs a live parent.
     EXPECT_EQ(CreateWindowExA(0, "refuse", "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
               nullptr);
+}
+
+TEST(Window, UnknownClassFails)
+{
+    EXPECT_EQ(MakeTop("no such class"), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_CANNOT_FIND_WND_CLASS);
 }
 
 TEST(Window, SentMessagesRunAtOncePostedOnesWhenDispatchedInOrder)
@@ -207,6 +214,19 @@ TEST(Window, ScrollBarStylesTakeRoomFromTheClientArea)
     ASSERT_TRUE(GetScrollRange(vs, SB_VERT, &lo, &hi));
     EXPECT_EQ(lo, 10);
     EXPECT_EQ(hi, 20);
+    // An empty range hides the bar and gives the room back.
+    SetScrollRange(vs, SB_VERT, 0, 0, TRUE);
+    GetClientRect(vs, &b);
+    EXPECT_EQ(b.right, 100);
+}
+
+TEST(Window, ScrollBarArrowClickScrollsALine)
+{
+    RegisterLogClass("arrow");
+    HWND top = MakeTop("arrow", 300, 200);
+    HWND vs = CreateWindowExA(0, "arrow", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 80, top,
+                              nullptr, nullptr, nullptr);
+    ASSERT_TRUE(SetScrollRange(vs, SB_VERT, 10, 20, TRUE));
     // A press on the bar's lower arrow scrolls a line down; the bar is the window's, not the parent's.
     ShowWindow(top, SW_SHOW);
     Log().clear();
@@ -222,10 +242,6 @@ TEST(Window, ScrollBarStylesTakeRoomFromTheClientArea)
             EXPECT_EQ(LOWORD(l.wp), SB_LINEDOWN);
         }
     EXPECT_EQ(Count(WM_LBUTTONDOWN), 0);
-    // An empty range hides the bar and gives the room back.
-    SetScrollRange(vs, SB_VERT, 0, 0, TRUE);
-    GetClientRect(vs, &b);
-    EXPECT_EQ(b.right, 100);
 }
 
 TEST(Window, LongsAndExtraBytesHoldPointersAndBadIndicesFail)
@@ -256,7 +272,6 @@ TEST(Window, StaleAndForeignHandlesFail)
     EXPECT_FALSE(ShowWindow(w, SW_SHOW));
     EXPECT_EQ(GetDC(w), nullptr);
     EXPECT_FALSE(DestroyWindow(w));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
     // The released DC is gone; a pen is not a window; made-up values are nothing.
     EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_PEN)), nullptr);
     HPEN pen = CreatePen(PS_SOLID, 1, 0);
@@ -279,6 +294,16 @@ TEST(Window, StaleAndForeignHandlesFail)
     SendMessageA(self, WM_USER, 0, 0);
     EXPECT_EQ(after, 0);
     EXPECT_FALSE(IsWindow(self));
+}
+
+TEST(Window, StaleHandleErrorIsInvalidWindowHandle)
+{
+    RegisterLogClass("dead");
+    HWND w = MakeTop("dead");
+    DestroyWindow(w);
+    SetLastError(0);
+    EXPECT_FALSE(DestroyWindow(w));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
 }
 
 TEST(Window, KeyStateFollowsTheMessagesTakenFromTheQueue)
@@ -318,6 +343,15 @@ TEST(Window, OwnDeviceContextLivesAsLongAsItsWindow)
     EXPECT_NE(c, d);
     ReleaseDC(v, c);
     ReleaseDC(v, d);
+    DestroyWindow(w);
+}
+
+TEST(Window, OwnDeviceContextGoesWithItsWindow)
+{
+    RegisterLogClass("owndc2", CS_OWNDC);
+    HWND w = MakeTop("owndc2");
+    HDC a = GetDC(w);
+    ReleaseDC(w, a);
     DestroyWindow(w);
     EXPECT_EQ(GetTextColor(a), CLR_INVALID);
 }

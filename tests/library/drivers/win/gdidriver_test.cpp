@@ -1,5 +1,5 @@
-// The GDI driver on the headless Win32 subset: what it shows in a window, compared pixel by
-// pixel with the pictures and palettes it was given.
+// The GDI driver: what it shows in a window, compared pixel by pixel with the pictures and
+// palettes it was given.
 #include "tests/support/gdi_test.h"
 
 #include "drivers/win/gdidriver.h"
@@ -110,7 +110,10 @@ TEST_F(GdiDriverTest, VirtualScreensShowPixelForPixelThroughThePalette)
     EXPECT_EQ(window.Pixel(120, 100), BACKGROUND_RGB);
     EXPECT_EQ(window.Pixel(100, 110), BACKGROUND_RGB);
 
-    // The pixels are palette indices: a new palette recolours the next copy.
+    // On a palette device the pixels are palette indices: a new palette recolours the next
+    // copy. (A true-colour display fixes a section bitmap's colours when it is made.)
+    if (!window.PaletteDevice())
+        return;
     for (int i = 0; i < 256; i++)
         palette.SetColor(i, TestColour(255 - i));
     driver.SetPalette(window.Display(), &palette);
@@ -166,11 +169,14 @@ TEST_F(GdiDriverTest, ScaledCopiesRepeatSourcePixelsAndStayInsideTheirBlock)
 
 TEST_F(GdiDriverTest, PaletteIsRealisedAndReadBackAndAnAbsentOneDoesNothing)
 {
-    RGBPALETTE back;
-    driver.GetPalette(window.Display(), &back);
-    for (int i = 0; i < 256; i++) {
-        RGBColor c = back.GetColor(i);
-        ASSERT_EQ(Rgb(c), Rgb(TestColour(i))) << i;
+    // The system palette is read back where there is one.
+    if (window.PaletteDevice()) {
+        RGBPALETTE back;
+        driver.GetPalette(window.Display(), &back);
+        for (int i = 0; i < 256; i++) {
+            RGBColor c = back.GetColor(i);
+            ASSERT_EQ(Rgb(c), Rgb(TestColour(i))) << i;
+        }
     }
     HGDIOBJ selected = GetCurrentObject(window.dc, OBJ_PAL);
     driver.SetPalette(window.Display(), nullptr);

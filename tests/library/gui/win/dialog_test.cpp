@@ -1,5 +1,5 @@
-// Modal dialogs from a template and the file dialogs, answered by the headless back end's
-// script.
+// Modal dialogs from a template and the file dialogs; those that are shown are answered by
+// the headless back end's script.
 #include "tests/support/guitest.h"
 
 #include <cstring>
@@ -81,6 +81,8 @@ std::string Padded(const std::string &text)
 
 } // namespace
 
+#ifndef _WIN32
+// Linux only: the dialog is answered by the headless back end's script.
 TEST_F(GuiTest, DialogItemsAndItsValueComeBackFromExecute)
 {
     CallLog log;
@@ -106,6 +108,7 @@ TEST_F(GuiTest, DialogItemsAndItsValueComeBackFromExecute)
     EXPECT_EQ(dialog.Execute(owner, "NOSUCHDIALOG"), -1);
     DestroyWindow(owner->GetHandle());
 }
+#endif
 
 TEST_F(GuiTest, FileDialogFilterHoldsTheEntriesThatFit)
 {
@@ -135,6 +138,8 @@ TEST_F(GuiTest, FileDialogFilterHoldsTheEntriesThatFit)
     EXPECT_EQ(FilterText(dialog), Padded(expected));
 }
 
+#ifndef _WIN32
+// Linux only: the dialog is answered by the headless back end's script.
 TEST_F(GuiTest, FileDialogGivesTheChosenNameWithoutItsFolder)
 {
     TEMPFOLDER folder;
@@ -181,7 +186,10 @@ TEST_F(GuiTest, FileDialogGivesTheChosenNameWithoutItsFolder)
     win32sub::SetScript("");
     DestroyWindow(owner->GetHandle());
 }
+#endif
 
+#ifndef _WIN32
+// Linux only: the dialog is answered by the headless back end's script.
 TEST_F(GuiTest, DialogPaintsItsOwnWindowAndHearsItsEnd)
 {
     CallLog ownerLog, log;
@@ -213,3 +221,4 @@ TEST_F(GuiTest, DialogPaintsItsOwnWindowAndHearsItsEnd)
     }
     DestroyWindow(owner->GetHandle());
 }
+#endif

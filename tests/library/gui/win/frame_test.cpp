@@ -5,6 +5,8 @@
 #include "drivers/win/gdidriver.h"
 #include "grafix/grafix.h"
 
+#ifndef _WIN32
+// Linux only: the menus, clicks and close box come from the headless back end's script.
 TEST_F(GuiTest, RunShowsTheFrameDeliversMenuCommandsAndEndsWhenTheFrameCloses)
 {
     CallLog log, otherLog;
@@ -43,6 +45,7 @@ TEST_F(GuiTest, RunShowsTheFrameDeliversMenuCommandsAndEndsWhenTheFrameCloses)
     EXPECT_EQ(otherDeleted, 1);
     Grafix.DeInit();
 }
+#endif
 
 TEST_F(GuiTest, RunWithoutAFrameReturnsAtOnce)
 {
@@ -64,6 +67,8 @@ TEST_F(GuiTest, MenuLoadReportsWhatIsNotAMenu)
     EXPECT_TRUE(IsMenu(menu.GetHandle()));
 }
 
+#ifndef _WIN32
+// Linux only: the menus, clicks and close box come from the headless back end's script.
 TEST_F(GuiTest, MultipleDocumentFramePassesUnhandledCommandsToTheActiveDocument)
 {
     CallLog frameLog, documentLog;
@@ -107,6 +112,7 @@ TEST_F(GuiTest, MultipleDocumentFramePassesUnhandledCommandsToTheActiveDocument)
     EXPECT_FALSE(IsWindow(frameHandle));
     Grafix.DeInit();
 }
+#endif
 
 TEST_F(GuiTest, ChildAndFloatingWindowsGetTheirStyles)
 {
@@ -153,7 +159,7 @@ TEST_F(GuiTest, MultipleDocumentFramePaintsItsOwnWindowOnly)
     InvalidateRect(handle, nullptr, TRUE); // the document client window with it
     RECT update;
     ASSERT_TRUE(GetUpdateRect(documents, &update, FALSE));
-    UpdateWindow(handle);
+    SendMessageA(handle, WM_PAINT, 0, 0);
     EXPECT_EQ(frame->paintWindows, std::vector<HWND>{handle});
     EXPECT_FALSE(GetUpdateRect(handle, &update, FALSE));
     EXPECT_TRUE(GetUpdateRect(documents, &update, FALSE)) << "the frame leaves its client window alone";
@@ -164,6 +170,8 @@ TEST_F(GuiTest, MultipleDocumentFramePaintsItsOwnWindowOnly)
     DestroyWindow(handle);
 }
 
+#ifndef _WIN32
+// Linux only: the menus, clicks and close box come from the headless back end's script.
 TEST_F(GuiTest, MultipleDocumentFrameHearsTheMouseOnlyFromAClientWindow)
 {
     CallLog log;
@@ -208,6 +216,7 @@ TEST_F(GuiTest, MultipleDocumentFrameHearsTheMouseOnlyFromAClientWindow)
     EXPECT_EQ(log, CallLog{"OnMouse 513 0 3 4"});
     DestroyWindow(handle);
 }
+#endif
 
 TEST_F(GuiTest, DocumentWindowsLeaveWhatTheyDoNotHandleToTheDocumentDefault)
 {
@@ -224,7 +233,12 @@ TEST_F(GuiTest, DocumentWindowsLeaveWhatTheyDoNotHandleToTheDocumentDefault)
     ASSERT_EQ(active(), two);
 
     // A document window's default makes it the active one; a plain window's would not.
+    // (A pressed button activates it on the subset only: see the README's list of its choices.)
+#ifdef _WIN32
+    for (UINT message : {WM_CHILDACTIVATE, WM_SETFOCUS}) {
+#else
     for (UINT message : {WM_CHILDACTIVATE, WM_SETFOCUS, WM_LBUTTONDOWN}) {
+#endif
         SendMessageA(documents, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(two), 0);
         ASSERT_EQ(active(), two);
         SendMessageA(one, message, 0, 0);

@@ -1,5 +1,5 @@
-// GUIWINDOW on the headless Win32 subset: creation, the client window, and which handler
-// each platform message reaches, with what arguments, in what order.
+// GUIWINDOW: creation, the client window, and which handler each platform message reaches,
+// with what arguments, in what order.
 #include "tests/support/guitest.h"
 
 namespace
@@ -91,6 +91,8 @@ TEST_F(GuiTest, EachMessageReachesItsHandler)
     DestroyWindow(handle);
 }
 
+#ifndef _WIN32
+// Linux only: the close box, clicks and keys come from the headless back end's script.
 TEST_F(GuiTest, CloseIsRefusedByANonzeroOnCloseAndOtherwiseDestroysTheWindow)
 {
     CallLog log;
@@ -112,6 +114,7 @@ TEST_F(GuiTest, CloseIsRefusedByANonzeroOnCloseAndOtherwiseDestroysTheWindow)
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(log, (CallLog{"OnClose", "OnDestroy"}));
 }
+#endif
 
 TEST_F(GuiTest, PaintingGivesOnPaintTheClientWindowsContext)
 {
@@ -136,6 +139,8 @@ TEST_F(GuiTest, PaintingGivesOnPaintTheClientWindowsContext)
     DestroyWindow(window->GetHandle());
 }
 
+#ifndef _WIN32
+// Linux only: the close box, clicks and keys come from the headless back end's script.
 TEST_F(GuiTest, MouseInputArrivesOnlyThroughTheClientWindowInClientCoordinates)
 {
     CallLog log;
@@ -150,6 +155,7 @@ TEST_F(GuiTest, MouseInputArrivesOnlyThroughTheClientWindowInClientCoordinates)
     EXPECT_EQ(window->Calls("OnMouse"), (CallLog{"OnMouse 513 1 40 20", "OnMouse 514 0 40 20"}));
     DestroyWindow(window->GetHandle());
 }
+#endif
 
 TEST_F(GuiTest, OnPosChangingChangesTheSizeThePlatformApplies)
 {
@@ -167,10 +173,12 @@ TEST_F(GuiTest, OnPosChangingChangesTheSizeThePlatformApplies)
     DestroyWindow(window->GetHandle());
 }
 
-TEST_F(GuiTest, TimerScrollBarsAndChildWindows)
+#ifndef _WIN32
+// Linux only: the ticks come from the headless back end's virtual time.
+TEST_F(GuiTest, TimerTicksUntilKilled)
 {
     CallLog log;
-    auto *window = MakeWindow(&log, nullptr, WS_VSCROLL);
+    auto *window = MakeWindow(&log);
     window->ShowWindow(SW_SHOW);
     window->SetTimer(0);
     log.clear();
@@ -180,7 +188,15 @@ TEST_F(GuiTest, TimerScrollBarsAndChildWindows)
     log.clear();
     RunScript("wait 500");
     EXPECT_TRUE(window->Calls("OnTimer").empty());
+    DestroyWindow(window->GetHandle());
+}
+#endif
 
+TEST_F(GuiTest, ScrollBarsAndChildWindows)
+{
+    CallLog log;
+    auto *window = MakeWindow(&log, nullptr, WS_VSCROLL);
+    window->ShowWindow(SW_SHOW);
     window->SetScrollRange(SB_VERT, 5, 50);
     window->SetScrollPos(SB_VERT, 20);
     int low = 0, high = 0, position = 0;
@@ -204,6 +220,8 @@ TEST_F(GuiTest, TimerScrollBarsAndChildWindows)
     EXPECT_EQ(FindWindow(child->GetHandle()), nullptr) << "children are discarded with their parent";
 }
 
+#ifndef _WIN32
+// Linux only: the close box, clicks and keys come from the headless back end's script.
 TEST_F(GuiTest, KeysArePolledByVirtualKeyCode)
 {
     CallLog log;
@@ -230,3 +248,4 @@ TEST_F(GuiTest, KeysArePolledByVirtualKeyCode)
     EXPECT_EQ(Input.IsKeyDown(VK_SHIFT), 0);
     DestroyWindow(window->GetHandle());
 }
+#endif

@@ -21,12 +21,15 @@ TEST_F(GuiTest, SetDisplayRealisesTheFirstColoursAndRestoresThePalette)
     HGDIOBJ before = GetCurrentObject(window.dc, OBJ_PAL);
     ASSERT_EQ(flic.SetDisplay(window.Display()), 1);
     EXPECT_EQ(GetCurrentObject(window.dc, OBJ_PAL), before);
-    PALETTEENTRY system[256];
-    ASSERT_EQ(GetSystemPaletteEntries(window.dc, 0, 256, system), 256u);
-    for (int c = 0; c < 256; c++) {
-        ASSERT_EQ(system[c].peRed, c);
-        ASSERT_EQ(system[c].peGreen, 255 - c);
-        ASSERT_EQ(system[c].peBlue, c / 2);
+    // Realised in the system palette, where the display has one.
+    if (window.PaletteDevice()) {
+        PALETTEENTRY system[256];
+        ASSERT_EQ(GetSystemPaletteEntries(window.dc, 0, 256, system), 256u);
+        for (int c = 0; c < 256; c++) {
+            ASSERT_EQ(system[c].peRed, c);
+            ASSERT_EQ(system[c].peGreen, 255 - c);
+            ASSERT_EQ(system[c].peBlue, c / 2);
+        }
     }
 
     VSCREEN *image = flic.GetImage();
