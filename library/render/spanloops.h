@@ -441,8 +441,8 @@ __attribute__((always_inline)) inline unsigned char RunPixel(const Run &r, uint3
         return s.shade[ShadeIndex(i) + s.texels[TexelIndex(u, v)]];
 }
 
-// Writes a run of 1 to 4 pixels without a branch on its length: pixels 0 to 3, each held to
-// the run's last, so that the surplus ones rewrite the last pixel with its own value.
+// Writes a run of 1 to N pixels without a branch on its length: pixels 0 to N - 1, each held
+// to the run's last, so that the surplus ones rewrite the last pixel with its own value.
 template <FillMethod F, uint32_t N = 4>
 __attribute__((always_inline)) inline void ShortRun(unsigned char *dst, const Run &r, const Sources &s)
 {
