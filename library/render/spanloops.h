@@ -7,6 +7,7 @@
 // library headers are included before a file's target region, so their inline functions stay
 // in the base instruction set.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -118,6 +119,146 @@ inline void FillColour(unsigned char *dst, int32_t n, int colour)
     }
 }
 
+// The first n of 16 bytes, as fixed-size copies that may overlap (n from 1 to 16).
+inline void CopyFirst(unsigned char *dst, const unsigned char *src, int32_t n)
+{
+    if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else {
+        dst[0] = src[0];
+        dst[n >> 1] = src[n >> 1];
+        dst[n - 1] = src[n - 1];
+    }
+}
+
+// A Gouraud run's pixels change level (the intensity's top byte) only where the intensity
+// crosses a multiple of 2^24. Where a run's levels change at most once every RUN_MIN_PIXELS
+// pixels it is drawn level by level: each level's colour looked up once and stored in whole
+// words, the words of a level overlapping the next one's start.
+constexpr uint32_t LEVEL_SIZE = 1u << 24;
+constexpr int32_t RUN_MIN_PIXELS = 5;
+// Shorter runs go pixel by pixel.
+constexpr int32_t GOURAUD_LEVELS_MIN = 32;
+
+// The levels' pixel counts in order, without divisions past the first: with 2^24 = p a + s
+// for the step a, level j + 1 starts at ceil((j 2^24 + start) / a), so each count is p or
+// p + 1, and the remainder e = a ceil(...) - (j 2^24 + start), kept in [0, a), says which.
+struct LevelCounts {
+    int32_t count;  // pixels of the current level
+    int32_t e, p, s, a;
+
+    void Next()
+    {
+        const int32_t t = e - s;
+        count = p + (t < 0);
+        e = t < 0 ? t + a : t;
+    }
+};
+
+// Levels of up to 8 Words pixels from dst on, each as Words 8-byte stores of its colour,
+// while they start before stop; returns where the next level starts.
+template <int Words>
+__attribute__((always_inline)) inline unsigned char *LevelWords(unsigned char *dst, const unsigned char *stop,
+                                                                LevelCounts &c, const unsigned char *&colour,
+                                                                std::ptrdiff_t step)
+{
+    while (dst < stop) {
+        const uint64_t word = uint64_t(*colour) * 0x0101010101010101u;
+        std::memcpy(dst, &word, 8);
+        if constexpr (Words == 2)
+            std::memcpy(dst + 8, &word, 8);
+        dst += c.count;
+        colour += step;
+        c.Next();
+    }
+    return dst;
+}
+
+// The levels of a run of n pixels in words, the last few levels put together aside and
+// copied, so that no store passes the run's end.
+template <int Words>
+__attribute__((always_inline)) inline void LevelRun(unsigned char *dst, int32_t n, LevelCounts &c,
+                                                    const unsigned char *colour, std::ptrdiff_t step)
+{
+    unsigned char *const end = dst + n;
+    if (n >= 8 * Words)
+        dst = LevelWords<Words>(dst, end - 8 * Words + 1, c, colour, step);
+    const int32_t rest = static_cast<int32_t>(end - dst);
+    if (rest > 0) {
+        unsigned char aside[32];
+        LevelWords<Words>(aside, aside + rest, c, colour, step);
+        CopyFirst(dst, aside, rest);
+    }
+}
+
+// How a Gouraud run is drawn.
+enum class LevelWay : int32_t {
+    Pixels, // pixel by pixel
+    One,    // all in one level
+    Words1, // levels of at most 8 pixels
+    Words2, // levels of at most 16 pixels
+    Long,   // longer levels, each filled on its own
+};
+
+// Chooses the way of the Gouraud run of n pixels from intensity i by step di, and for the
+// ways level by level their counts: those ways need the intensities to stay within 32 bits
+// and the levels RUN_MIN_PIXELS pixels or more apart.
+inline LevelWay PrepareLevels(LevelCounts &c, int32_t n, uint32_t i, uint32_t di)
+{
+    const int32_t d = static_cast<int32_t>(di);
+    const int64_t lastValue = int64_t(i) + int64_t(d) * (n - 1);
+    if (n < GOURAUD_LEVELS_MIN || lastValue < 0 || lastValue > int64_t(UINT32_MAX))
+        return LevelWay::Pixels;
+    if (d == 0)
+        return LevelWay::One;
+    const uint32_t a = d < 0 ? 0u - di : di;
+    if (a > LEVEL_SIZE / RUN_MIN_PIXELS)
+        return LevelWay::Pixels;
+    // The distance to the level's end in the run's direction: level 1 starts at pixel
+    // ceil(start / a).
+    const uint32_t start = LEVEL_SIZE - ((i & (LEVEL_SIZE - 1)) ^ (d < 0 ? LEVEL_SIZE - 1 : 0));
+    c.a = static_cast<int32_t>(a);
+    c.p = static_cast<int32_t>(LEVEL_SIZE / a);
+    c.s = static_cast<int32_t>(LEVEL_SIZE % a);
+    c.count = static_cast<int32_t>((start + a - 1) / a);
+    c.e = static_cast<int32_t>(a * static_cast<uint32_t>(c.count) - start);
+    return c.p >= 16 ? LevelWay::Long : c.p >= 8 ? LevelWay::Words2 : LevelWay::Words1;
+}
+
+// Draws a Gouraud run of n pixels from intensity i by step di in a way PrepareLevels chose
+// other than pixel by pixel.
+__attribute__((always_inline)) inline void GouraudLevels(unsigned char *dst, int32_t n, uint32_t i, uint32_t di,
+                                                         LevelWay way, LevelCounts c, const unsigned char *column)
+{
+    const unsigned char *colour = column + ShadeIndex(i);
+    const std::ptrdiff_t step = static_cast<int32_t>(di) < 0 ? -256 : 256;
+    switch (way) {
+    case LevelWay::One:
+        FillColour(dst, n, *colour);
+        break;
+    case LevelWay::Long:
+        for (int32_t k = 0;;) {
+            FillColour(dst + k, n - k < c.count ? n - k : c.count, *colour);
+            k += c.count;
+            if (k >= n)
+                break;
+            colour += step;
+            c.Next();
+        }
+        break;
+    case LevelWay::Words2:
+        LevelRun<2>(dst, n, c, colour, step);
+        break;
+    default:
+        LevelRun<1>(dst, n, c, colour, step);
+        break;
+    }
+}
+
 // The plain loops: one table look-up per pixel and additions of the fixed-point steps.
 template <FillMethod F>
 __attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u,
@@ -130,6 +271,21 @@ __attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, i
     const unsigned char *const shadeRow = s.shadeRow;
     if constexpr (F == FillMethod::Gouraud) {
         const unsigned char *column = shade + s.colour;
+        if (n >= 4) {
+            // Four pixels at a time, ending with the group of the last four.
+            auto four = [column, di](unsigned char *to, uint32_t at) {
+                to[0] = column[ShadeIndex(at)];
+                to[1] = column[ShadeIndex(at + di)];
+                to[2] = column[ShadeIndex(at + 2 * di)];
+                to[3] = column[ShadeIndex(at + 3 * di)];
+            };
+            unsigned char *const last = end - 4;
+            const uint32_t lastI = i + di * static_cast<uint32_t>(n - 4);
+            for (; dst < last; dst += 4, i += 4 * di)
+                four(dst, i);
+            four(last, lastI);
+            return;
+        }
         for (; dst < end; dst++, i += di)
             *dst = column[ShadeIndex(i)];
     } else if constexpr (F == FillMethod::Texture) {
@@ -276,22 +432,6 @@ __attribute__((always_inline)) inline void TexturedRunWide(unsigned char *dst, i
 }
 
 #endif
-
-// The first n of 16 bytes, as fixed-size copies that may overlap (n from 1 to 16).
-inline void CopyFirst(unsigned char *dst, const unsigned char *src, int32_t n)
-{
-    if (n >= 8) {
-        std::memcpy(dst, src, 8);
-        std::memcpy(dst + n - 8, src + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(dst, src, 4);
-        std::memcpy(dst + n - 4, src + n - 4, 4);
-    } else {
-        dst[0] = src[0];
-        dst[n >> 1] = src[n >> 1];
-        dst[n - 1] = src[n - 1];
-    }
-}
 
 #if SPAN_LOOPS_SHUFFLE
 
@@ -464,6 +604,14 @@ template <FillMethod F>
 __attribute__((always_inline)) inline void DrawRun(unsigned char *dst, const Run &r, const Sources &s)
 {
     const int32_t n = r.n;
+    if constexpr (F == FillMethod::Gouraud && !SPAN_LOOPS_SHUFFLE) {
+        LevelCounts levels;
+        const LevelWay way = PrepareLevels(levels, n, r.i, r.di);
+        if (way != LevelWay::Pixels) {
+            GouraudLevels(dst, n, r.i, r.di, way, levels, s.shade + s.colour);
+            return;
+        }
+    }
 #if SPANS_SSE2
     if constexpr (F == FillMethod::Gouraud) {
 #if SPAN_LOOPS_MASKED
