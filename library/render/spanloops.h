@@ -259,7 +259,26 @@ __attribute__((always_inline)) inline void GouraudLevels(unsigned char *dst, int
     }
 }
 
-// The plain loops: one table look-up per pixel and additions of the fixed-point steps.
+// One pixel of the plain loops at u, v and i.
+template <FillMethod F>
+__attribute__((always_inline)) inline unsigned char PlainPixel(uint32_t u, uint32_t v, uint32_t i,
+                                                               const unsigned char *texels,
+                                                               const unsigned char *shade,
+                                                               const unsigned char *shadeRow, int colour)
+{
+    if constexpr (F == FillMethod::Gouraud)
+        return shade[ShadeIndex(i) + colour];
+    else if constexpr (F == FillMethod::Texture)
+        return texels[TexelIndex(u, v)];
+    else if constexpr (F == FillMethod::TextureFlat)
+        return shadeRow[texels[TexelIndex(u, v)]];
+    else
+        return shade[ShadeIndex(i) + texels[TexelIndex(u, v)]];
+}
+
+// The plain loops: one table look-up per pixel and additions of the fixed-point steps, four
+// pixels at a time from independent values, a run that does not end on a group of four
+// ending with the group of its last four pixels.
 template <FillMethod F>
 __attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u,
                                                            uint32_t du, uint32_t v, uint32_t dv, uint32_t i,
@@ -269,35 +288,27 @@ __attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, i
     const unsigned char *const texels = s.texels;
     const unsigned char *const shade = s.shade;
     const unsigned char *const shadeRow = s.shadeRow;
-    if constexpr (F == FillMethod::Gouraud) {
-        const unsigned char *column = shade + s.colour;
-        if (n >= 4) {
-            // Four pixels at a time, ending with the group of the last four.
-            auto four = [column, di](unsigned char *to, uint32_t at) {
-                to[0] = column[ShadeIndex(at)];
-                to[1] = column[ShadeIndex(at + di)];
-                to[2] = column[ShadeIndex(at + 2 * di)];
-                to[3] = column[ShadeIndex(at + 3 * di)];
-            };
-            unsigned char *const last = end - 4;
-            const uint32_t lastI = i + di * static_cast<uint32_t>(n - 4);
-            for (; dst < last; dst += 4, i += 4 * di)
-                four(dst, i);
-            four(last, lastI);
-            return;
-        }
-        for (; dst < end; dst++, i += di)
-            *dst = column[ShadeIndex(i)];
-    } else if constexpr (F == FillMethod::Texture) {
-        for (; dst < end; dst++, u += du, v += dv)
-            *dst = texels[TexelIndex(u, v)];
-    } else if constexpr (F == FillMethod::TextureFlat) {
-        for (; dst < end; dst++, u += du, v += dv)
-            *dst = shadeRow[texels[TexelIndex(u, v)]];
-    } else {
-        for (; dst < end; dst++, u += du, v += dv, i += di)
-            *dst = shade[ShadeIndex(i) + texels[TexelIndex(u, v)]];
+    const int colour = s.colour;
+    auto pixel = [=](uint32_t uk, uint32_t vk, uint32_t ik) {
+        return PlainPixel<F>(uk, vk, ik, texels, shade, shadeRow, colour);
+    };
+    if (n >= 4) {
+        auto four = [=](unsigned char *to, uint32_t uk, uint32_t vk, uint32_t ik) {
+            to[0] = pixel(uk, vk, ik);
+            to[1] = pixel(uk + du, vk + dv, ik + di);
+            to[2] = pixel(uk + 2 * du, vk + 2 * dv, ik + 2 * di);
+            to[3] = pixel(uk + 3 * du, vk + 3 * dv, ik + 3 * di);
+        };
+        unsigned char *const last = end - 4;
+        const uint32_t back = static_cast<uint32_t>(n - 4);
+        const uint32_t lastU = u + du * back, lastV = v + dv * back, lastI = i + di * back;
+        for (; dst < last; dst += 4, u += 4 * du, v += 4 * dv, i += 4 * di)
+            four(dst, u, v, i);
+        four(last, lastU, lastV, lastI);
+        return;
     }
+    for (; dst < end; dst++, u += du, v += dv, i += di)
+        *dst = pixel(u, v, i);
 }
 
 #if SPANS_SSE2
