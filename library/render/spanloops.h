@@ -592,19 +592,19 @@ __attribute__((always_inline)) inline unsigned char RunPixel(const Run &r, uint3
         return s.shade[ShadeIndex(i) + s.texels[TexelIndex(u, v)]];
 }
 
-// Writes a run of 1 to 4 pixels without a branch on its length: pixels 0 to 3, each held to
-// the run's last, so that the surplus ones rewrite the last pixel with its own value.
-template <FillMethod F>
+// Writes a run of 1 to N pixels without a branch on its length: pixels 0 to N - 1, each held
+// to the run's last, so that the surplus ones rewrite the last pixel with its own value.
+template <FillMethod F, uint32_t N = 4>
 __attribute__((always_inline)) inline void ShortRun(unsigned char *dst, const Run &r, const Sources &s)
 {
     const uint32_t last = static_cast<uint32_t>(r.n - 1);
-    unsigned char pixels[4];
-    uint32_t at[4];
-    for (uint32_t k = 0; k < 4; k++) {
+    unsigned char pixels[N];
+    uint32_t at[N];
+    for (uint32_t k = 0; k < N; k++) {
         at[k] = k < last ? k : last;
         pixels[k] = RunPixel<F>(r, at[k], s);
     }
-    for (uint32_t k = 0; k < 4; k++)
+    for (uint32_t k = 0; k < N; k++)
         dst[at[k]] = pixels[k];
 }
 
