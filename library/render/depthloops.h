@@ -1,11 +1,17 @@
 #pragma once
 // The row loops of depthspans.h, written once and compiled in each instruction-set build's
-// file. Everything here has internal linkage, so the builds never meet.
+// file. Everything here has internal linkage, so the builds never meet. With
+// DEPTH_LOOPS_SCALAR the loops go pixel by pixel, as the tests' reference.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "render/depthspans.h"
+
+#if defined(__SSE2__) && !defined(SPANS_PLAIN)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -34,6 +40,66 @@ inline void HoldRun(int32_t &start, int32_t &step, int32_t n, int32_t low, int32
     start = first;
     // Truncated, so the last pixel stays between the held ends.
     step = n > 1 ? static_cast<int32_t>((int64_t(last) - first) / (n - 1)) : 0;
+}
+
+// The perspective rows' knots, a vector of them at a time in the build's widest doubles: u
+// and v (16.16, v held inside the texture) exactly at the row's pixels at + 8l for the lanes
+// l, or at its end n where that is nearer.
+#if defined(DEPTH_LOOPS_MASKED)
+constexpr int KNOT_LANES = 8;
+#elif defined(DEPTH_LOOPS_WIDE)
+constexpr int KNOT_LANES = 4;
+#else
+constexpr int KNOT_LANES = 2;
+#endif
+typedef double KnotDoubles __attribute__((vector_size(8 * KNOT_LANES)));
+typedef int32_t KnotInts __attribute__((vector_size(4 * KNOT_LANES)));
+
+inline KnotInts FixedOf(KnotDoubles value)
+{
+    // As the scalar FixedOf, NaN included.
+    KnotDoubles fixed = value * 65536.0;
+    fixed = fixed < -2147483647.0 ? -2147483647.0 : fixed;
+    fixed = 2147483647.0 < fixed ? 2147483647.0 : fixed;
+    return __builtin_convertvector(fixed, KnotInts);
+}
+
+inline void KnotsAt(const DepthRow &r, int32_t n, int32_t at, int32_t vMax, KnotInts &u, KnotInts &v)
+{
+    KnotInts lanes = {};
+    for (int l = 0; l < KNOT_LANES; l++)
+        lanes[l] = PERSPECTIVE_RUN * l;
+    const KnotInts end = lanes * 0 + n;
+    KnotInts pixel = lanes + at;
+    pixel = pixel < end ? pixel : end;
+    const KnotDoubles e = __builtin_convertvector(pixel, KnotDoubles);
+    const KnotDoubles q = 1.0 / (r.q + e * r.qStep);
+    u = FixedOf((r.uq + e * r.uqStep) * q);
+    v = FixedOf((r.vq + e * r.vqStep) * q);
+    v = v < 0 ? 0 : v;
+    v = vMax < v ? vMax : v;
+}
+
+// The knot at the row's first pixel: u and v from uq / q and vq / q.
+inline void FirstKnot(const DepthRow &r, int32_t vMax, int32_t &u, int32_t &v)
+{
+    typedef double Pair __attribute__((vector_size(16)));
+    const Pair quotients = Pair{r.uq, r.vq} / r.q;
+    u = FixedOf(quotients[0]);
+    v = Held(FixedOf(quotients[1]), 0, vMax);
+}
+
+// The knots at the row's pixels k + 8m for m = first .. first + count - 1 (and on to the
+// vector's end): u[m] and v[m].
+inline void PerspectiveKnots(const DepthRow &r, int32_t n, int32_t k, int32_t first, int32_t count, int32_t vMax,
+                             int32_t *u, int32_t *v)
+{
+    for (int32_t m = first; m < first + count; m += KNOT_LANES) {
+        KnotInts um, vm;
+        KnotsAt(r, n, k + PERSPECTIVE_RUN * m, vMax, um, vm);
+        __builtin_memcpy(u + m, &um, sizeof um);
+        __builtin_memcpy(v + m, &vm, sizeof vm);
+    }
 }
 
 template <FillMethod F>
@@ -107,6 +173,35 @@ public:
             shadeRow = ByteRow(s.shadeRow);
     }
 
+    // The first count (at least 1) of the 16 pixels, every one drawn, by a load per texel
+    // and shade and a byte store per pixel: on every pixel, cheaper than the gathers.
+    __attribute__((always_inline)) void DrawEvery(unsigned char *dst, int32_t count, __m512i i, __m512i u,
+                                                  __m512i v) const
+    {
+        static_assert(Textured(F) && !Tested, "for the untested textured fills");
+        alignas(64) uint32_t at[16], levels[16];
+        _mm512_store_si512(at, TexelIndex(u, v));
+        if constexpr (Shaded(F))
+            _mm512_store_si512(levels, _mm512_slli_epi32(_mm512_srli_epi32(i, 24), 8));
+        const unsigned char *const texels = s.texels, *const table = s.table, *const shades = s.shadeRow;
+        auto pixel = [&](int32_t k) {
+            const unsigned char texel = texels[at[k]];
+            if constexpr (F == FillMethod::Texture)
+                dst[k] = texel;
+            else if constexpr (F == FillMethod::TextureFlat)
+                dst[k] = shades[texel];
+            else
+                dst[k] = table[levels[k] + texel];
+        };
+        if (count >= 16) {
+            for (int32_t k = 0; k < 16; k++)
+                pixel(k);
+        } else {
+            for (int32_t k = 0; k < count; k++)
+                pixel(k);
+        }
+    }
+
     __attribute__((always_inline)) void Draw(unsigned char *dst, uint32_t *depth, __mmask16 active, __m512i w,
                                              __m512i i, __m512i u, __m512i v) const
     {
@@ -122,10 +217,7 @@ public:
             return;
         __m512i texel = _mm512_setzero_si512();
         if constexpr (Textured(F)) {
-            const __m512i index = _mm512_or_si512(
-                _mm512_and_si512(_mm512_srli_epi32(v, 8), _mm512_set1_epi32(static_cast<int>(0xFFFFFF00u))),
-                _mm512_and_si512(_mm512_srli_epi32(u, 16), _mm512_set1_epi32(0xFF)));
-            texel = GatherBytes(s.texels, index, texelBytes, drawn);
+            texel = GatherBytes(s.texels, TexelIndex(u, v), texelBytes, drawn);
         }
         __m512i level = _mm512_setzero_si512();
         if constexpr (Shaded(F))
@@ -157,6 +249,13 @@ public:
     }
 
 private:
+    static __m512i TexelIndex(__m512i u, __m512i v)
+    {
+        return _mm512_or_si512(
+            _mm512_and_si512(_mm512_srli_epi32(v, 8), _mm512_set1_epi32(static_cast<int>(0xFFFFFF00u))),
+            _mm512_and_si512(_mm512_srli_epi32(u, 16), _mm512_set1_epi32(0xFF)));
+    }
+
     const DepthSources &s;
     __m512i colours;
     uint32_t texelBytes, tableBytes;
@@ -198,175 +297,289 @@ __attribute__((always_inline)) inline void DepthRunVector(unsigned char *dst, ui
     }
 }
 
-// The perspective rows' runs two at a time: u and v of each run from its ends (the lower 8
-// lanes the first run, the upper the second), w and i stepped along the row.
-template <FillMethod F, bool Tested>
-__attribute__((always_inline)) inline void PerspectiveRunsVector(unsigned char *dst, uint32_t *depth, int32_t pixels,
-                                                                 const int32_t *ends, const DepthSources &s,
-                                                                 uint32_t colour, uint32_t &w, uint32_t wStep,
-                                                                 uint32_t &i, uint32_t iStep)
+// (to - from) / length truncated, for whole numbers whose difference is below 2^33 and
+// lengths of 1 to 8, without a division: the product by the length's reciprocal is within
+// 2^-19 of the true quotient, whose fraction is 0 or at least 1/8 from a whole number, so a
+// nudge of 2^-10 away from zero puts it on the side of the whole number truncation keeps.
+// (The quotient over a length of 1 may not fit: a 1-pixel run never uses its step.)
+inline __m256i TruncatedQuotients(__m512d to, __m512d from, __m512d reciprocal)
 {
-    static_assert(PERSPECTIVE_RUN == 8, "two runs to a vector");
+    const __m512d difference = _mm512_sub_pd(to, from);
+    const __m512i sign = _mm512_and_si512(_mm512_castpd_si512(difference), _mm512_set1_epi64(INT64_MIN));
+    const __m512d nudge = _mm512_castsi512_pd(_mm512_or_si512(_mm512_castpd_si512(_mm512_set1_pd(1.0 / 1024)), sign));
+    return _mm512_cvttpd_epi32(_mm512_add_pd(_mm512_mul_pd(difference, reciprocal), nudge));
+}
+
+// A perspective row 64 pixels (8 runs) at a time: the knots at the runs' ends in vectors,
+// each run's u and v from its two knots, two runs to a vector of pixels (the lower 8 lanes
+// the first run, the upper the second); w and i stepped along the row.
+template <FillMethod F, bool Tested>
+__attribute__((always_inline)) inline void PerspectiveRowVector(const DepthRow &r, const DepthSources &s,
+                                                                uint32_t colour, uint32_t w, uint32_t wStep,
+                                                                uint32_t i, uint32_t iStep)
+{
+    static_assert(PERSPECTIVE_RUN == 8 && KNOT_LANES == 8, "two runs to a vector, 8 to a vector of knots");
     const VectorPixels<F, Tested> vector(s, colour);
+    const int32_t n = r.count;
     const __m512i offsets = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    const __m512i firstRuns = _mm512_setr_epi32(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1);
+    const __m512i runPairs = _mm512_set1_epi32(2), vLanes = _mm512_set1_epi32(8);
+    const __m256i runLanes = _mm256_setr_epi32(0, 8, 16, 24, 32, 40, 48, 56);
+    // 1 / length for lengths 1 .. 8, by length % 8.
+    const __m512d runReciprocals = _mm512_setr_pd(1.0 / 8, 1.0, 1.0 / 2, 1.0 / 3, 1.0 / 4, 1.0 / 5, 1.0 / 6, 1.0 / 7);
     __m512i vw = Stepped(w, wStep), vi = Stepped(i, iStep);
     const __m512i w16 = _mm512_set1_epi32(static_cast<int>(wStep * 16)),
                   i16 = _mm512_set1_epi32(static_cast<int>(iStep * 16));
-    // A run's step, truncated (so that v stays between the run's held ends), over its length.
-    auto step = [&](int32_t run, int32_t k) {
-        const int32_t length = pixels - run * PERSPECTIVE_RUN < PERSPECTIVE_RUN ? pixels - run * PERSPECTIVE_RUN
-                                                                                : PERSPECTIVE_RUN;
-        return length > 0 ? static_cast<int>((int64_t(ends[2 * run + 2 + k]) - ends[2 * run + k]) / length) : 0;
+    // The knot before the runs, in the top lane.
+    int32_t uFirst, vFirst;
+    FirstKnot(r, s.vMax, uFirst, vFirst);
+    __m256i uLast = _mm256_set1_epi32(uFirst), vLast = _mm256_set1_epi32(vFirst);
+    // The runs' first u and v (u in the lower 8 lanes, v in the upper) and their steps for the
+    // group of 8 runs from pixel k on.
+    auto group = [&](int32_t k, __m512i &starts, __m512i &steps) {
+        KnotInts uKnots, vKnots;
+        KnotsAt(r, n, k + PERSPECTIVE_RUN, s.vMax, uKnots, vKnots);
+        const __m256i uEnd = reinterpret_cast<__m256i &>(uKnots), vEnd = reinterpret_cast<__m256i &>(vKnots);
+        const __m256i uStart = _mm256_alignr_epi32(uEnd, uLast, 7), vStart = _mm256_alignr_epi32(vEnd, vLast, 7);
+        // Each run's steps: the difference of its knots over its length (a run past the
+        // row's end taken as whole), truncated, so that v stays between the run's held ends.
+        const __m256i lengths = _mm256_min_epi32(
+            _mm256_max_epi32(_mm256_sub_epi32(_mm256_set1_epi32(n - k), runLanes), _mm256_set1_epi32(1)),
+            _mm256_set1_epi32(PERSPECTIVE_RUN));
+        const __m512d reciprocals = _mm512_permutexvar_pd(_mm512_cvtepi32_epi64(lengths), runReciprocals);
+        const __m256i uStep = TruncatedQuotients(_mm512_cvtepi32_pd(uEnd), _mm512_cvtepi32_pd(uStart), reciprocals);
+        const __m256i vStep = TruncatedQuotients(_mm512_cvtepi32_pd(vEnd), _mm512_cvtepi32_pd(vStart), reciprocals);
+        starts = _mm512_inserti64x4(_mm512_castsi256_si512(uStart), vStart, 1);
+        steps = _mm512_inserti64x4(_mm512_castsi256_si512(uStep), vStep, 1);
+        uLast = uEnd;
+        vLast = vEnd;
     };
-    for (int32_t j = 0; 16 * j < pixels; j++) {
-        const int32_t run = 2 * j;
-        const __m512i u0 = _mm512_mask_blend_epi32(0xFF00, _mm512_set1_epi32(ends[2 * run]),
-                                                   _mm512_set1_epi32(ends[2 * run + 2]));
-        const __m512i v0 = _mm512_mask_blend_epi32(0xFF00, _mm512_set1_epi32(ends[2 * run + 1]),
-                                                   _mm512_set1_epi32(ends[2 * run + 3]));
-        const __m512i uStep = _mm512_mask_blend_epi32(0xFF00, _mm512_set1_epi32(step(run, 0)),
-                                                      _mm512_set1_epi32(step(run + 1, 0)));
-        const __m512i vStep = _mm512_mask_blend_epi32(0xFF00, _mm512_set1_epi32(step(run, 1)),
-                                                      _mm512_set1_epi32(step(run + 1, 1)));
-        const __m512i u = _mm512_add_epi32(u0, _mm512_mullo_epi32(offsets, uStep));
-        const __m512i v = _mm512_add_epi32(v0, _mm512_mullo_epi32(offsets, vStep));
-        vector.Draw(dst + 16 * j, Tested ? depth + 16 * j : nullptr, FirstLanes(pixels - 16 * j), vw, vi, u, v);
-        vw = _mm512_add_epi32(vw, w16);
-        vi = _mm512_add_epi32(vi, i16);
+    __m512i starts, steps;
+    group(0, starts, steps);
+    for (int32_t k = 0; k < n; k += 8 * PERSPECTIVE_RUN) {
+        // The next group's knots first, so that their divisions overlap this group's pixels.
+        __m512i nextStarts = starts, nextSteps = steps;
+        if (k + 8 * PERSPECTIVE_RUN < n)
+            group(k + 8 * PERSPECTIVE_RUN, nextStarts, nextSteps);
+        __m512i runs = firstRuns;
+        for (int32_t j = k; j < n && j < k + 8 * PERSPECTIVE_RUN; j += 16) {
+            const __m512i vRuns = _mm512_add_epi32(runs, vLanes);
+            const __m512i u = _mm512_add_epi32(_mm512_permutexvar_epi32(runs, starts),
+                                               _mm512_mullo_epi32(offsets, _mm512_permutexvar_epi32(runs, steps)));
+            const __m512i v = _mm512_add_epi32(_mm512_permutexvar_epi32(vRuns, starts),
+                                               _mm512_mullo_epi32(offsets, _mm512_permutexvar_epi32(vRuns, steps)));
+            if constexpr (Tested)
+                vector.Draw(r.dst + j, r.depth + j, FirstLanes(n - j), vw, vi, u, v);
+            else
+                vector.DrawEvery(r.dst + j, n - j, vi, u, v);
+            vw = _mm512_add_epi32(vw, w16);
+            vi = _mm512_add_epi32(vi, i16);
+            runs = _mm512_add_epi32(runs, runPairs);
+        }
+        starts = nextStarts;
+        steps = nextSteps;
     }
-    const uint32_t count = static_cast<uint32_t>(pixels);
-    w += wStep * count, i += iStep * count;
 }
 #endif
 
-#if defined(DEPTH_LOOPS_WIDE)
-// The 8-lane counterparts of the AVX-512 build's vectors, for the depth-tested rows: 8 bytes at
-// base[index] in the lanes of mask (each lane's read kept inside the table as there).
-inline __m256i GatherBytes8(const unsigned char *base, __m256i index, uint32_t size, __m256i mask)
-{
-    const __m256i at = _mm256_min_epu32(index, _mm256_set1_epi32(static_cast<int>(size - 4)));
-    const __m256i words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int *>(base),
-                                                      at, mask, 1);
-    const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(index, at), 3);
-    return _mm256_and_si256(_mm256_srlv_epi32(words, shift), _mm256_set1_epi32(0xFF));
-}
+#if defined(__SSE2__) && !defined(SPANS_PLAIN)
+// The lanes of the depth rows' vectors without masked stores or gathers: 4 of SSE2, or 8 of
+// AVX2.
+struct Lanes4 {
+    typedef __m128i V;
+    static constexpr int N = 4;
+    static V Set(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
+    // start, start + step, ... (wrapping, as the registers do).
+    static V Stepped(uint32_t start, uint32_t step)
+    {
+        return _mm_setr_epi32(static_cast<int>(start), static_cast<int>(start + step),
+                              static_cast<int>(start + 2 * step), static_cast<int>(start + 3 * step));
+    }
+    static V Load(const uint32_t *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
+    static void Store(uint32_t *at, V lanes) { _mm_storeu_si128(reinterpret_cast<__m128i *>(at), lanes); }
+    static V Add(V a, V b) { return _mm_add_epi32(a, b); }
+    static V Sub(V a, V b) { return _mm_sub_epi32(a, b); }
+    static V And(V a, V b) { return _mm_and_si128(a, b); }
+    static V Or(V a, V b) { return _mm_or_si128(a, b); }
+    template <int Bits> static V Right(V a) { return _mm_srli_epi32(a, Bits); }
+    template <int Bits> static V Left(V a) { return _mm_slli_epi32(a, Bits); }
+    static V Greater(V a, V b) { return _mm_cmpgt_epi32(a, b); }
+    static bool None(V mask) { return _mm_movemask_epi8(mask) == 0; }
+    // mask ? a : b.
+    static V Select(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+    // 0xFF in the bytes of the lanes set.
+    static uint64_t ByteMask(V mask)
+    {
+        const __m128i words = _mm_packs_epi32(mask, mask);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packs_epi16(words, words)));
+    }
+};
 
-// The low bytes of 8 lanes, in order.
-inline __m128i LowBytes8(__m256i lanes)
-{
-    const __m256i packed = _mm256_shuffle_epi8(
-        lanes, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1, -1, -1,
-                                -1, -1, -1, -1, -1, -1, -1, -1, -1));
-    return _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
-}
+#if defined(DEPTH_LOOPS_WIDE) || defined(DEPTH_LOOPS_MASKED)
+struct Lanes8 {
+    typedef __m256i V;
+    static constexpr int N = 8;
+    static V Set(uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
+    static V Stepped(uint32_t start, uint32_t step)
+    {
+        return _mm256_add_epi32(Set(start), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Set(step)));
+    }
+    static V Load(const uint32_t *at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)); }
+    static void Store(uint32_t *at, V lanes) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), lanes); }
+    static V Add(V a, V b) { return _mm256_add_epi32(a, b); }
+    static V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
+    static V And(V a, V b) { return _mm256_and_si256(a, b); }
+    static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+    template <int Bits> static V Right(V a) { return _mm256_srli_epi32(a, Bits); }
+    template <int Bits> static V Left(V a) { return _mm256_slli_epi32(a, Bits); }
+    static V Greater(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
+    static bool None(V mask) { return _mm256_testz_si256(mask, mask); }
+    static V Select(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
+    static uint64_t ByteMask(V mask)
+    {
+        const __m256i packed = _mm256_shuffle_epi8(
+            mask, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1, -1,
+                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+        return static_cast<uint64_t>(
+            _mm_cvtsi128_si64(_mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1))));
+    }
+};
+#endif
 
-template <FillMethod F> class TestedPixels8
+// L::N pixels of a row at a time, each lane's values given: the same pixels as DepthPixel.
+// No masked stores (the processors without AVX-512 take many cycles over them) and no
+// gathers (they cost more than a load per lane): the texels and shades by a load each, every
+// lane's values being the row's, inside their tables.
+template <class L, FillMethod F, bool Tested> class LanePixels
 {
 public:
-    explicit TestedPixels8(const DepthSources &from, uint32_t colour)
-        : s(from), colours(_mm256_set1_epi32(static_cast<int>(colour))),
-          texelBytes(Textured(F) ? ((static_cast<uint32_t>(from.vMax) >> 16) + 1) << 8 : 0),
-          tableBytes(Shaded(F) ? ((static_cast<uint32_t>(from.iMax) >> 24) + 1) << 8 : 0)
+    typedef typename L::V V;
+
+    explicit LanePixels(const DepthSources &from, uint32_t colour)
+        : texels(from.texels), table(from.table), shades(from.shadeRow), colours(L::Set(colour))
     {
+        uint64_t bytes = colour & 0xFFu;
+        for (int k = 1; k < L::N; k++)
+            bytes |= bytes << 8;
+        flat = bytes;
     }
 
-    // The first n (at most 8) pixels from dst on.
-    __attribute__((always_inline)) void Draw(unsigned char *dst, uint32_t *depth, int32_t n, __m256i w, __m256i i,
-                                             __m256i u, __m256i v) const
+    // The L::N pixels from dst on.
+    __attribute__((always_inline)) void Draw(unsigned char *dst, uint32_t *depth, V w, V i, V u, V v) const
     {
-        const __m256i active =
-            _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        const __m256i old = _mm256_maskload_epi32(reinterpret_cast<const int *>(depth), active);
-        const __m256i drawn = _mm256_and_si256(active, _mm256_cmpgt_epi32(w, old));
-        const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(drawn));
-        if (!bits)
-            return;
-        _mm256_maskstore_epi32(reinterpret_cast<int *>(depth), drawn, w);
-        __m256i texel = _mm256_setzero_si256();
-        if constexpr (Textured(F)) {
-            const __m256i index = _mm256_or_si256(
-                _mm256_and_si256(_mm256_srli_epi32(v, 8), _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u))),
-                _mm256_and_si256(_mm256_srli_epi32(u, 16), _mm256_set1_epi32(0xFF)));
-            texel = GatherBytes8(s.texels, index, texelBytes, drawn);
+        V drawn = L::Set(~0u);
+        if constexpr (Tested) {
+            const V old = L::Load(depth);
+            drawn = L::Greater(w, old);
+            if (L::None(drawn))
+                return;
+            L::Store(depth, L::Select(drawn, w, old));
         }
-        __m256i level = _mm256_setzero_si256();
-        if constexpr (Shaded(F))
-            level = _mm256_slli_epi32(_mm256_srli_epi32(i, 24), 8);
-        __m256i pixel;
-        if constexpr (F == FillMethod::Flat)
-            pixel = colours;
-        else if constexpr (F == FillMethod::Gouraud)
-            pixel = GatherBytes8(s.table, _mm256_add_epi32(level, colours), tableBytes, drawn);
-        else if constexpr (F == FillMethod::Texture)
-            pixel = texel;
-        else if constexpr (F == FillMethod::TextureFlat)
-            pixel = GatherBytes8(s.shadeRow, texel, 256, drawn);
-        else
-            pixel = GatherBytes8(s.table, _mm256_add_epi32(level, texel), tableBytes, drawn);
-        const __m128i bytes = LowBytes8(pixel);
-        if (n >= 8) {
-            const __m128i keep = LowBytes8(drawn);
-            const __m128i before = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(dst));
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), _mm_blendv_epi8(before, bytes, keep));
-        } else {
-            // No byte-masked store here: the row's last pixels one by one.
-            alignas(16) unsigned char out[16];
-            _mm_store_si128(reinterpret_cast<__m128i *>(out), bytes);
-            for (int32_t k = 0; k < n; k++)
-                if (bits & (1 << k))
-                    dst[k] = out[k];
+        uint64_t pixels = flat;
+        if constexpr (F != FillMethod::Flat) {
+            alignas(32) uint32_t at[L::N], levels[L::N];
+            if constexpr (Textured(F))
+                L::Store(at, L::Or(L::And(L::template Right<8>(v), L::Set(0xFFFFFF00u)),
+                                   L::And(L::template Right<16>(u), L::Set(0xFFu))));
+            if constexpr (Shaded(F)) {
+                const V level = L::template Left<8>(L::template Right<24>(i));
+                L::Store(levels, F == FillMethod::Gouraud ? L::Add(level, colours) : level);
+            }
+            pixels = 0;
+            for (int k = 0; k < L::N; k++) {
+                uint64_t pixel;
+                if constexpr (F == FillMethod::Gouraud)
+                    pixel = table[levels[k]];
+                else if constexpr (F == FillMethod::Texture)
+                    pixel = texels[at[k]];
+                else if constexpr (F == FillMethod::TextureFlat)
+                    pixel = shades[texels[at[k]]];
+                else
+                    pixel = table[levels[k] + texels[at[k]]];
+                pixels |= pixel << (8 * k);
+            }
         }
+        if constexpr (Tested) {
+            const uint64_t keep = L::ByteMask(drawn);
+            pixels = (pixels & keep) | (Bytes(dst) & ~keep);
+        }
+        std::memcpy(dst, &pixels, L::N);
     }
 
 private:
-    const DepthSources &s;
-    __m256i colours;
-    uint32_t texelBytes, tableBytes;
+    static uint64_t Bytes(const unsigned char *at)
+    {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, at, L::N);
+        return bytes;
+    }
+
+    const unsigned char *texels, *table, *shades;
+    V colours;
+    uint64_t flat;
 };
 
-// start, start + step, ... in 8 lanes (wrapping, as the registers do).
-inline __m256i Stepped8(uint32_t start, uint32_t step)
+// n pixels (at least L::N) from dst on, L::N at a time.
+template <class L, FillMethod F, bool Tested>
+__attribute__((always_inline)) inline void LaneRun(unsigned char *dst, uint32_t *depth, int32_t n,
+                                                   const DepthSources &s, uint32_t colour, uint32_t w, uint32_t wStep,
+                                                   uint32_t i, uint32_t iStep, uint32_t u, uint32_t uStep, uint32_t v,
+                                                   uint32_t vStep)
 {
-    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(start)),
-                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                               _mm256_set1_epi32(static_cast<int>(step))));
+    typedef typename L::V V;
+    constexpr int32_t N = L::N;
+    const LanePixels<L, F, Tested> pixels(s, colour);
+    V vw = L::Stepped(w, wStep), vi = L::Stepped(i, iStep), vu = L::Stepped(u, uStep), vv = L::Stepped(v, vStep);
+    const V wN = L::Set(wStep * N), iN = L::Set(iStep * N), uN = L::Set(uStep * N), vN = L::Set(vStep * N);
+    int32_t j = 0;
+    for (; j < n - N; j += N) {
+        pixels.Draw(dst + j, Tested ? depth + j : nullptr, vw, vi, vu, vv);
+        vw = L::Add(vw, wN);
+        vi = L::Add(vi, iN);
+        vu = L::Add(vu, uN);
+        vv = L::Add(vv, vN);
+    }
+    // The last L::N pixels, ending at the run's end: the pixels drawn again get the same
+    // values, and a tested one drawn already is not nearer than itself.
+    const uint32_t back = static_cast<uint32_t>(j - (n - N));
+    pixels.Draw(dst + n - N, Tested ? depth + n - N : nullptr, L::Sub(vw, L::Set(wStep * back)),
+                L::Sub(vi, L::Set(iStep * back)), L::Sub(vu, L::Set(uStep * back)), L::Sub(vv, L::Set(vStep * back)));
 }
 
-template <FillMethod F>
-__attribute__((always_inline)) inline void TestedRun8(unsigned char *dst, uint32_t *depth, int32_t n,
-                                                      const DepthSources &s, uint32_t colour, uint32_t w,
-                                                      uint32_t wStep, uint32_t i, uint32_t iStep, uint32_t u,
-                                                      uint32_t uStep, uint32_t v, uint32_t vStep)
-{
-    const TestedPixels8<F> pixels(s, colour);
-    __m256i vw = Stepped8(w, wStep), vi = Stepped8(i, iStep), vu = Stepped8(u, uStep), vv = Stepped8(v, vStep);
-    const __m256i w8 = _mm256_set1_epi32(static_cast<int>(wStep * 8)),
-                  i8 = _mm256_set1_epi32(static_cast<int>(iStep * 8)),
-                  u8 = _mm256_set1_epi32(static_cast<int>(uStep * 8)),
-                  v8 = _mm256_set1_epi32(static_cast<int>(vStep * 8));
-    for (int32_t j = 0; j < n; j += 8) {
-        pixels.Draw(dst + j, depth + j, n - j, vw, vi, vu, vv);
-        vw = _mm256_add_epi32(vw, w8);
-        vi = _mm256_add_epi32(vi, i8);
-        vu = _mm256_add_epi32(vu, u8);
-        vv = _mm256_add_epi32(vv, v8);
-    }
-}
+#if defined(DEPTH_LOOPS_WIDE) || defined(DEPTH_LOOPS_MASKED)
+typedef Lanes8 RowLanes;
+#else
+typedef Lanes4 RowLanes;
 #endif
+#endif
+
+// Whether a row loop takes the lanes of RowLanes: in the builds without AVX-512, and in the
+// AVX-512 build where they are faster than its own 16 lanes, whose gathers cost more.
+template <FillMethod F, bool Tested, bool Perspective> constexpr bool LaneLoops()
+{
+#if defined(DEPTH_LOOPS_SCALAR)
+    return false;
+#elif defined(DEPTH_LOOPS_MASKED)
+    return Tested && (Perspective || Shaded(F));
+#elif defined(__SSE2__) && !defined(SPANS_PLAIN)
+    return true;
+#else
+    return false;
+#endif
+}
 
 // n pixels from dst on, every value stepped by addition (in unsigned arithmetic, which
 // wraps like the registers). The depth test selects rather than branches: which face is
 // nearer follows no pattern the processor could guess, and the loop stays open to the
-// compiler's vectors. Vector takes the AVX-512 build's own vectors (not worth their set-up on
-// the untested perspective runs, where the texel gathers bound them).
-template <FillMethod F, bool Tested, bool Vector = true>
+// compiler's vectors. The AVX-512 and AVX2 builds take their own vectors.
+template <FillMethod F, bool Tested, bool Lanes>
 __attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict dst, uint32_t *__restrict depth,
                                                     int32_t n, const DepthSources &s, uint32_t colour,
                                                     uint32_t &w, uint32_t wStep, uint32_t &i, uint32_t iStep,
                                                     uint32_t &u, uint32_t uStep, uint32_t &v, uint32_t vStep)
 {
 #if defined(DEPTH_LOOPS_MASKED)
-    if constexpr (Vector) {
+    if constexpr (!Lanes) {
         if (n > 0) {
             DepthRunVector<F, Tested>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
             const uint32_t count = static_cast<uint32_t>(n);
@@ -374,13 +587,13 @@ __attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict ds
         }
         return;
     }
-#elif defined(DEPTH_LOOPS_WIDE)
-    if constexpr (Vector && Tested) {
-        if (n > 0) {
-            TestedRun8<F>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
-            const uint32_t count = static_cast<uint32_t>(n);
-            w += wStep * count, i += iStep * count, u += uStep * count, v += vStep * count;
-        }
+#endif
+#if defined(__SSE2__) && !defined(SPANS_PLAIN)
+    // Shorter runs pixel by pixel below.
+    if (Lanes && n >= RowLanes::N) {
+        LaneRun<RowLanes, F, Tested>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
+        const uint32_t count = static_cast<uint32_t>(n);
+        w += wStep * count, i += iStep * count, u += uStep * count, v += vStep * count;
         return;
     }
 #endif
@@ -404,55 +617,50 @@ __attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict ds
     w = wj, i = ij, u = uj, v = vj;
 }
 
-#if defined(DEPTH_LOOPS_WIDE)
-constexpr bool WIDE_TESTED_VECTORS = true;
-#else
-constexpr bool WIDE_TESTED_VECTORS = false;
-#endif
-
-template <FillMethod F, bool Tested, bool Perspective> void DepthRowLoop(const DepthRow &r, const DepthSources &s)
+template <FillMethod F, bool Tested, bool Perspective>
+void DepthRowLoop(const DepthRow &row, const DepthSources &sources)
 {
+    // Copies, which the byte stores cannot alias: the values stay in registers instead of
+    // being read again after each store, and those reads waiting for the stores.
+    const DepthRow r = row;
+    const DepthSources s = sources;
     const int32_t n = r.count;
     int32_t i = r.i, iStep = r.iStep;
     if constexpr (Shaded(F))
         HoldRun(i, iStep, n, 0, s.iMax);
     uint32_t w = static_cast<uint32_t>(r.w), li = static_cast<uint32_t>(i);
     const uint32_t colour = static_cast<uint32_t>(r.colour);
+    constexpr bool Lanes = LaneLoops<F, Tested, Perspective && Textured(F)>();
     if constexpr (!Perspective || !Textured(F)) {
         int32_t v = r.v, vStep = r.vStep;
         if constexpr (Textured(F))
             HoldRun(v, vStep, n, 0, s.vMax);
         uint32_t u = static_cast<uint32_t>(r.u), lv = static_cast<uint32_t>(v);
-        DepthRun<F, Tested>(r.dst, r.depth, n, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+        DepthRun<F, Tested, Lanes>(r.dst, r.depth, n, s, colour, w, static_cast<uint32_t>(r.wStep), li,
                             static_cast<uint32_t>(iStep), u, static_cast<uint32_t>(r.uStep), lv,
                             static_cast<uint32_t>(vStep));
     } else {
         // u and v exactly at every run's ends, linear between them; v held inside the
-        // texture at the ends, and so between them. The ends of a block of runs are worked
-        // out first, so that their divisions need not wait for the pixels.
+        // texture at the ends, and so between them.
+#if defined(DEPTH_LOOPS_MASKED)
+        if constexpr (!Lanes) {
+            PerspectiveRowVector<F, Tested>(r, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                                            static_cast<uint32_t>(iStep));
+            return;
+        }
+#endif
+        // The knots of a block of runs are worked out first, so that their divisions need
+        // not wait for the pixels.
         constexpr int32_t BLOCK = 32;
-        int32_t ends[2 * (BLOCK + 1)];
-        ends[0] = FixedOf(r.uq / r.q);
-        ends[1] = Held(FixedOf(r.vq / r.q), 0, s.vMax);
+        // Knots 0 .. runs of a block.
+        int32_t uKnots[BLOCK + 1 + KNOT_LANES], vKnots[BLOCK + 1 + KNOT_LANES];
+        FirstKnot(r, s.vMax, uKnots[0], vKnots[0]);
         for (int32_t k = 0; k < n; k += BLOCK * PERSPECTIVE_RUN) {
             const int32_t pixels = n - k < BLOCK * PERSPECTIVE_RUN ? n - k : BLOCK * PERSPECTIVE_RUN;
             const int32_t runs = (pixels + PERSPECTIVE_RUN - 1) / PERSPECTIVE_RUN;
-            for (int32_t j = 1; j <= runs; j++) {
-                const double end = j < runs ? k + j * PERSPECTIVE_RUN : k + pixels;
-                const double q = 1.0 / (r.q + end * r.qStep);
-                ends[2 * j] = FixedOf((r.uq + end * r.uqStep) * q);
-                ends[2 * j + 1] = Held(FixedOf((r.vq + end * r.vqStep) * q), 0, s.vMax);
-            }
-#if defined(DEPTH_LOOPS_MASKED)
-            if constexpr (Tested) {
-                PerspectiveRunsVector<F, Tested>(r.dst + k, r.depth + k, pixels, ends, s, colour, w,
-                                                 static_cast<uint32_t>(r.wStep), li, static_cast<uint32_t>(iStep));
-            } else
-#endif
+            PerspectiveKnots(r, n, k, 1, runs, s.vMax, uKnots, vKnots);
             for (int32_t j = 0; j < runs; j++) {
-                // The wide build's tested vectors take a run at a time.
-                constexpr bool WIDE_PERSPECTIVE = WIDE_TESTED_VECTORS;
-                const int32_t u = ends[2 * j], v = ends[2 * j + 1], uEnd = ends[2 * j + 2], vEnd = ends[2 * j + 3];
+                const int32_t u = uKnots[j], v = vKnots[j], uEnd = uKnots[j + 1], vEnd = vKnots[j + 1];
                 uint32_t lu = static_cast<uint32_t>(u), lv = static_cast<uint32_t>(v);
                 const int32_t at = k + j * PERSPECTIVE_RUN;
                 unsigned char *dst = r.dst + at;
@@ -460,20 +668,20 @@ template <FillMethod F, bool Tested, bool Perspective> void DepthRowLoop(const D
                 if (j + 1 < runs || pixels % PERSPECTIVE_RUN == 0) {
                     // A whole run: the loop of a known length, the steps divided by a
                     // constant (truncated, so that v stays between the run's held ends).
-                    DepthRun<F, Tested, WIDE_PERSPECTIVE>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep),
-                                        li, static_cast<uint32_t>(iStep), lu,
+                    DepthRun<F, Tested, Lanes>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                                        static_cast<uint32_t>(iStep), lu,
                                         static_cast<uint32_t>((int64_t(uEnd) - u) / PERSPECTIVE_RUN), lv,
                                         static_cast<uint32_t>((int64_t(vEnd) - v) / PERSPECTIVE_RUN));
                 } else {
                     const int32_t run = pixels % PERSPECTIVE_RUN;
-                    DepthRun<F, Tested, WIDE_PERSPECTIVE>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                    DepthRun<F, Tested, Lanes>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
                                         static_cast<uint32_t>(iStep), lu,
                                         static_cast<uint32_t>((int64_t(uEnd) - u) / run), lv,
                                         static_cast<uint32_t>((int64_t(vEnd) - v) / run));
                 }
             }
-            ends[0] = ends[2 * runs];
-            ends[1] = ends[2 * runs + 1];
+            uKnots[0] = uKnots[runs];
+            vKnots[0] = vKnots[runs];
         }
     }
 }

@@ -17,6 +17,7 @@
 #if !defined(__clang__)
 // GCC 12 takes the undefined upper lanes its 512-bit intrinsics start from for unset values.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #define DEPTH_LOOPS_MASKED 1
 #include "render/depthloops.h"

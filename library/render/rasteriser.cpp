@@ -155,6 +155,44 @@ __attribute__((always_inline)) inline void FillDirect(unsigned char *row, int ro
 template <FillMethod F, bool Clip, bool Direct> struct Trapezoids {
     const Target &t;
 
+    // The address of column 0 of row y, and the distance to the next row in rowInc.
+    __attribute__((always_inline)) unsigned char *RowAt(int32_t y, int &rowInc)
+    {
+        TriRows *rows = t.rows;
+        if (rows && !rows->looked)
+            LookUpRows(*rows);
+        if (rows && rows->row0) {
+            rowInc = rows->rowInc;
+            rows->lastRow = y;
+            return rows->row0 + std::ptrdiff_t(y) * rows->rowInc;
+        }
+        rowInc = t.screen->GetRowInc();
+        return t.screen->SetOffset(0, y);
+    }
+
+    // A triangle of one row, inside the view port's rows: both its edges start at corner c
+    // and the row's run ends there, so c's pixel is all it draws.
+    __attribute__((always_inline)) void DrawCorner(const TriVertex &c)
+    {
+        if (Clip && (c.x < t.vp.left || c.x > t.vp.right))
+            return;
+        int rowInc;
+        unsigned char *row = RowAt(c.y, rowInc);
+        Run r{};
+        if constexpr (Textured(F)) {
+            r.u = static_cast<uint32_t>(Fixed(c.u) >> 8);
+            r.v = static_cast<uint32_t>(Fixed(c.v));
+        }
+        if constexpr (Shaded(F))
+            r.i = static_cast<uint32_t>(Fixed(c.intensity));
+        Sources s;
+        s.colour = t.colour;
+        s.texels = t.texels;
+        s.shade = t.table;
+        s.shadeRow = t.flatRow;
+        row[c.x] = RunPixel<F>(r, 0, s);
+    }
+
     // Rows y0 .. y1 between edges a and b. With byX the left edge is the one further left at
     // the first drawn row (a when level); otherwise b is the left one when swapped. The pair
     // is picked value by value, never copied whole: the copies went through memory, and
@@ -205,19 +243,8 @@ template <FillMethod F, bool Clip, bool Direct> struct Trapezoids {
             e.lis = swap ? b.iStep : a.iStep;
             e.ris = swap ? a.iStep : b.iStep;
         }
-        TriRows *rows = t.rows;
-        if (rows && !rows->looked)
-            LookUpRows(*rows);
-        unsigned char *row;
         int rowInc;
-        if (rows && rows->row0) {
-            row = rows->row0 + std::ptrdiff_t(first) * rows->rowInc;
-            rowInc = rows->rowInc;
-            rows->lastRow = first;
-        } else {
-            row = t.screen->SetOffset(0, first);
-            rowInc = t.screen->GetRowInc();
-        }
+        unsigned char *row = RowAt(first, rowInc);
         if constexpr (Direct) {
             FillDirect<F, Clip>(row, rowInc, n, e, t);
         } else {
@@ -248,7 +275,9 @@ void DrawTrapezoids(const TriVertex v[3], int top, int bottom, const Target &t)
     int mid = MiddleCorner[top * 3 + bottom];
     int32_t yT = v[top].y, yM = v[mid].y, yB = v[bottom].y;
 
-    if (yB == yM) {
+    if (Direct && yT == yB) {
+        trap.DrawCorner(v[top]);
+    } else if (yB == yM) {
         // Flat bottom: both edges run from the apex to the base corners.
         const bool midLeft = v[mid].x <= v[bottom].x;
         const int left = Pick(midLeft, mid, bottom), right = Pick(midLeft, bottom, mid);

@@ -171,16 +171,37 @@ void Blit(DC *dst, Target &t, int x, int y, int w, int h, const Source *src, int
         if (RectEmpty(i))
             continue;
         if (straight) {
-            // Over the part inside the source; unscaled rows are counted from the far end when
-            // mirrored, as the row map would count them.
+            // Over the part inside the source.
             const int shift = sx + src->ox - dr.left;
             const int from = std::max<int>(i.left, -shift), to = std::min<int>(i.right, ss->width - shift);
-            for (int py = i.top; from < to && py < i.bottom; py++) {
-                const int r = py - dr.top;
-                const int syc = (rowMap.empty() ? (mirrorY ? sy + sh - 1 - r : sy + r) : rowMap[(size_t)r]) + src->oy;
-                if (syc >= 0 && syc < ss->height)
-                    expander->Expand((uint32_t *)t.surface->Row(py) + from, ss->Row(syc) + shift + from, to - from);
+            if (from >= to)
+                continue;
+            if (!rowMap.empty()) {
+                for (int py = i.top; py < i.bottom; py++) {
+                    const int syc = rowMap[(size_t)(py - dr.top)] + src->oy;
+                    if (syc >= 0 && syc < ss->height)
+                        expander->Expand((uint32_t *)t.surface->Row(py) + from, ss->Row(syc) + shift + from,
+                                         to - from);
+                }
+                continue;
             }
+            // Unscaled: source rows one apart (counted from the far end when mirrored, as the row
+            // map would count them), those inside the source a run, all in one call.
+            auto source = [&](int py) {
+                const int r = py - dr.top;
+                return (mirrorY ? sy + sh - 1 - r : sy + r) + src->oy;
+            };
+            int top = i.top, bottom = i.bottom;
+            while (top < bottom && (source(top) < 0 || source(top) >= ss->height))
+                top++;
+            while (bottom > top && (source(bottom - 1) < 0 || source(bottom - 1) >= ss->height))
+                bottom--;
+            if (top == bottom)
+                continue;
+            const ptrdiff_t dstStep = t.surface->bottomUp ? -t.surface->stride : t.surface->stride;
+            const ptrdiff_t srcStep = (mirrorY != ss->bottomUp) ? -ss->stride : ss->stride;
+            expander->ExpandRows((uint32_t *)t.surface->Row(top) + from, dstStep, ss->Row(source(top)) + shift + from,
+                                 srcStep, to - from, bottom - top);
             continue;
         }
         // A stretched copy whose every column of this rectangle samples inside the source:

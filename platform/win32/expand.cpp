@@ -1,5 +1,6 @@
 #include "platform/win32/expand.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,7 +19,7 @@ namespace
 {
 
 // Byte permutes, or look-ups (of pairs once the table has come back). AVX2 has no build of
-// its own: its gathers and byte shuffles were slower than the pair look-ups.
+// its own: its gathers and byte shuffles, and 256-bit stores of the pairs, were no faster.
 enum { EXPAND_LOOKUP, EXPAND_PERMUTE };
 
 // The build the processor runs, lowered by GFX_SPAN_BUILD (the library's own choice of its
@@ -38,10 +39,26 @@ int ProcessorExpandBuild()
 #endif
 }
 
-void ExpandSingle(uint32_t *dst, const uint8_t *src, int count, const uint32_t *table)
+// rows rows of count pixels: row r from src + r * srcStep into dst + r * dstStep, steps in
+// bytes (either sign).
+struct Rows {
+    uint32_t *dst;
+    ptrdiff_t dstStep;
+    const uint8_t *src;
+    ptrdiff_t srcStep;
+    int count, rows;
+    uint32_t *Out(int r) const { return reinterpret_cast<uint32_t *>(reinterpret_cast<char *>(dst) + r * dstStep); }
+    const uint8_t *In(int r) const { return src + r * srcStep; }
+};
+
+void ExpandSingle(const Rows &b, const uint32_t *table)
 {
-    for (int i = 0; i < count; i++)
-        dst[i] = table[src[i]];
+    for (int r = 0; r < b.rows; r++) {
+        uint32_t *dst = b.Out(r);
+        const uint8_t *src = b.In(r);
+        for (int i = 0; i < b.count; i++)
+            dst[i] = table[src[i]];
+    }
 }
 
 constexpr bool LITTLE_ENDIAN_BYTES = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
@@ -53,34 +70,49 @@ inline unsigned PairKey(uint64_t bytes, int k)
     return static_cast<unsigned>(bytes >> (LITTLE_ENDIAN_BYTES ? 16 * k : 48 - 16 * k)) & 0xFFFF;
 }
 
-// Sixteen pixels an iteration through eight pair look-ups (written out: the compiler makes
-// 128-bit stores of pairs of them).
-void ExpandPairs(uint32_t *dst, const uint8_t *src, int count, const uint64_t *pairs, const uint32_t *table)
+// Two pixel pairs: a 128-bit vector where the processor has vectors (every 64-bit x86 and
+// ARM processor does), for 128-bit stores.
+typedef uint64_t TwoPairs __attribute__((vector_size(16)));
+
+// Sixteen pixels an iteration through eight pair look-ups. Sixteen indices the same as the
+// sixteen before, as in a picture's plain background, store the pixels made for those again
+// without looking up.
+void ExpandPairs(const Rows &block, const uint64_t *pairs, const uint32_t *table)
 {
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        uint64_t a, b;
-        std::memcpy(&a, src + i, sizeof a);
-        std::memcpy(&b, src + i + 8, sizeof b);
-        const uint64_t p0 = pairs[PairKey(a, 0)], p1 = pairs[PairKey(a, 1)], p2 = pairs[PairKey(a, 2)],
-                       p3 = pairs[PairKey(a, 3)], p4 = pairs[PairKey(b, 0)], p5 = pairs[PairKey(b, 1)],
-                       p6 = pairs[PairKey(b, 2)], p7 = pairs[PairKey(b, 3)];
-        std::memcpy(dst + i, &p0, 8);
-        std::memcpy(dst + i + 2, &p1, 8);
-        std::memcpy(dst + i + 4, &p2, 8);
-        std::memcpy(dst + i + 6, &p3, 8);
-        std::memcpy(dst + i + 8, &p4, 8);
-        std::memcpy(dst + i + 10, &p5, 8);
-        std::memcpy(dst + i + 12, &p6, 8);
-        std::memcpy(dst + i + 14, &p7, 8);
+    uint64_t lastA = 0, lastB = 0;
+    TwoPairs v0{}, v1{}, v2{}, v3{};
+    bool made = false;
+    for (int r = 0; r < block.rows; r++) {
+        uint32_t *dst = block.Out(r);
+        const uint8_t *src = block.In(r);
+        const int count = block.count;
+        int i = 0;
+        for (; i + 16 <= count; i += 16) {
+            uint64_t a, b;
+            std::memcpy(&a, src + i, sizeof a);
+            std::memcpy(&b, src + i + 8, sizeof b);
+            if (!made || a != lastA || b != lastB) {
+                v0 = TwoPairs{pairs[PairKey(a, 0)], pairs[PairKey(a, 1)]};
+                v1 = TwoPairs{pairs[PairKey(a, 2)], pairs[PairKey(a, 3)]};
+                v2 = TwoPairs{pairs[PairKey(b, 0)], pairs[PairKey(b, 1)]};
+                v3 = TwoPairs{pairs[PairKey(b, 2)], pairs[PairKey(b, 3)]};
+                lastA = a;
+                lastB = b;
+                made = true;
+            }
+            std::memcpy(dst + i, &v0, sizeof v0);
+            std::memcpy(dst + i + 4, &v1, sizeof v1);
+            std::memcpy(dst + i + 8, &v2, sizeof v2);
+            std::memcpy(dst + i + 12, &v3, sizeof v3);
+        }
+        for (; i + 2 <= count; i += 2) {
+            uint16_t key;
+            std::memcpy(&key, src + i, sizeof key);
+            std::memcpy(dst + i, &pairs[key], sizeof pairs[0]);
+        }
+        if (i < count)
+            dst[i] = table[src[i]];
     }
-    for (; i + 2 <= count; i += 2) {
-        uint16_t key;
-        std::memcpy(&key, src + i, sizeof key);
-        std::memcpy(dst + i, &pairs[key], sizeof pairs[0]);
-    }
-    if (i < count)
-        dst[i] = table[src[i]];
 }
 
 #if EXPAND_VECTORS
@@ -150,9 +182,9 @@ PERMUTE_TARGET inline void Expand64(uint32_t *dst, __m512i index, const PermuteT
     }
 }
 
-// count pixels out, from count source pixels, or (count + 1) / 2 when Doubled.
+// count pixels out a row, from count source pixels, or (count + 1) / 2 when Doubled.
 template <bool Doubled, bool TopZero>
-PERMUTE_TARGET void ExpandPermute(uint32_t *dst, const uint8_t *src, int count, const uint8_t *channels)
+PERMUTE_TARGET void ExpandPermute(const Rows &block, const uint8_t *channels)
 {
     alignas(64) static const uint32_t DOUBLE_ORDER[32] = {0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,
                                                           5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10,
@@ -162,21 +194,28 @@ PERMUTE_TARGET void ExpandPermute(uint32_t *dst, const uint8_t *src, int count, 
                           _mm512_load_si512(PIXEL_ORDER),  _mm512_load_si512(DOUBLE_ORDER),
                           _mm512_load_si512(DOUBLE_ORDER + 16)};
     constexpr int OUT = Doubled ? 128 : 64;
-    int i = 0;
-    for (; i + OUT <= count; i += OUT) {
-        const __m512i bytes = _mm512_loadu_si512(src + (Doubled ? i / 2 : i));
-        Expand64<false, Doubled, TopZero>(dst + i, _mm512_maskz_permutexvar_epi8(~0ull, t.order, bytes), t, nullptr);
-    }
-    if (i < count) {
-        // The last pixels under masks: nothing past the row is read or written.
-        const unsigned rest = static_cast<unsigned>(count - i), sources = Doubled ? (rest + 1) / 2 : rest;
-        __mmask16 part[8];
-        for (unsigned j = 0; j < 8; j++)
-            part[j] = static_cast<__mmask16>(rest >= 16 * (j + 1) ? 0xFFFF
-                                             : rest > 16 * j      ? _bzhi_u32(~0u, rest - 16 * j)
-                                                                  : 0);
-        const __m512i bytes = _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, sources), src + (Doubled ? i / 2 : i));
-        Expand64<true, Doubled, TopZero>(dst + i, _mm512_maskz_permutexvar_epi8(~0ull, t.order, bytes), t, part);
+    const int count = block.count, whole = count - count % OUT;
+    // The last pixels of a row go under masks: nothing past the row is read or written.
+    const unsigned rest = static_cast<unsigned>(count - whole), sources = Doubled ? (rest + 1) / 2 : rest;
+    __mmask16 part[8];
+    for (unsigned j = 0; j < 8; j++)
+        part[j] = static_cast<__mmask16>(rest >= 16 * (j + 1) ? 0xFFFF
+                                         : rest > 16 * j      ? _bzhi_u32(~0u, rest - 16 * j)
+                                                              : 0);
+    for (int r = 0; r < block.rows; r++) {
+        uint32_t *dst = block.Out(r);
+        const uint8_t *src = block.In(r);
+        for (int i = 0; i < whole; i += OUT) {
+            const __m512i bytes = _mm512_loadu_si512(src + (Doubled ? i / 2 : i));
+            Expand64<false, Doubled, TopZero>(dst + i, _mm512_maskz_permutexvar_epi8(~0ull, t.order, bytes), t,
+                                              nullptr);
+        }
+        if (rest) {
+            const __m512i bytes =
+                _mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, sources), src + (Doubled ? whole / 2 : whole));
+            Expand64<true, Doubled, TopZero>(dst + whole, _mm512_maskz_permutexvar_epi8(~0ull, t.order, bytes), t,
+                                             part);
+        }
     }
 }
 
@@ -238,16 +277,22 @@ const IndexExpander &IndexExpander::Of(const uint32_t table[256])
 
 void IndexExpander::Expand(uint32_t *dst, const uint8_t *src, int count) const
 {
-    if (count <= 0)
+    ExpandRows(dst, 0, src, 0, count, 1);
+}
+
+void IndexExpander::ExpandRows(uint32_t *dst, ptrdiff_t dstStep, const uint8_t *src, ptrdiff_t srcStep, int count,
+                               int rows) const
+{
+    if (count <= 0 || rows <= 0)
         return;
+    const Rows block{dst, dstStep, src, srcStep, count, rows};
 #if EXPAND_VECTORS
     if (build_ == EXPAND_PERMUTE)
-        return topZero_ ? ExpandPermute<false, true>(dst, src, count, channels_)
-                        : ExpandPermute<false, false>(dst, src, count, channels_);
+        return topZero_ ? ExpandPermute<false, true>(block, channels_) : ExpandPermute<false, false>(block, channels_);
 #endif
     if (pairsReady_)
-        return ExpandPairs(dst, src, count, pairs_.get(), table_);
-    ExpandSingle(dst, src, count, table_);
+        return ExpandPairs(block, pairs_.get(), table_);
+    ExpandSingle(block, table_);
 }
 
 void IndexExpander::ExpandDoubled(uint32_t *dst, const uint8_t *src, int count) const
@@ -255,9 +300,10 @@ void IndexExpander::ExpandDoubled(uint32_t *dst, const uint8_t *src, int count) 
     if (count <= 0)
         return;
 #if EXPAND_VECTORS
-    if (build_ == EXPAND_PERMUTE)
-        return topZero_ ? ExpandPermute<true, true>(dst, src, count, channels_)
-                        : ExpandPermute<true, false>(dst, src, count, channels_);
+    if (build_ == EXPAND_PERMUTE) {
+        const Rows row{dst, 0, src, 0, count, 1};
+        return topZero_ ? ExpandPermute<true, true>(row, channels_) : ExpandPermute<true, false>(row, channels_);
+    }
 #endif
     for (int k = 0; k < count / 2; k++)
         std::memcpy(dst + 2 * k, &doubled_[src[k]], sizeof doubled_[0]);

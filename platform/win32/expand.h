@@ -6,6 +6,7 @@
 // about as much as a few transfers. GFX_SPAN_BUILD=plain|ssse3|avx2|avx512 picks a lower
 // build, as for the library's loops.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -22,6 +23,10 @@ public:
 
     // dst[i] = table[src[i]] for i = 0 ... count - 1.
     void Expand(uint32_t *dst, const uint8_t *src, int count) const;
+    // Expand for rows rows: row r from src + r * srcStep into dst + r * dstStep (steps in
+    // bytes, of either sign).
+    void ExpandRows(uint32_t *dst, ptrdiff_t dstStep, const uint8_t *src, ptrdiff_t srcStep, int count,
+                    int rows) const;
     // dst[i] = table[src[i / 2]] for i = 0 ... count - 1: every pixel twice.
     void ExpandDoubled(uint32_t *dst, const uint8_t *src, int count) const;
 

@@ -214,6 +214,19 @@ TEST(Window, ScrollBarStylesTakeRoomFromTheClientArea)
     ASSERT_TRUE(GetScrollRange(vs, SB_VERT, &lo, &hi));
     EXPECT_EQ(lo, 10);
     EXPECT_EQ(hi, 20);
+    // An empty range hides the bar and gives the room back.
+    SetScrollRange(vs, SB_VERT, 0, 0, TRUE);
+    GetClientRect(vs, &b);
+    EXPECT_EQ(b.right, 100);
+}
+
+TEST(Window, ScrollBarArrowClickScrollsALine)
+{
+    RegisterLogClass("arrow");
+    HWND top = MakeTop("arrow", 300, 200);
+    HWND vs = CreateWindowExA(0, "arrow", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 80, top,
+                              nullptr, nullptr, nullptr);
+    ASSERT_TRUE(SetScrollRange(vs, SB_VERT, 10, 20, TRUE));
     // A press on the bar's lower arrow scrolls a line down; the bar is the window's, not the parent's.
     ShowWindow(top, SW_SHOW);
     Log().clear();
@@ -229,10 +242,6 @@ TEST(Window, ScrollBarStylesTakeRoomFromTheClientArea)
             EXPECT_EQ(LOWORD(l.wp), SB_LINEDOWN);
         }
     EXPECT_EQ(Count(WM_LBUTTONDOWN), 0);
-    // An empty range hides the bar and gives the room back.
-    SetScrollRange(vs, SB_VERT, 0, 0, TRUE);
-    GetClientRect(vs, &b);
-    EXPECT_EQ(b.right, 100);
 }
 
 TEST(Window, LongsAndExtraBytesHoldPointersAndBadIndicesFail)
@@ -263,7 +272,6 @@ TEST(Window, StaleAndForeignHandlesFail)
     EXPECT_FALSE(ShowWindow(w, SW_SHOW));
     EXPECT_EQ(GetDC(w), nullptr);
     EXPECT_FALSE(DestroyWindow(w));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
     // The released DC is gone; a pen is not a window; made-up values are nothing.
     EXPECT_EQ(SelectObject(dc, GetStockObject(BLACK_PEN)), nullptr);
     HPEN pen = CreatePen(PS_SOLID, 1, 0);
@@ -286,6 +294,16 @@ TEST(Window, StaleAndForeignHandlesFail)
     SendMessageA(self, WM_USER, 0, 0);
     EXPECT_EQ(after, 0);
     EXPECT_FALSE(IsWindow(self));
+}
+
+TEST(Window, StaleHandleErrorIsInvalidWindowHandle)
+{
+    RegisterLogClass("dead");
+    HWND w = MakeTop("dead");
+    DestroyWindow(w);
+    SetLastError(0);
+    EXPECT_FALSE(DestroyWindow(w));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE);
 }
 
 TEST(Window, KeyStateFollowsTheMessagesTakenFromTheQueue)
@@ -325,6 +343,15 @@ TEST(Window, OwnDeviceContextLivesAsLongAsItsWindow)
     EXPECT_NE(c, d);
     ReleaseDC(v, c);
     ReleaseDC(v, d);
+    DestroyWindow(w);
+}
+
+TEST(Window, OwnDeviceContextGoesWithItsWindow)
+{
+    RegisterLogClass("owndc2", CS_OWNDC);
+    HWND w = MakeTop("owndc2");
+    HDC a = GetDC(w);
+    ReleaseDC(w, a);
     DestroyWindow(w);
     EXPECT_EQ(GetTextColor(a), CLR_INVALID);
 }
