@@ -83,21 +83,13 @@ void DoubledPlain(unsigned char *__restrict dst, const unsigned char *__restrict
         dst[k] = *src;
 }
 
-void SwapPlain(unsigned char *a, unsigned char *b, int count)
+void SwapPlain(unsigned char *__restrict a, unsigned char *__restrict b, int count)
 {
-    // Through registers, 64 bytes of each row at a time.
-    int at = 0;
-    for (; at + 64 <= count; at += 64) {
-        unsigned char x[64], y[64];
-        std::memcpy(x, a + at, 64);
-        std::memcpy(y, b + at, 64);
-        std::memcpy(a + at, y, 64);
-        std::memcpy(b + at, x, 64);
-    }
-    for (; at < count; at++) {
-        const unsigned char t = a[at];
-        a[at] = b[at];
-        b[at] = t;
+    // Written byte by byte for the compiler to vectorise (this file is built at -O3).
+    for (int i = 0; i < count; ++i) {
+        const unsigned char t = a[i];
+        a[i] = b[i];
+        b[i] = t;
     }
 }
 
