@@ -114,8 +114,9 @@ void G3DENGINE::ShowView(VSCREEN *screen)
     frameRows.screen = target;
     // The sorted order visits the triangles' records at random: ask for the coming ones early,
     // the cache lines of the fields DisplayMesh reads (up to minZ, and the normal for flat
-    // shading). Their screen corners follow once the record is in.
-    constexpr int AHEAD = 8, CORNERS_AHEAD = 4;
+    // shading). Their screen corners follow once the record is in: far enough behind that
+    // it is, since reading a corner's number from a record still on its way stalls the loop.
+    constexpr int AHEAD = 24, CORNERS_AHEAD = 10;
     const size_t lastRead = shadeMethod == 1 ? sizeof(MESH) - 1 : offsetof(MESH, maxZ) - 1;
     for (int k = 0; k < numVisible; k++) {
         if (k + AHEAD < numVisible) {

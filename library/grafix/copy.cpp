@@ -133,15 +133,20 @@ void GRAFIX::CopyImage(IMAGE *src, int sx, int sy, int w, int h, IMAGE *dst, int
         }
         return;
     }
+    // Rows stepped by the pictures' row increments (a call a row costs as much as a short
+    // row's copy); the row cursors are left on the last row, as moving them row by row would.
     const unsigned char *s = src->SetOffset(sx, sy);
     unsigned char *d = dst->SetOffset(dx, dy);
+    const long sInc = src->GetRowInc(), dInc = dst->GetRowInc();
     for (int row = 0; row < h; row++) {
         copyRow(d, s);
         if (row + 1 < h) {
-            s = src->GetNextRow(ROW_DOWN);
-            d = dst->GetNextRow(ROW_DOWN);
+            s += sInc;
+            d += dInc;
         }
     }
+    src->SetOffset(sx, sy + h - 1);
+    dst->SetOffset(dx, dy + h - 1);
 }
 
 void GRAFIX::ScaleImage(IMAGE *src, int sx, int sy, int w, int h, IMAGE *dst, int dx, int dy)

@@ -9,12 +9,68 @@
 namespace
 {
 
+// Sixteen bytes as one value of the compiler's portable vectors: its own vector instructions
+// where the target has them, pairs of words where it has none.
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+typedef uint64_t Words2 __attribute__((vector_size(16)));
+
+inline Bytes16 Load16(const unsigned char *p)
+{
+    Bytes16 v;
+    std::memcpy(&v, p, 16);
+    return v;
+}
+
+inline void Store16(unsigned char *p, Bytes16 v)
+{
+    std::memcpy(p, &v, 16);
+}
+
+// The source where it is not the key, the old destination where it is.
+inline Bytes16 Blend(Bytes16 source, Bytes16 old, Bytes16 clear)
+{
+    return (source & ~clear) | (old & clear);
+}
+
+// Sixteen bytes, reading the destination.
+inline void Transparent16(unsigned char *dst, const unsigned char *src, Bytes16 keys)
+{
+    const Bytes16 v = Load16(src);
+    Store16(dst, Blend(v, Load16(dst), reinterpret_cast<Bytes16>(v == keys)));
+}
+
 void TransparentPlain(unsigned char *dst, const unsigned char *src, int count, unsigned char key)
 {
-    // Always storing (the old byte where the source is transparent) lets the compiler vectorise.
-    for (int i = 0; i < count; ++i) {
-        unsigned char s = src[i];
-        dst[i] = s != key ? s : dst[i];
+    // Blocks of 128 bytes: a block without the key is stored whole, without reading the
+    // destination; one with it keeps the old byte wherever the key is. The last bytes go
+    // sixteen at a time, the final sixteen overlapping the ones before: copying a byte
+    // twice leaves it as once.
+    const Bytes16 keys = Bytes16{} + key;
+    constexpr int VECTORS = 8;
+    int i = 0;
+    for (; i + 16 * VECTORS <= count; i += 16 * VECTORS) {
+        Bytes16 v[VECTORS], clear[VECTORS], any = {};
+        for (int k = 0; k < VECTORS; k++) {
+            v[k] = Load16(src + i + 16 * k);
+            clear[k] = reinterpret_cast<Bytes16>(v[k] == keys);
+            any |= clear[k];
+        }
+        const Words2 words = reinterpret_cast<Words2>(any);
+        if (words[0] | words[1])
+            for (int k = 0; k < VECTORS; k++)
+                v[k] = Blend(v[k], Load16(dst + i + 16 * k), clear[k]);
+        for (int k = 0; k < VECTORS; k++)
+            Store16(dst + i + 16 * k, v[k]);
+    }
+    for (; i + 16 <= count; i += 16)
+        Transparent16(dst + i, src + i, keys);
+    if (i < count) {
+        if (count >= 16) {
+            Transparent16(dst + count - 16, src + count - 16, keys);
+            return;
+        }
+        for (; i < count; ++i)
+            dst[i] = src[i] != key ? src[i] : dst[i];
     }
 }
 
@@ -27,21 +83,13 @@ void DoubledPlain(unsigned char *__restrict dst, const unsigned char *__restrict
         dst[k] = *src;
 }
 
-void SwapPlain(unsigned char *a, unsigned char *b, int count)
+void SwapPlain(unsigned char *__restrict a, unsigned char *__restrict b, int count)
 {
-    // Through registers, 64 bytes of each row at a time.
-    int at = 0;
-    for (; at + 64 <= count; at += 64) {
-        unsigned char x[64], y[64];
-        std::memcpy(x, a + at, 64);
-        std::memcpy(y, b + at, 64);
-        std::memcpy(a + at, y, 64);
-        std::memcpy(b + at, x, 64);
-    }
-    for (; at < count; at++) {
-        const unsigned char t = a[at];
-        a[at] = b[at];
-        b[at] = t;
+    // Written byte by byte for the compiler to vectorise (this file is built at -O3).
+    for (int i = 0; i < count; ++i) {
+        const unsigned char t = a[i];
+        a[i] = b[i];
+        b[i] = t;
     }
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 // The row loops of depthspans.h, written once and compiled in each instruction-set build's
-// file. Everything here has internal linkage, so the builds never meet.
+// file. Everything here has internal linkage, so the builds never meet. With
+// DEPTH_LOOPS_SCALAR the loops go pixel by pixel, as the tests' reference.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "render/depthspans.h"
+
+#if defined(__SSE2__) && !defined(SPANS_PLAIN)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -376,144 +382,186 @@ __attribute__((always_inline)) inline void PerspectiveRowVector(const DepthRow &
 }
 #endif
 
+#if defined(__SSE2__) && !defined(SPANS_PLAIN)
+// The lanes of the depth rows' vectors without masked stores or gathers: 4 of SSE2, or 8 of
+// AVX2.
+struct Lanes4 {
+    typedef __m128i V;
+    static constexpr int N = 4;
+    static V Set(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
+    // start, start + step, ... (wrapping, as the registers do).
+    static V Stepped(uint32_t start, uint32_t step)
+    {
+        return _mm_setr_epi32(static_cast<int>(start), static_cast<int>(start + step),
+                              static_cast<int>(start + 2 * step), static_cast<int>(start + 3 * step));
+    }
+    static V Load(const uint32_t *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
+    static void Store(uint32_t *at, V lanes) { _mm_storeu_si128(reinterpret_cast<__m128i *>(at), lanes); }
+    static V Add(V a, V b) { return _mm_add_epi32(a, b); }
+    static V Sub(V a, V b) { return _mm_sub_epi32(a, b); }
+    static V And(V a, V b) { return _mm_and_si128(a, b); }
+    static V Or(V a, V b) { return _mm_or_si128(a, b); }
+    template <int Bits> static V Right(V a) { return _mm_srli_epi32(a, Bits); }
+    template <int Bits> static V Left(V a) { return _mm_slli_epi32(a, Bits); }
+    static V Greater(V a, V b) { return _mm_cmpgt_epi32(a, b); }
+    static bool None(V mask) { return _mm_movemask_epi8(mask) == 0; }
+    // mask ? a : b.
+    static V Select(V mask, V a, V b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+    // 0xFF in the bytes of the lanes set.
+    static uint64_t ByteMask(V mask)
+    {
+        const __m128i words = _mm_packs_epi32(mask, mask);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packs_epi16(words, words)));
+    }
+};
+
 #if defined(DEPTH_LOOPS_WIDE) || defined(DEPTH_LOOPS_MASKED)
-// The 8-lane counterparts of the AVX-512 build's vectors, for the depth-tested rows: 8 bytes at
-// base[index] in the lanes of mask (each lane's read kept inside the table as there).
-inline __m256i GatherBytes8(const unsigned char *base, __m256i index, uint32_t size, __m256i mask)
-{
-    const __m256i at = _mm256_min_epu32(index, _mm256_set1_epi32(static_cast<int>(size - 4)));
-    const __m256i words = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int *>(base),
-                                                      at, mask, 1);
-    const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(index, at), 3);
-    return _mm256_and_si256(_mm256_srlv_epi32(words, shift), _mm256_set1_epi32(0xFF));
-}
+struct Lanes8 {
+    typedef __m256i V;
+    static constexpr int N = 8;
+    static V Set(uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
+    static V Stepped(uint32_t start, uint32_t step)
+    {
+        return _mm256_add_epi32(Set(start), _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), Set(step)));
+    }
+    static V Load(const uint32_t *at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)); }
+    static void Store(uint32_t *at, V lanes) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), lanes); }
+    static V Add(V a, V b) { return _mm256_add_epi32(a, b); }
+    static V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
+    static V And(V a, V b) { return _mm256_and_si256(a, b); }
+    static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+    template <int Bits> static V Right(V a) { return _mm256_srli_epi32(a, Bits); }
+    template <int Bits> static V Left(V a) { return _mm256_slli_epi32(a, Bits); }
+    static V Greater(V a, V b) { return _mm256_cmpgt_epi32(a, b); }
+    static bool None(V mask) { return _mm256_testz_si256(mask, mask); }
+    static V Select(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
+    static uint64_t ByteMask(V mask)
+    {
+        const __m256i packed = _mm256_shuffle_epi8(
+            mask, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1, -1,
+                                   -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+        return static_cast<uint64_t>(
+            _mm_cvtsi128_si64(_mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1))));
+    }
+};
+#endif
 
-// The low bytes of 8 lanes, in order.
-inline __m128i LowBytes8(__m256i lanes)
-{
-    const __m256i packed = _mm256_shuffle_epi8(
-        lanes, _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12, -1, -1, -1,
-                                -1, -1, -1, -1, -1, -1, -1, -1, -1));
-    return _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
-}
-
-template <FillMethod F, bool Tested> class Pixels8
+// L::N pixels of a row at a time, each lane's values given: the same pixels as DepthPixel.
+// No masked stores (the processors without AVX-512 take many cycles over them) and no
+// gathers (they cost more than a load per lane): the texels and shades by a load each, every
+// lane's values being the row's, inside their tables.
+template <class L, FillMethod F, bool Tested> class LanePixels
 {
 public:
-    explicit Pixels8(const DepthSources &from, uint32_t colour)
-        : s(from), colours(_mm256_set1_epi32(static_cast<int>(colour))),
-          texelBytes(Textured(F) ? ((static_cast<uint32_t>(from.vMax) >> 16) + 1) << 8 : 0),
-          tableBytes(Shaded(F) ? ((static_cast<uint32_t>(from.iMax) >> 24) + 1) << 8 : 0)
+    typedef typename L::V V;
+
+    explicit LanePixels(const DepthSources &from, uint32_t colour)
+        : texels(from.texels), table(from.table), shades(from.shadeRow), colours(L::Set(colour))
     {
+        uint64_t bytes = colour & 0xFFu;
+        for (int k = 1; k < L::N; k++)
+            bytes |= bytes << 8;
+        flat = bytes;
     }
 
-    // The 8 pixels from dst on. (No masked stores: the processors that have only these
-    // vectors take many cycles over them.)
-    __attribute__((always_inline)) void Draw(unsigned char *dst, uint32_t *depth, __m256i w, __m256i i, __m256i u,
-                                             __m256i v) const
+    // The L::N pixels from dst on.
+    __attribute__((always_inline)) void Draw(unsigned char *dst, uint32_t *depth, V w, V i, V u, V v) const
     {
-        __m256i drawn = _mm256_set1_epi32(-1);
+        V drawn = L::Set(~0u);
         if constexpr (Tested) {
-            const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(depth));
-            drawn = _mm256_cmpgt_epi32(w, old);
-            if (_mm256_testz_si256(drawn, drawn))
+            const V old = L::Load(depth);
+            drawn = L::Greater(w, old);
+            if (L::None(drawn))
                 return;
-            _mm256_storeu_si256(reinterpret_cast<__m256i *>(depth), _mm256_blendv_epi8(old, w, drawn));
+            L::Store(depth, L::Select(drawn, w, old));
         }
-        // The texels and shades by a load each (the gathers of these processors cost more):
-        // every lane's values are the row's, inside their tables.
-        __m128i bytes;
-        if constexpr (F == FillMethod::Flat) {
-            bytes = _mm_set1_epi8(static_cast<char>(_mm256_cvtsi256_si32(colours)));
-        } else {
-            alignas(32) uint32_t at[8], levels[8];
+        uint64_t pixels = flat;
+        if constexpr (F != FillMethod::Flat) {
+            alignas(32) uint32_t at[L::N], levels[L::N];
             if constexpr (Textured(F))
-                _mm256_store_si256(reinterpret_cast<__m256i *>(at),
-                                   _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(v, 8),
-                                                                    _mm256_set1_epi32(static_cast<int>(0xFFFFFF00u))),
-                                                   _mm256_and_si256(_mm256_srli_epi32(u, 16), _mm256_set1_epi32(0xFF))));
+                L::Store(at, L::Or(L::And(L::template Right<8>(v), L::Set(0xFFFFFF00u)),
+                                   L::And(L::template Right<16>(u), L::Set(0xFFu))));
             if constexpr (Shaded(F)) {
-                const __m256i level = _mm256_slli_epi32(_mm256_srli_epi32(i, 24), 8);
-                _mm256_store_si256(reinterpret_cast<__m256i *>(levels),
-                                   F == FillMethod::Gouraud ? _mm256_add_epi32(level, colours) : level);
+                const V level = L::template Left<8>(L::template Right<24>(i));
+                L::Store(levels, F == FillMethod::Gouraud ? L::Add(level, colours) : level);
             }
-            const unsigned char *const texels = s.texels, *const table = s.table, *const shadeRow = s.shadeRow;
-            uint64_t pixels = 0;
-            for (int k = 0; k < 8; k++) {
-                uint32_t pixel;
+            pixels = 0;
+            for (int k = 0; k < L::N; k++) {
+                uint64_t pixel;
                 if constexpr (F == FillMethod::Gouraud)
                     pixel = table[levels[k]];
                 else if constexpr (F == FillMethod::Texture)
                     pixel = texels[at[k]];
                 else if constexpr (F == FillMethod::TextureFlat)
-                    pixel = shadeRow[texels[at[k]]];
+                    pixel = shades[texels[at[k]]];
                 else
                     pixel = table[levels[k] + texels[at[k]]];
-                pixels |= uint64_t(pixel) << (8 * k);
+                pixels |= pixel << (8 * k);
             }
-            bytes = _mm_cvtsi64_si128(static_cast<long long>(pixels));
         }
         if constexpr (Tested) {
-            const __m128i before = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(dst));
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), _mm_blendv_epi8(before, bytes, LowBytes8(drawn)));
-        } else {
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(dst), bytes);
+            const uint64_t keep = L::ByteMask(drawn);
+            pixels = (pixels & keep) | (Bytes(dst) & ~keep);
         }
+        std::memcpy(dst, &pixels, L::N);
     }
 
 private:
-    const DepthSources &s;
-    __m256i colours;
-    uint32_t texelBytes, tableBytes;
+    static uint64_t Bytes(const unsigned char *at)
+    {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, at, L::N);
+        return bytes;
+    }
+
+    const unsigned char *texels, *table, *shades;
+    V colours;
+    uint64_t flat;
 };
 
-// start, start + step, ... in 8 lanes (wrapping, as the registers do).
-inline __m256i Stepped8(uint32_t start, uint32_t step)
+// n pixels (at least L::N) from dst on, L::N at a time.
+template <class L, FillMethod F, bool Tested>
+__attribute__((always_inline)) inline void LaneRun(unsigned char *dst, uint32_t *depth, int32_t n,
+                                                   const DepthSources &s, uint32_t colour, uint32_t w, uint32_t wStep,
+                                                   uint32_t i, uint32_t iStep, uint32_t u, uint32_t uStep, uint32_t v,
+                                                   uint32_t vStep)
 {
-    return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(start)),
-                            _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                               _mm256_set1_epi32(static_cast<int>(step))));
+    typedef typename L::V V;
+    constexpr int32_t N = L::N;
+    const LanePixels<L, F, Tested> pixels(s, colour);
+    V vw = L::Stepped(w, wStep), vi = L::Stepped(i, iStep), vu = L::Stepped(u, uStep), vv = L::Stepped(v, vStep);
+    const V wN = L::Set(wStep * N), iN = L::Set(iStep * N), uN = L::Set(uStep * N), vN = L::Set(vStep * N);
+    int32_t j = 0;
+    for (; j < n - N; j += N) {
+        pixels.Draw(dst + j, Tested ? depth + j : nullptr, vw, vi, vu, vv);
+        vw = L::Add(vw, wN);
+        vi = L::Add(vi, iN);
+        vu = L::Add(vu, uN);
+        vv = L::Add(vv, vN);
+    }
+    // The last L::N pixels, ending at the run's end: the pixels drawn again get the same
+    // values, and a tested one drawn already is not nearer than itself.
+    const uint32_t back = static_cast<uint32_t>(j - (n - N));
+    pixels.Draw(dst + n - N, Tested ? depth + n - N : nullptr, L::Sub(vw, L::Set(wStep * back)),
+                L::Sub(vi, L::Set(iStep * back)), L::Sub(vu, L::Set(uStep * back)), L::Sub(vv, L::Set(vStep * back)));
 }
 
-template <FillMethod F, bool Tested>
-__attribute__((always_inline)) inline void Run8(unsigned char *dst, uint32_t *depth, int32_t n,
-                                                      const DepthSources &s, uint32_t colour, uint32_t w,
-                                                      uint32_t wStep, uint32_t i, uint32_t iStep, uint32_t u,
-                                                      uint32_t uStep, uint32_t v, uint32_t vStep)
-{
-    const Pixels8<F, Tested> pixels(s, colour);
-    __m256i vw = Stepped8(w, wStep), vi = Stepped8(i, iStep), vu = Stepped8(u, uStep), vv = Stepped8(v, vStep);
-    const __m256i w8 = _mm256_set1_epi32(static_cast<int>(wStep * 8)),
-                  i8 = _mm256_set1_epi32(static_cast<int>(iStep * 8)),
-                  u8 = _mm256_set1_epi32(static_cast<int>(uStep * 8)),
-                  v8 = _mm256_set1_epi32(static_cast<int>(vStep * 8));
-    int32_t j = 0;
-    for (; j < n - 8; j += 8) {
-        pixels.Draw(dst + j, Tested ? depth + j : nullptr, vw, vi, vu, vv);
-        vw = _mm256_add_epi32(vw, w8);
-        vi = _mm256_add_epi32(vi, i8);
-        vu = _mm256_add_epi32(vu, u8);
-        vv = _mm256_add_epi32(vv, v8);
-    }
-    // The last 8 pixels, ending at the run's end: the pixels drawn again get the same values,
-    // and a tested one drawn already is not nearer than itself.
-    const uint32_t back = static_cast<uint32_t>(j - (n - 8));
-    pixels.Draw(dst + n - 8, Tested ? depth + n - 8 : nullptr,
-                _mm256_sub_epi32(vw, _mm256_set1_epi32(static_cast<int>(wStep * back))),
-                _mm256_sub_epi32(vi, _mm256_set1_epi32(static_cast<int>(iStep * back))),
-                _mm256_sub_epi32(vu, _mm256_set1_epi32(static_cast<int>(uStep * back))),
-                _mm256_sub_epi32(vv, _mm256_set1_epi32(static_cast<int>(vStep * back))));
-}
+#if defined(DEPTH_LOOPS_WIDE) || defined(DEPTH_LOOPS_MASKED)
+typedef Lanes8 RowLanes;
+#else
+typedef Lanes4 RowLanes;
+#endif
 #endif
 
-// Whether a row loop takes the 8-lane vectors (with loads in place of gathers): in the AVX2
-// build, and in the AVX-512 build where they are faster than its own 16 lanes, whose gathers
-// cost more.
-template <FillMethod F, bool Tested, bool Perspective> constexpr bool EightLanes()
+// Whether a row loop takes the lanes of RowLanes: in the builds without AVX-512, and in the
+// AVX-512 build where they are faster than its own 16 lanes, whose gathers cost more.
+template <FillMethod F, bool Tested, bool Perspective> constexpr bool LaneLoops()
 {
-#if defined(DEPTH_LOOPS_MASKED)
+#if defined(DEPTH_LOOPS_SCALAR)
+    return false;
+#elif defined(DEPTH_LOOPS_MASKED)
     return Tested && (Perspective || Shaded(F));
-#elif defined(DEPTH_LOOPS_WIDE)
+#elif defined(__SSE2__) && !defined(SPANS_PLAIN)
     return true;
 #else
     return false;
@@ -524,14 +572,14 @@ template <FillMethod F, bool Tested, bool Perspective> constexpr bool EightLanes
 // wraps like the registers). The depth test selects rather than branches: which face is
 // nearer follows no pattern the processor could guess, and the loop stays open to the
 // compiler's vectors. The AVX-512 and AVX2 builds take their own vectors.
-template <FillMethod F, bool Tested, bool Eight>
+template <FillMethod F, bool Tested, bool Lanes>
 __attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict dst, uint32_t *__restrict depth,
                                                     int32_t n, const DepthSources &s, uint32_t colour,
                                                     uint32_t &w, uint32_t wStep, uint32_t &i, uint32_t iStep,
                                                     uint32_t &u, uint32_t uStep, uint32_t &v, uint32_t vStep)
 {
 #if defined(DEPTH_LOOPS_MASKED)
-    if constexpr (!Eight) {
+    if constexpr (!Lanes) {
         if (n > 0) {
             DepthRunVector<F, Tested>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
             const uint32_t count = static_cast<uint32_t>(n);
@@ -540,10 +588,10 @@ __attribute__((always_inline)) inline void DepthRun(unsigned char *__restrict ds
         return;
     }
 #endif
-#if defined(DEPTH_LOOPS_MASKED) || defined(DEPTH_LOOPS_WIDE)
+#if defined(__SSE2__) && !defined(SPANS_PLAIN)
     // Shorter runs pixel by pixel below.
-    if (Eight && n >= 8) {
-        Run8<F, Tested>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
+    if (Lanes && n >= RowLanes::N) {
+        LaneRun<RowLanes, F, Tested>(dst, depth, n, s, colour, w, wStep, i, iStep, u, uStep, v, vStep);
         const uint32_t count = static_cast<uint32_t>(n);
         w += wStep * count, i += iStep * count, u += uStep * count, v += vStep * count;
         return;
@@ -582,20 +630,20 @@ void DepthRowLoop(const DepthRow &row, const DepthSources &sources)
         HoldRun(i, iStep, n, 0, s.iMax);
     uint32_t w = static_cast<uint32_t>(r.w), li = static_cast<uint32_t>(i);
     const uint32_t colour = static_cast<uint32_t>(r.colour);
-    constexpr bool Eight = EightLanes<F, Tested, Perspective && Textured(F)>();
+    constexpr bool Lanes = LaneLoops<F, Tested, Perspective && Textured(F)>();
     if constexpr (!Perspective || !Textured(F)) {
         int32_t v = r.v, vStep = r.vStep;
         if constexpr (Textured(F))
             HoldRun(v, vStep, n, 0, s.vMax);
         uint32_t u = static_cast<uint32_t>(r.u), lv = static_cast<uint32_t>(v);
-        DepthRun<F, Tested, Eight>(r.dst, r.depth, n, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+        DepthRun<F, Tested, Lanes>(r.dst, r.depth, n, s, colour, w, static_cast<uint32_t>(r.wStep), li,
                             static_cast<uint32_t>(iStep), u, static_cast<uint32_t>(r.uStep), lv,
                             static_cast<uint32_t>(vStep));
     } else {
         // u and v exactly at every run's ends, linear between them; v held inside the
         // texture at the ends, and so between them.
 #if defined(DEPTH_LOOPS_MASKED)
-        if constexpr (!Eight) {
+        if constexpr (!Lanes) {
             PerspectiveRowVector<F, Tested>(r, s, colour, w, static_cast<uint32_t>(r.wStep), li,
                                             static_cast<uint32_t>(iStep));
             return;
@@ -620,13 +668,13 @@ void DepthRowLoop(const DepthRow &row, const DepthSources &sources)
                 if (j + 1 < runs || pixels % PERSPECTIVE_RUN == 0) {
                     // A whole run: the loop of a known length, the steps divided by a
                     // constant (truncated, so that v stays between the run's held ends).
-                    DepthRun<F, Tested, Eight>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                    DepthRun<F, Tested, Lanes>(dst, depth, PERSPECTIVE_RUN, s, colour, w, static_cast<uint32_t>(r.wStep), li,
                                         static_cast<uint32_t>(iStep), lu,
                                         static_cast<uint32_t>((int64_t(uEnd) - u) / PERSPECTIVE_RUN), lv,
                                         static_cast<uint32_t>((int64_t(vEnd) - v) / PERSPECTIVE_RUN));
                 } else {
                     const int32_t run = pixels % PERSPECTIVE_RUN;
-                    DepthRun<F, Tested, Eight>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
+                    DepthRun<F, Tested, Lanes>(dst, depth, run, s, colour, w, static_cast<uint32_t>(r.wStep), li,
                                         static_cast<uint32_t>(iStep), lu,
                                         static_cast<uint32_t>((int64_t(uEnd) - u) / run), lv,
                                         static_cast<uint32_t>((int64_t(vEnd) - v) / run));

@@ -52,7 +52,7 @@ inline int32_t Fixed(int32_t value)
 // A value of the triangle as a plane over the screen: a at corner 0, dx and dy per pixel
 // across and down.
 struct Plane {
-    double a = 0, dx = 0, dy = 0;
+    double a, dx, dy;
 
     // At (x0 + ox, y0 + oy).
     double At(double ox, double oy) const { return a + dx * ox + dy * oy; }
@@ -85,6 +85,13 @@ struct XEdge {
 };
 
 struct Fill {
+    Fill(VSCREEN *toScreen, DEPTHBUFFER *toDepth, const Rect &viewPort, DepthRowFiller rowFiller, int fillColour,
+         bool isTextured, bool isShaded, bool isPerspective, const TriVertex corners[3])
+        : screen(toScreen), depth(toDepth), vp(viewPort), filler(rowFiller), colour(fillColour),
+          textured(isTextured), shaded(isShaded), perspective(isPerspective), planes(corners)
+    {
+    }
+
     VSCREEN *screen;
     DEPTHBUFFER *depth;
     Rect vp;
@@ -96,7 +103,10 @@ struct Fill {
     Plane w, i, u, v, q, uq, vq;
     unsigned char *row0 = nullptr;
     int rowInc = 0;
-    DepthRow r{};
+    uint32_t *depth0 = nullptr;
+    int depthInc = 0;
+    // Set field by field (SetSteps, Row): the whole of it cleared would cost more than a row.
+    DepthRow r;
 
     // Rows y0 .. y1 between edges a and b; with byX the left one is the further left at the
     // first drawn row, otherwise a.
@@ -117,6 +127,10 @@ struct Fill {
         if (!row0) {
             row0 = screen->SetOffset(0, 0);
             rowInc = screen->GetRowInc();
+            if (depth) {
+                depth0 = depth->Row(0);
+                depthInc = depth->GetWidth();
+            }
         }
         for (int32_t y = first; y <= last; y++) {
             const int32_t xl = std::max(left.x >> 16, vp.left), xr = std::min(right.x >> 16, vp.right);
@@ -133,7 +147,7 @@ struct Fill {
     void Row(int32_t y, int32_t x, int32_t count)
     {
         r.dst = row0 + std::ptrdiff_t(y) * rowInc + x;
-        r.depth = depth ? depth->Row(y) + x : nullptr;
+        r.depth = depth0 ? depth0 + std::ptrdiff_t(y) * depthInc + x : nullptr;
         r.count = count;
         const double ox = x - planes.x0, oy = y - planes.y0;
         r.w = ToInt(w.At(ox, oy));
@@ -150,16 +164,20 @@ struct Fill {
         filler(r, sources);
     }
 
+    // The values the rows do not change; those of the fill's unused planes 0.
     void SetSteps()
     {
         r.colour = colour;
         r.wStep = ToInt(w.dx);
-        r.iStep = ToInt(i.dx);
-        r.uStep = ToInt(u.dx);
-        r.vStep = ToInt(v.dx);
-        r.qStep = q.dx;
-        r.uqStep = uq.dx;
-        r.vqStep = vq.dx;
+        r.i = 0;
+        r.iStep = shaded ? ToInt(i.dx) : 0;
+        r.u = r.v = 0;
+        r.uStep = textured && !perspective ? ToInt(u.dx) : 0;
+        r.vStep = textured && !perspective ? ToInt(v.dx) : 0;
+        r.q = r.uq = r.vq = 0;
+        r.qStep = textured && perspective ? q.dx : 0;
+        r.uqStep = textured && perspective ? uq.dx : 0;
+        r.vqStep = textured && perspective ? vq.dx : 0;
     }
 };
 
@@ -204,8 +222,7 @@ void DrawDepthTriangle(VSCREEN *screen, const DepthVertex corners[3], unsigned c
         return;
 
     const DepthRowFiller filler = ActiveDepthFillers().Get(method, depth != nullptr, perspective && textured);
-    Fill row{screen, depth, vp, filler, {}, colour, textured, shaded, perspective, Planes(v), {}, {}, {}, {}, {},
-             {}, {}};
+    Fill row(screen, depth, vp, filler, colour, textured, shaded, perspective, v);
     row.sources.texels = fill.texels;
     row.sources.vMax = texRows > 0 ? Fixed(texRows - 1) | 0xFFFF : 0;
     row.sources.table = fill.table;

@@ -5,6 +5,8 @@
 
 #if defined(__SSE2__) && !defined(SPANS_PLAIN)
 
+#include <immintrin.h>
+
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("ssse3"))), apply_to = function)
 #else

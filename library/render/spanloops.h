@@ -7,6 +7,7 @@
 // library headers are included before a file's target region, so their inline functions stay
 // in the base instruction set.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -118,30 +119,212 @@ inline void FillColour(unsigned char *dst, int32_t n, int colour)
     }
 }
 
-// The plain loops: one table look-up per pixel and additions of the fixed-point steps.
+// The first n of 16 bytes, as fixed-size copies that may overlap (n from 1 to 16).
+inline void CopyFirst(unsigned char *dst, const unsigned char *src, int32_t n)
+{
+    if (n >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(dst, src, 4);
+        std::memcpy(dst + n - 4, src + n - 4, 4);
+    } else {
+        dst[0] = src[0];
+        dst[n >> 1] = src[n >> 1];
+        dst[n - 1] = src[n - 1];
+    }
+}
+
+// A Gouraud run's pixels change level (the intensity's top byte) only where the intensity
+// crosses a multiple of 2^24. Where a run's levels change at most once every RUN_MIN_PIXELS
+// pixels it is drawn level by level: each level's colour looked up once and stored in whole
+// words, the words of a level overlapping the next one's start.
+constexpr uint32_t LEVEL_SIZE = 1u << 24;
+constexpr int32_t RUN_MIN_PIXELS = 5;
+// Shorter runs go pixel by pixel.
+constexpr int32_t GOURAUD_LEVELS_MIN = 32;
+
+// The levels' pixel counts in order, without divisions past the first: with 2^24 = p a + s
+// for the step a, level j + 1 starts at ceil((j 2^24 + start) / a), so each count is p or
+// p + 1, and the remainder e = a ceil(...) - (j 2^24 + start), kept in [0, a), says which.
+struct LevelCounts {
+    int32_t count;  // pixels of the current level
+    int32_t e, p, s, a;
+
+    void Next()
+    {
+        const int32_t t = e - s;
+        count = p + (t < 0);
+        e = t < 0 ? t + a : t;
+    }
+};
+
+// Levels of up to 8 Words pixels from dst on, each as Words 8-byte stores of its colour,
+// while they start before stop; returns where the next level starts.
+template <int Words>
+__attribute__((always_inline)) inline unsigned char *LevelWords(unsigned char *dst, const unsigned char *stop,
+                                                                LevelCounts &c, const unsigned char *&colour,
+                                                                std::ptrdiff_t step)
+{
+    while (dst < stop) {
+        const uint64_t word = uint64_t(*colour) * 0x0101010101010101u;
+        std::memcpy(dst, &word, 8);
+        if constexpr (Words == 2)
+            std::memcpy(dst + 8, &word, 8);
+        dst += c.count;
+        colour += step;
+        c.Next();
+    }
+    return dst;
+}
+
+// The levels of a run of n pixels in words, the last few levels put together aside and
+// copied, so that no store passes the run's end.
+template <int Words>
+__attribute__((always_inline)) inline void LevelRun(unsigned char *dst, int32_t n, LevelCounts &c,
+                                                    const unsigned char *colour, std::ptrdiff_t step)
+{
+    unsigned char *const end = dst + n;
+    if (n >= 8 * Words)
+        dst = LevelWords<Words>(dst, end - 8 * Words + 1, c, colour, step);
+    const int32_t rest = static_cast<int32_t>(end - dst);
+    if (rest > 0) {
+        unsigned char aside[32];
+        LevelWords<Words>(aside, aside + rest, c, colour, step);
+        CopyFirst(dst, aside, rest);
+    }
+}
+
+// How a Gouraud run is drawn.
+enum class LevelWay : int32_t {
+    Pixels, // pixel by pixel
+    One,    // all in one level
+    Words1, // levels of at most 8 pixels
+    Words2, // levels of at most 16 pixels
+    Long,   // longer levels, each filled on its own
+};
+
+// Chooses the way of the Gouraud run of n pixels from intensity i by step di, and for the
+// ways level by level their counts: those ways need the intensities to stay within 32 bits
+// and the levels RUN_MIN_PIXELS pixels or more apart.
+inline LevelWay PrepareLevels(LevelCounts &c, int32_t n, uint32_t i, uint32_t di)
+{
+    const int32_t d = static_cast<int32_t>(di);
+    const int64_t lastValue = int64_t(i) + int64_t(d) * (n - 1);
+    if (n < GOURAUD_LEVELS_MIN || lastValue < 0 || lastValue > int64_t(UINT32_MAX))
+        return LevelWay::Pixels;
+    if (d == 0)
+        return LevelWay::One;
+    const uint32_t a = d < 0 ? 0u - di : di;
+    if (a > LEVEL_SIZE / RUN_MIN_PIXELS)
+        return LevelWay::Pixels;
+    // The distance to the level's end in the run's direction: level 1 starts at pixel
+    // ceil(start / a).
+    const uint32_t start = LEVEL_SIZE - ((i & (LEVEL_SIZE - 1)) ^ (d < 0 ? LEVEL_SIZE - 1 : 0));
+    c.a = static_cast<int32_t>(a);
+    c.p = static_cast<int32_t>(LEVEL_SIZE / a);
+    c.s = static_cast<int32_t>(LEVEL_SIZE % a);
+    c.count = static_cast<int32_t>((start + a - 1) / a);
+    c.e = static_cast<int32_t>(a * static_cast<uint32_t>(c.count) - start);
+    return c.p >= 16 ? LevelWay::Long : c.p >= 8 ? LevelWay::Words2 : LevelWay::Words1;
+}
+
+// Draws a Gouraud run of n pixels from intensity i by step di in a way PrepareLevels chose
+// other than pixel by pixel.
+__attribute__((always_inline)) inline void GouraudLevels(unsigned char *dst, int32_t n, uint32_t i, uint32_t di,
+                                                         LevelWay way, LevelCounts c, const unsigned char *column)
+{
+    const unsigned char *colour = column + ShadeIndex(i);
+    const std::ptrdiff_t step = static_cast<int32_t>(di) < 0 ? -256 : 256;
+    switch (way) {
+    case LevelWay::One:
+        FillColour(dst, n, *colour);
+        break;
+    case LevelWay::Long:
+        for (int32_t k = 0;;) {
+            FillColour(dst + k, n - k < c.count ? n - k : c.count, *colour);
+            k += c.count;
+            if (k >= n)
+                break;
+            colour += step;
+            c.Next();
+        }
+        break;
+    case LevelWay::Words2:
+        LevelRun<2>(dst, n, c, colour, step);
+        break;
+    default:
+        LevelRun<1>(dst, n, c, colour, step);
+        break;
+    }
+}
+
+// One pixel of the plain loops at u, v and i.
+template <FillMethod F>
+__attribute__((always_inline)) inline unsigned char PlainPixel(uint32_t u, uint32_t v, uint32_t i,
+                                                               const unsigned char *texels,
+                                                               const unsigned char *shade,
+                                                               const unsigned char *shadeRow, int colour)
+{
+    if constexpr (F == FillMethod::Gouraud)
+        return shade[ShadeIndex(i) + colour];
+    else if constexpr (F == FillMethod::Texture)
+        return texels[TexelIndex(u, v)];
+    else if constexpr (F == FillMethod::TextureFlat)
+        return shadeRow[texels[TexelIndex(u, v)]];
+    else
+        return shade[ShadeIndex(i) + texels[TexelIndex(u, v)]];
+}
+
+// The n pixels of a plain run from pixel(u, v, i), four at a time from independent values,
+// a run that does not end on a group of four ending with the group of its last four pixels.
+template <class Pixel>
+__attribute__((always_inline)) inline void PixelsByFour(unsigned char *dst, int32_t n, uint32_t u, uint32_t du,
+                                                        uint32_t v, uint32_t dv, uint32_t i, uint32_t di,
+                                                        Pixel pixel)
+{
+    unsigned char *const end = dst + n;
+    if (n >= 4) {
+        auto four = [=](unsigned char *to, uint32_t uk, uint32_t vk, uint32_t ik) {
+            to[0] = pixel(uk, vk, ik);
+            to[1] = pixel(uk + du, vk + dv, ik + di);
+            to[2] = pixel(uk + 2 * du, vk + 2 * dv, ik + 2 * di);
+            to[3] = pixel(uk + 3 * du, vk + 3 * dv, ik + 3 * di);
+        };
+        unsigned char *const last = end - 4;
+        const uint32_t back = static_cast<uint32_t>(n - 4);
+        const uint32_t lastU = u + du * back, lastV = v + dv * back, lastI = i + di * back;
+        for (; dst < last; dst += 4, u += 4 * du, v += 4 * dv, i += 4 * di)
+            four(dst, u, v, i);
+        four(last, lastU, lastV, lastI);
+        return;
+    }
+    for (; dst < end; dst++, u += du, v += dv, i += di)
+        *dst = pixel(u, v, i);
+}
+
+// The plain loops: one table look-up per pixel and additions of the fixed-point steps; a
+// Gouraud run with the trapezoid's entries looks its levels up in them.
 template <FillMethod F>
 __attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u,
                                                            uint32_t du, uint32_t v, uint32_t dv, uint32_t i,
                                                            uint32_t di, const Sources &s)
 {
-    unsigned char *const end = dst + n;
     const unsigned char *const texels = s.texels;
     const unsigned char *const shade = s.shade;
     const unsigned char *const shadeRow = s.shadeRow;
-    if constexpr (F == FillMethod::Gouraud) {
-        const unsigned char *column = shade + s.colour;
-        for (; dst < end; dst++, i += di)
-            *dst = column[ShadeIndex(i)];
-    } else if constexpr (F == FillMethod::Texture) {
-        for (; dst < end; dst++, u += du, v += dv)
-            *dst = texels[TexelIndex(u, v)];
-    } else if constexpr (F == FillMethod::TextureFlat) {
-        for (; dst < end; dst++, u += du, v += dv)
-            *dst = shadeRow[texels[TexelIndex(u, v)]];
-    } else {
-        for (; dst < end; dst++, u += du, v += dv, i += di)
-            *dst = shade[ShadeIndex(i) + texels[TexelIndex(u, v)]];
-    }
+    const int colour = s.colour;
+    if constexpr (F == FillMethod::Gouraud)
+        if (s.lutRows) {
+            const unsigned char *const lut = s.lut;
+            const uint32_t base = s.lutBase;
+            PixelsByFour(dst, n, u, du, v, dv, i, di,
+                         [=](uint32_t, uint32_t, uint32_t ik) { return lut[(ik - base) >> 24]; });
+            return;
+        }
+    PixelsByFour(dst, n, u, du, v, dv, i, di, [=](uint32_t uk, uint32_t vk, uint32_t ik) {
+        return PlainPixel<F>(uk, vk, ik, texels, shade, shadeRow, colour);
+    });
 }
 
 #if SPANS_SSE2
@@ -276,22 +459,6 @@ __attribute__((always_inline)) inline void TexturedRunWide(unsigned char *dst, i
 }
 
 #endif
-
-// The first n of 16 bytes, as fixed-size copies that may overlap (n from 1 to 16).
-inline void CopyFirst(unsigned char *dst, const unsigned char *src, int32_t n)
-{
-    if (n >= 8) {
-        std::memcpy(dst, src, 8);
-        std::memcpy(dst + n - 8, src + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(dst, src, 4);
-        std::memcpy(dst + n - 4, src + n - 4, 4);
-    } else {
-        dst[0] = src[0];
-        dst[n >> 1] = src[n >> 1];
-        dst[n - 1] = src[n - 1];
-    }
-}
 
 #if SPAN_LOOPS_SHUFFLE
 
@@ -441,19 +608,19 @@ __attribute__((always_inline)) inline unsigned char RunPixel(const Run &r, uint3
         return s.shade[ShadeIndex(i) + s.texels[TexelIndex(u, v)]];
 }
 
-// Writes a run of 1 to 4 pixels without a branch on its length: pixels 0 to 3, each held to
-// the run's last, so that the surplus ones rewrite the last pixel with its own value.
-template <FillMethod F>
+// Writes a run of 1 to N pixels without a branch on its length: pixels 0 to N - 1, each held
+// to the run's last, so that the surplus ones rewrite the last pixel with its own value.
+template <FillMethod F, uint32_t N = 4>
 __attribute__((always_inline)) inline void ShortRun(unsigned char *dst, const Run &r, const Sources &s)
 {
     const uint32_t last = static_cast<uint32_t>(r.n - 1);
-    unsigned char pixels[4];
-    uint32_t at[4];
-    for (uint32_t k = 0; k < 4; k++) {
+    unsigned char pixels[N];
+    uint32_t at[N];
+    for (uint32_t k = 0; k < N; k++) {
         at[k] = k < last ? k : last;
         pixels[k] = RunPixel<F>(r, at[k], s);
     }
-    for (uint32_t k = 0; k < 4; k++)
+    for (uint32_t k = 0; k < N; k++)
         dst[at[k]] = pixels[k];
 }
 
@@ -464,6 +631,14 @@ template <FillMethod F>
 __attribute__((always_inline)) inline void DrawRun(unsigned char *dst, const Run &r, const Sources &s)
 {
     const int32_t n = r.n;
+    if constexpr (F == FillMethod::Gouraud && !SPAN_LOOPS_SHUFFLE) {
+        LevelCounts levels;
+        const LevelWay way = PrepareLevels(levels, n, r.i, r.di);
+        if (way != LevelWay::Pixels) {
+            GouraudLevels(dst, n, r.i, r.di, way, levels, s.shade + s.colour);
+            return;
+        }
+    }
 #if SPANS_SSE2
     if constexpr (F == FillMethod::Gouraud) {
 #if SPAN_LOOPS_MASKED
@@ -504,7 +679,6 @@ __attribute__((always_inline)) inline void FillRow(unsigned char *row, int32_t f
 inline void PrepareLut(Sources &s, const Edges &e, int rows)
 {
     s.lutRows = 0;
-#if SPANS_SSE2
     if (rows <= 0)
         return;
     const int64_t last = rows - 1;
@@ -525,14 +699,12 @@ inline void PrepareLut(Sources &s, const Edges &e, int rows)
         s.lut[r] = column[r << 8];
     s.lutRows = span;
     s.lutBase = static_cast<uint32_t>(first) << 24;
-#else
-    (void)e;
-    (void)rows;
-#endif
 }
 
-// Fewer rows than this and building the Gouraud table costs more than its look-ups save.
+// Fewer rows than this and building the Gouraud table costs more than its look-ups save
+// (in the plain loops, which save less a pixel with it, a few rows more).
 constexpr int LUT_MIN_ROWS = 8;
+constexpr int PLAIN_LUT_MIN_ROWS = 12;
 
 template <FillMethod F, bool Clip>
 __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int rowInc, int colour, int rows)
@@ -568,8 +740,8 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
     s.lutRows = 0;
     // The trapezoid's table pays for itself from a few rows on; the short trapezoids of small
     // triangles go one look-up a pixel.
-    if constexpr (SPAN_LOOPS_SHUFFLE && F == FillMethod::Gouraud)
-        if (rows >= LUT_MIN_ROWS)
+    if constexpr (F == FillMethod::Gouraud)
+        if (rows >= (SPAN_LOOPS_SHUFFLE ? LUT_MIN_ROWS : PLAIN_LUT_MIN_ROWS))
             PrepareLut(s, e, rows);
 
     auto advance = [&e] { e.Step<F>(); };

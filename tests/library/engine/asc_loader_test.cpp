@@ -2,10 +2,12 @@
 // declare more than they hold or carry tokens too long for the buffer.
 
 #include "engine/engine.h"
+#include "engine/importer.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <cstdio>
@@ -24,6 +26,8 @@ struct Model {
     std::vector<MESH> faces;
 };
 
+// Through the lists; the reading into compact arrays, which CreateDatabase uses, must give
+// the same result, points and corners.
 Model LoadFile(const std::string &path)
 {
     G3DENGINE engine;
@@ -35,6 +39,18 @@ Model LoadFile(const std::string &path)
         model.points.push_back(node->data);
     for (auto *node = faces.GetHead(); node; node = node->next)
         model.faces.push_back(node->data);
+
+    IMPORTEDMODEL compact;
+    EXPECT_EQ(engine.LoadASC(path.c_str(), &compact), model.result) << path;
+    EXPECT_EQ(compact.points.size(), model.points.size()) << path;
+    EXPECT_EQ(compact.corners.size(), 3 * model.faces.size()) << path;
+    for (size_t i = 0; i < std::min(compact.points.size(), model.points.size()); i++)
+        EXPECT_EQ(std::memcmp(&compact.points[i], &model.points[i], sizeof(POINT3D)), 0) << path << " point " << i;
+    for (size_t i = 0; i < std::min(compact.corners.size() / 3, model.faces.size()); i++) {
+        const MESH &f = model.faces[i];
+        EXPECT_TRUE(compact.corners[3 * i] == f.a && compact.corners[3 * i + 1] == f.b && compact.corners[3 * i + 2] == f.c)
+            << path << " face " << i;
+    }
     return model;
 }
 

@@ -81,20 +81,27 @@ std::vector<std::pair<const char *, const RowCopies *>> Builds()
 
 TEST(RowCopyBuilds, SameBytesAsTheRuleAtEveryLength)
 {
-    // Lengths around every vector width and its remainders; guard bytes after the row.
+    // Lengths around every vector width and its remainders; guard bytes after the row. The
+    // key every fifth byte, once (at a third of the row), or never: blocks with and without
+    // it.
     for (auto [name, copies] : Builds())
         for (int count = 1; count <= 300; count += count < 140 ? 1 : 37) {
             std::vector<unsigned char> src(count), dst(count + 64), expected;
-            for (int i = 0; i < count; ++i)
-                src[i] = static_cast<unsigned char>((i * 7919) % 5 == 0 ? 0x25 : i * 13);
-            for (int i = 0; i < count + 64; ++i)
-                dst[i] = static_cast<unsigned char>(200 + i);
-            expected = dst;
-            for (int i = 0; i < count; ++i)
-                if (src[i] != 0x25)
-                    expected[i] = src[i];
-            copies->transparent(dst.data(), src.data(), count, 0x25);
-            EXPECT_EQ(dst, expected) << name << " transparent, " << count << " bytes";
+            for (int keys : {5, 1, 0}) {
+                for (int i = 0; i < count; ++i)
+                    src[i] = static_cast<unsigned char>((i * 13) % 256 == 0x25 ? 0x26 : i * 13);
+                for (int i = 0; i < count; ++i)
+                    if ((keys == 5 && (i * 7919) % 5 == 0) || (keys == 1 && i == count / 3))
+                        src[i] = 0x25;
+                for (int i = 0; i < count + 64; ++i)
+                    dst[i] = static_cast<unsigned char>(200 + i);
+                expected = dst;
+                for (int i = 0; i < count; ++i)
+                    if (src[i] != 0x25)
+                        expected[i] = src[i];
+                copies->transparent(dst.data(), src.data(), count, 0x25);
+                EXPECT_EQ(dst, expected) << name << " transparent, " << count << " bytes, keys " << keys;
+            }
 
             std::vector<unsigned char> doubled(count + 64, 0xEE), twice(count + 64, 0xEE);
             for (int k = 0; k < count; ++k)

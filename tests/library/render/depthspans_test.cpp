@@ -1,10 +1,13 @@
 // Every build of the depth-tested and perspective row loops this processor runs against the
-// plain build, row by row: the same pixels and depths at run lengths around the vector
-// widths, with the rows ending at the ends of their buffers (so a read or write past a row
-// is one past its allocation).
+// loops pixel by pixel, row by row: the same pixels and depths at run lengths around the
+// vector widths, with the rows ending at the ends of their buffers (so a read or write past
+// a row is one past its allocation).
 
 #include "graphics/builds.h"
 #include "render/depthspans.h"
+
+#define DEPTH_LOOPS_SCALAR 1
+#include "render/depthloops.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +25,10 @@ struct Lcg {
     int32_t Between(int32_t low, int32_t high) { return low + static_cast<int32_t>((Next() >> 4) % uint32_t(high - low + 1)); }
 };
 
-TEST(DepthSpanBuilds, EveryBuildDrawsThePlainBuildsPixelsAndDepths)
+TEST(DepthSpanBuilds, EveryBuildDrawsThePixelsAndDepthsOfTheLoopsPixelByPixel)
 {
-    std::vector<std::pair<const char *, const DepthFillerTable *>> builds;
+    constexpr DepthFillerTable scalar = MakeDepthLoops();
+    std::vector<std::pair<const char *, const DepthFillerTable *>> builds = {{"plain", &PlainDepthFillers}};
     if (ProcessorBuild() >= BUILD_SHUFFLE)
         builds.push_back({"ssse3", &ShuffleDepthFillers});
     if (ProcessorBuild() >= BUILD_WIDE)
@@ -80,7 +84,7 @@ TEST(DepthSpanBuilds, EveryBuildDrawsThePlainBuildsPixelsAndDepths)
                         DepthRow plain = r;
                         plain.dst = expectedPixels.data();
                         plain.depth = tested ? expectedDepths.data() : nullptr;
-                        PlainDepthFillers.Get(method, tested, perspective)(plain, sources);
+                        scalar.Get(method, tested, perspective)(plain, sources);
                         r.dst = pixels.data();
                         r.depth = tested ? depths.data() : nullptr;
                         fillers->Get(method, tested, perspective)(r, sources);

@@ -673,3 +673,76 @@ TEST(Spans, EveryFillerWritesThePixelsOfTheSpanRules)
                 }
     }
 }
+
+TEST(Spans, GouraudRowsMatchThePixelRuleAtEveryLevelSpacing)
+{
+    // Long Gouraud rows are drawn level by level: levels a few pixels to hundreds apart,
+    // rising and falling, starting anywhere within a level, with intensities up to the top
+    // of 32 bits and a few that wrap past it; every build against the rule pixel by pixel.
+    std::vector<SpanFillerTable> builds;
+    for (int build = SPAN_BUILD_PLAIN; build <= ProcessorSpanBuild(); build++)
+        builds.push_back(SpanFillersOf(build));
+    const int width = 700;
+    std::vector<unsigned char> texels(256), shade(256 * 256);
+    for (size_t i = 0; i < shade.size(); i++)
+        shade[i] = static_cast<unsigned char>((i & 0xFF) * 3 + (i >> 8) * 5 + (i >> 12));
+    uint32_t seed = 777;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<uint32_t>((uint64_t(seed) * n) >> 32);
+    };
+    const double spacings[] = {1, 2.5, 4.9, 5, 5.1, 7, 8, 8.5, 15, 16, 16.5, 31, 40, 300, 1e6};
+    for (int trial = 0; trial < 3000; trial++) {
+        const int32_t n = trial % 4 ? 32 + static_cast<int32_t>(next(200)) : 1 + static_cast<int32_t>(next(640));
+        double spacing = spacings[next(std::size(spacings))];
+        uint32_t step = static_cast<uint32_t>(16777216.0 / spacing) + next(3) - 1;
+        if (trial % 7 == 0)
+            step = 0;
+        const bool down = next(2);
+        const uint64_t reach = uint64_t(step) * static_cast<uint32_t>(n);
+        // Mostly rows whose intensities stay within 32 bits; every tenth anywhere.
+        uint64_t first = trial % 10 == 0 || reach >= UINT32_MAX ? next(UINT32_MAX) : next(UINT32_MAX - reach);
+        // Some rows start on a multiple of the step, so that levels of steps dividing 2^24
+        // end exactly on a pixel.
+        if (trial % 5 == 1 && step)
+            first -= first % step;
+        if (down)
+            first = UINT32_MAX - first;
+        const int32_t li = static_cast<int32_t>(static_cast<uint32_t>(first));
+        const int32_t delta = static_cast<int32_t>(down ? 0u - step * static_cast<uint32_t>(n) : step * static_cast<uint32_t>(n));
+        SpanCase c{};
+        // Every other case a trapezoid of rows whose intensities move on: enough rows for
+        // the fillers' tables of levels.
+        c.rows = trial % 2 ? 14 : 1;
+        c.lis = c.rows > 1 ? static_cast<int32_t>(next(1u << 22)) - (1 << 21) : 0;
+        c.ris = c.rows > 1 ? static_cast<int32_t>(next(1u << 22)) - (1 << 21) : 0;
+        c.lx = static_cast<int32_t>(next(40)) << 16;
+        c.rx = c.lx + ((n - 1) << 16);
+        c.li = li;
+        // A remainder short of the count keeps the truncated step at step.
+        c.ri = static_cast<int32_t>(static_cast<uint32_t>(li) + static_cast<uint32_t>(delta) +
+                                    (down ? 0u - next(static_cast<uint32_t>(n)) : next(static_cast<uint32_t>(n))));
+        bool fits = true;
+        for (int64_t r = 0; r <= c.rows; r++) {
+            const int64_t left = c.li + r * c.lis, right = c.ri + r * c.ris;
+            fits = fits && left >= INT32_MIN && left <= INT32_MAX && right >= INT32_MIN && right <= INT32_MAX &&
+                   right - left >= INT32_MIN && right - left <= INT32_MAX;
+        }
+        if (!fits)
+            continue;
+        c.clipLeft = static_cast<int32_t>(next(60));
+        c.clipRight = c.clipLeft + 100 + static_cast<int32_t>(next(600));
+        for (size_t build = 0; build < builds.size(); build++)
+            for (int clip = 0; clip < 2; clip++) {
+                std::vector<unsigned char> got(width * c.rows, BACKGROUND), want = got;
+                ReferenceSpans(c, FillMethod::Gouraud, clip, 77, texels.data(), shade.data(), nullptr, want, width);
+                SetSpanEdges(c.lx, c.rx, 0, 0);
+                SetSpanClip(c.clipLeft, c.clipRight);
+                SetSpanIntensity(c.li, c.ri, c.lis, c.ris);
+                SetSpanShadeTable(shade.data());
+                builds[build].Get(FillMethod::Gouraud, clip)(got.data(), width, 77, c.rows);
+                ASSERT_EQ(got, want) << "trial " << trial << " build " << build << " clip " << clip << " n " << n
+                                     << " li " << c.li << " ri " << c.ri;
+            }
+    }
+}
