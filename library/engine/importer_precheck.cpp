@@ -41,11 +41,11 @@ struct PLYTYPE {
 const std::map<std::string, PLYTYPE> &PlyTypes()
 {
     static const std::map<std::string, PLYTYPE> types = {
-        {"char", {1, false, true}},    {"int8", {1, false, true}},     {"uchar", {1, false, false}},
-        {"uint8", {1, false, false}},  {"short", {2, false, true}},    {"int16", {2, false, true}},
-        {"ushort", {2, false, false}}, {"uint16", {2, false, false}},  {"int", {4, false, true}},
-        {"int32", {4, false, true}},   {"uint", {4, false, false}},    {"uint32", {4, false, false}},
-        {"float", {4, true, true}},    {"float32", {4, true, true}},   {"double", {8, true, true}},
+        {"char", {1, false, true}},    {"int8", {1, false, true}},    {"uchar", {1, false, false}},
+        {"uint8", {1, false, false}},  {"short", {2, false, true}},   {"int16", {2, false, true}},
+        {"ushort", {2, false, false}}, {"uint16", {2, false, false}}, {"int", {4, false, true}},
+        {"int32", {4, false, true}},   {"uint", {4, false, false}},   {"uint32", {4, false, false}},
+        {"float", {4, true, true}},    {"float32", {4, true, true}},  {"double", {8, true, true}},
         {"float64", {8, true, true}},
     };
     return types;
@@ -62,7 +62,7 @@ double Largest(const PLYTYPE &type)
 struct PLYPROPERTY {
     PLYTYPE type; // of a scalar, or of a list's values
     bool list = false;
-    PLYTYPE count; // of a list's length
+    PLYTYPE count;      // of a list's length
     double longest = 0; // the longest list its count type gives
     // The vertex indices of a face (1) or of a triangle strip (2, where -1 ends a strip).
     int corners = 0;
@@ -143,7 +143,8 @@ std::string ReadPlyHeader(std::istream &in, PLYHEADER *header)
             const uint64_t count = std::stoull(b);
             if (a == "vertex") {
                 if (vertices)
-                    return "damaged PLY header: line " + std::to_string(lines + 1) + " is a second vertex element";
+                    return "damaged PLY header: line " + std::to_string(lines + 1) +
+                           " is a second vertex element";
                 vertices = true;
                 header->vertices = count;
             }
@@ -229,7 +230,8 @@ std::string CheckPlyText(std::istream &in, const PLYHEADER &header)
                     continue;
                 }
                 int64_t length;
-                if (!IsInteger(word(), &length) || length < 0 || static_cast<double>(length) > Largest(property.count))
+                if (!IsInteger(word(), &length) || length < 0 ||
+                    static_cast<double>(length) > property.longest)
                     return damaged();
                 if (length == 0 && property.corners == 1)
                     return "damaged PLY: " + where() + " is a face of no corners";
@@ -243,8 +245,8 @@ std::string CheckPlyText(std::istream &in, const PLYHEADER &header)
                         return damaged();
                     } else if (corner < (property.corners == 2 ? -1 : 0) ||
                                static_cast<uint64_t>(std::max<int64_t>(corner, 0)) >= header.vertices) {
-                        return "damaged PLY: " + where() + " names vertex " + std::to_string(corner) + " of " +
-                               std::to_string(header.vertices);
+                        return "damaged PLY: " + where() + " names vertex " + std::to_string(corner) +
+                               " of " + std::to_string(header.vertices);
                     }
                 }
             }
@@ -363,7 +365,8 @@ std::string CheckPlyBinary(std::istream &in, uint64_t size, const PLYHEADER &hea
                     return shortBy();
                 const double length = Value(p, property.count, header.bigEndian);
                 if (!(length >= 0) || length != std::floor(length) || length > property.longest)
-                    return "damaged PLY: " + Instance(element, i) + " has a list of " + Number(length) + " values";
+                    return "damaged PLY: " + Instance(element, i) + " has a list of " + Number(length) +
+                           " values";
                 if (length == 0 && property.corners == 1)
                     return "damaged PLY: " + Instance(element, i) + " is a face of no corners";
                 const uint64_t values = static_cast<uint64_t>(length);
@@ -384,8 +387,8 @@ std::string CheckPlyBinary(std::istream &in, uint64_t size, const PLYHEADER &hea
                     const double corner = Value(atOnce ? p + k * width : p, property.type, header.bigEndian);
                     if (!(corner >= (property.corners == 2 ? -1 : 0)) || corner != std::floor(corner) ||
                         !(corner < static_cast<double>(header.vertices)))
-                        return "damaged PLY: " + Instance(element, i) + " names vertex " + Number(corner) + " of " +
-                               std::to_string(header.vertices);
+                        return "damaged PLY: " + Instance(element, i) + " names vertex " + Number(corner) +
+                               " of " + std::to_string(header.vertices);
                 }
             }
     }
@@ -462,21 +465,24 @@ std::string CheckGltfPrimitives(const std::string &text)
             const nlohmann::json *mode = member(primitive, "mode");
             if (!mode || !mode->is_number_unsigned())
                 continue;
-            static const char *const KINDS[] = {"", "", "line loop", "line strip", "", "triangle strip", "triangle fan"};
+            static const char *const KINDS[] = {
+                "", "", "line loop", "line strip", "", "triangle strip", "triangle fan"};
             const uint64_t kind = mode->get<uint64_t>();
             if (kind >= 7 || !*KINDS[kind])
                 continue;
             const nlohmann::json *indices = member(primitive, "indices");
             // Assimp's glTF reader fails on a line loop drawn through indices, of whatever length.
             if (kind == 2 && indices)
-                return "unreadable glTF: primitive " + std::to_string(p + 1) + " of mesh " + std::to_string(m + 1) +
-                       " is a line loop through indices (Assimp fails on those)";
+                return "unreadable glTF: primitive " + std::to_string(p + 1) + " of mesh " +
+                       std::to_string(m + 1) + " is a line loop through indices (Assimp fails on those)";
             const nlohmann::json *attributes = member(primitive, "attributes");
-            const uint64_t vertices =
-                count(indices ? indices : attributes ? member(*attributes, "POSITION") : nullptr);
+            const uint64_t vertices = count(indices      ? indices
+                                            : attributes ? member(*attributes, "POSITION")
+                                                         : nullptr);
             if (vertices < (kind <= 3 ? 2u : 3u))
-                return "damaged glTF: primitive " + std::to_string(p + 1) + " of mesh " + std::to_string(m + 1) +
-                       " is a " + KINDS[kind] + " of " + std::to_string(vertices) + " vertices";
+                return "damaged glTF: primitive " + std::to_string(p + 1) + " of mesh " +
+                       std::to_string(m + 1) + " is a " + KINDS[kind] + " of " + std::to_string(vertices) +
+                       " vertices";
         }
     }
     return "";
@@ -533,23 +539,29 @@ std::string CheckCollada(const char *name)
 {
     std::ifstream in(name, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.compare(0, 4, "PK\3\4") == 0)
+        return ""; // a zipped one, whose lists cannot be seen here
     for (size_t at = text.find("<p"); at != std::string::npos; at = text.find("<p", at + 2)) {
         const size_t close = text.find('>', at);
         const char after = at + 2 < text.size() ? text[at + 2] : '\0';
-        if (close == std::string::npos || (after != '>' && after != '/' && !std::isspace(static_cast<unsigned char>(after))) ||
+        if (close == std::string::npos ||
+            (after != '>' && after != '/' && !std::isspace(static_cast<unsigned char>(after))) ||
             text[close - 1] == '/')
             continue;
         const size_t end = text.find('<', close);
-        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        auto where = [&] {
+            const auto start = text.begin() + static_cast<std::ptrdiff_t>(at);
+            return "damaged Collada: the index list on line " +
+                   std::to_string(1 + std::count(text.begin(), start, '\n'));
+        };
         if (end == std::string::npos || text.compare(end, 4, "</p>") != 0)
-            return "damaged Collada: the index list on line " + std::to_string(line) + " holds more than numbers";
+            return where() + " holds more than numbers";
         const size_t bad = text.find_first_not_of("0123456789+- \t\r\n", close + 1);
         if (bad < end) {
             const size_t stop = std::min(end, text.find_first_of(" \t\r\n", bad));
             const size_t start = text.find_last_of(" \t\r\n", bad);
             const size_t from = start == std::string::npos || start < close ? close + 1 : start + 1;
-            return "damaged Collada: the index list on line " + std::to_string(line) + " holds \"" +
-                   Shown(text.substr(from, stop - from)) + "\"";
+            return where() + " holds \"" + Shown(text.substr(from, stop - from)) + "\"";
         }
         at = end;
     }

@@ -140,7 +140,11 @@ __attribute__((always_inline)) inline void FillDirect(unsigned char *row, int ro
     for (; rows > 0; rows--) {
         const Run run = RowRun<F, Clip>(e, t.vp.left, t.vp.right);
         e.Step<F>();
-        if (static_cast<uint32_t>(run.n - 1) < 4) {
+        if (run.n == 1) {
+            ShortRun<F, 1>(row + run.first, run, s);
+        } else if (run.n == 2) {
+            ShortRun<F, 2>(row + run.first, run, s);
+        } else if (static_cast<uint32_t>(run.n - 1) < 4) {
             ShortRun<F>(row + run.first, run, s);
         } else if (run.n > 0) {
             if constexpr (F == FillMethod::Flat)

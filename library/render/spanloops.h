@@ -259,45 +259,72 @@ __attribute__((always_inline)) inline void GouraudLevels(unsigned char *dst, int
     }
 }
 
-// The plain loops: one table look-up per pixel and additions of the fixed-point steps.
+// One pixel of the plain loops at u, v and i.
+template <FillMethod F>
+__attribute__((always_inline)) inline unsigned char PlainPixel(uint32_t u, uint32_t v, uint32_t i,
+                                                               const unsigned char *texels,
+                                                               const unsigned char *shade,
+                                                               const unsigned char *shadeRow, int colour)
+{
+    if constexpr (F == FillMethod::Gouraud)
+        return shade[ShadeIndex(i) + colour];
+    else if constexpr (F == FillMethod::Texture)
+        return texels[TexelIndex(u, v)];
+    else if constexpr (F == FillMethod::TextureFlat)
+        return shadeRow[texels[TexelIndex(u, v)]];
+    else
+        return shade[ShadeIndex(i) + texels[TexelIndex(u, v)]];
+}
+
+// The n pixels of a plain run from pixel(u, v, i), four at a time from independent values,
+// a run that does not end on a group of four ending with the group of its last four pixels.
+template <class Pixel>
+__attribute__((always_inline)) inline void PixelsByFour(unsigned char *dst, int32_t n, uint32_t u, uint32_t du,
+                                                        uint32_t v, uint32_t dv, uint32_t i, uint32_t di,
+                                                        Pixel pixel)
+{
+    unsigned char *const end = dst + n;
+    if (n >= 4) {
+        auto four = [=](unsigned char *to, uint32_t uk, uint32_t vk, uint32_t ik) {
+            to[0] = pixel(uk, vk, ik);
+            to[1] = pixel(uk + du, vk + dv, ik + di);
+            to[2] = pixel(uk + 2 * du, vk + 2 * dv, ik + 2 * di);
+            to[3] = pixel(uk + 3 * du, vk + 3 * dv, ik + 3 * di);
+        };
+        unsigned char *const last = end - 4;
+        const uint32_t back = static_cast<uint32_t>(n - 4);
+        const uint32_t lastU = u + du * back, lastV = v + dv * back, lastI = i + di * back;
+        for (; dst < last; dst += 4, u += 4 * du, v += 4 * dv, i += 4 * di)
+            four(dst, u, v, i);
+        four(last, lastU, lastV, lastI);
+        return;
+    }
+    for (; dst < end; dst++, u += du, v += dv, i += di)
+        *dst = pixel(u, v, i);
+}
+
+// The plain loops: one table look-up per pixel and additions of the fixed-point steps; a
+// Gouraud run with the trapezoid's entries looks its levels up in them.
 template <FillMethod F>
 __attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u,
                                                            uint32_t du, uint32_t v, uint32_t dv, uint32_t i,
                                                            uint32_t di, const Sources &s)
 {
-    unsigned char *const end = dst + n;
     const unsigned char *const texels = s.texels;
     const unsigned char *const shade = s.shade;
     const unsigned char *const shadeRow = s.shadeRow;
-    if constexpr (F == FillMethod::Gouraud) {
-        const unsigned char *column = shade + s.colour;
-        if (n >= 4) {
-            // Four pixels at a time, ending with the group of the last four.
-            auto four = [column, di](unsigned char *to, uint32_t at) {
-                to[0] = column[ShadeIndex(at)];
-                to[1] = column[ShadeIndex(at + di)];
-                to[2] = column[ShadeIndex(at + 2 * di)];
-                to[3] = column[ShadeIndex(at + 3 * di)];
-            };
-            unsigned char *const last = end - 4;
-            const uint32_t lastI = i + di * static_cast<uint32_t>(n - 4);
-            for (; dst < last; dst += 4, i += 4 * di)
-                four(dst, i);
-            four(last, lastI);
+    const int colour = s.colour;
+    if constexpr (F == FillMethod::Gouraud)
+        if (s.lutRows) {
+            const unsigned char *const lut = s.lut;
+            const uint32_t base = s.lutBase;
+            PixelsByFour(dst, n, u, du, v, dv, i, di,
+                         [=](uint32_t, uint32_t, uint32_t ik) { return lut[(ik - base) >> 24]; });
             return;
         }
-        for (; dst < end; dst++, i += di)
-            *dst = column[ShadeIndex(i)];
-    } else if constexpr (F == FillMethod::Texture) {
-        for (; dst < end; dst++, u += du, v += dv)
-            *dst = texels[TexelIndex(u, v)];
-    } else if constexpr (F == FillMethod::TextureFlat) {
-        for (; dst < end; dst++, u += du, v += dv)
-            *dst = shadeRow[texels[TexelIndex(u, v)]];
-    } else {
-        for (; dst < end; dst++, u += du, v += dv, i += di)
-            *dst = shade[ShadeIndex(i) + texels[TexelIndex(u, v)]];
-    }
+    PixelsByFour(dst, n, u, du, v, dv, i, di, [=](uint32_t uk, uint32_t vk, uint32_t ik) {
+        return PlainPixel<F>(uk, vk, ik, texels, shade, shadeRow, colour);
+    });
 }
 
 #if SPANS_SSE2
@@ -581,19 +608,19 @@ __attribute__((always_inline)) inline unsigned char RunPixel(const Run &r, uint3
         return s.shade[ShadeIndex(i) + s.texels[TexelIndex(u, v)]];
 }
 
-// Writes a run of 1 to 4 pixels without a branch on its length: pixels 0 to 3, each held to
-// the run's last, so that the surplus ones rewrite the last pixel with its own value.
-template <FillMethod F>
+// Writes a run of 1 to N pixels without a branch on its length: pixels 0 to N - 1, each held
+// to the run's last, so that the surplus ones rewrite the last pixel with its own value.
+template <FillMethod F, uint32_t N = 4>
 __attribute__((always_inline)) inline void ShortRun(unsigned char *dst, const Run &r, const Sources &s)
 {
     const uint32_t last = static_cast<uint32_t>(r.n - 1);
-    unsigned char pixels[4];
-    uint32_t at[4];
-    for (uint32_t k = 0; k < 4; k++) {
+    unsigned char pixels[N];
+    uint32_t at[N];
+    for (uint32_t k = 0; k < N; k++) {
         at[k] = k < last ? k : last;
         pixels[k] = RunPixel<F>(r, at[k], s);
     }
-    for (uint32_t k = 0; k < 4; k++)
+    for (uint32_t k = 0; k < N; k++)
         dst[at[k]] = pixels[k];
 }
 
@@ -652,7 +679,6 @@ __attribute__((always_inline)) inline void FillRow(unsigned char *row, int32_t f
 inline void PrepareLut(Sources &s, const Edges &e, int rows)
 {
     s.lutRows = 0;
-#if SPANS_SSE2
     if (rows <= 0)
         return;
     const int64_t last = rows - 1;
@@ -673,14 +699,12 @@ inline void PrepareLut(Sources &s, const Edges &e, int rows)
         s.lut[r] = column[r << 8];
     s.lutRows = span;
     s.lutBase = static_cast<uint32_t>(first) << 24;
-#else
-    (void)e;
-    (void)rows;
-#endif
 }
 
-// Fewer rows than this and building the Gouraud table costs more than its look-ups save.
+// Fewer rows than this and building the Gouraud table costs more than its look-ups save
+// (in the plain loops, which save less a pixel with it, a few rows more).
 constexpr int LUT_MIN_ROWS = 8;
+constexpr int PLAIN_LUT_MIN_ROWS = 12;
 
 template <FillMethod F, bool Clip>
 __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int rowInc, int colour, int rows)
@@ -716,8 +740,8 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
     s.lutRows = 0;
     // The trapezoid's table pays for itself from a few rows on; the short trapezoids of small
     // triangles go one look-up a pixel.
-    if constexpr (SPAN_LOOPS_SHUFFLE && F == FillMethod::Gouraud)
-        if (rows >= LUT_MIN_ROWS)
+    if constexpr (F == FillMethod::Gouraud)
+        if (rows >= (SPAN_LOOPS_SHUFFLE ? LUT_MIN_ROWS : PLAIN_LUT_MIN_ROWS))
             PrepareLut(s, e, rows);
 
     auto advance = [&e] { e.Step<F>(); };

@@ -135,10 +135,10 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
         << std::string("glTF\x02\0\0\0\x24\0\0\0\x80\x04\0\x80JSON", 20) << std::string(16, ' ');
     // Neither binary glTF nor JSON: Assimp would guess another format from the words in it,
     // and that reader runs past the end of its buffer.
-    std::ofstream(File("guessed.glb"), std::ios::binary)
-        << std::string("g\377\377geometrynode\377\377\377\377\377\377\377\377\377\377\377\377\377\377"
-                       "to\000\000\036\001Ass\001As\377\377\377\377\377\377\377\3770\000\000\000\000\000\000,",
-                       57);
+    std::ofstream(File("guessed.glb"), std::ios::binary) << std::string(
+        "g\377\377geometrynode\377\377\377\377\377\377\377\377\377\377\377\377\377\377"
+        "to\000\000\036\001Ass\001As\377\377\377\377\377\377\377\3770\000\000\000\000\000\000,",
+        57);
     std::ofstream(File("almost.gltf"), std::ios::binary)
         << std::string("glT\000\002\000F\000JSON{\"asset\"geometrynode", 32);
     std::ofstream(File("unended.ply"))
@@ -168,7 +168,8 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
     // A line strip whose attributes are misspelt (no vertices): Assimp would allocate for
     // 2^32 - 1 lines. An index list with a word in it: Assimp's Collada reader adds indices
     // for ever.
-    std::ofstream(File("strip.gltf")) << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+    std::ofstream(File("strip.gltf"))
+        << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
         "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"mode": 3, "atributes": {}}]}]})";
     std::ofstream(File("word.dae")) << "<COLLADA>\n<library_geometries><geometry><mesh>\n"
                                        "<triangles count=\"1\"><p>0 1 two</p></triangles>\n"
