@@ -1,5 +1,6 @@
-// The checks of a model file made before Assimp reads it: a PLY file against what its header
-// declares, the start, chunks and primitives of a glTF file, the index lists of a Collada one.
+// The checks of a model file made before Assimp reads it: a PLY or OFF file against what its
+// header declares, the start, chunks and primitives of a glTF file, the index lists of a
+// Collada one.
 
 #include "engine/importer_precheck.h"
 
@@ -258,6 +259,98 @@ std::string CheckPlyText(std::istream &in, const PLYHEADER &header)
         if (line.find_first_not_of(" \t\r") != std::string::npos)
             return "damaged PLY: line " + std::to_string(number) + " is more than its header counts";
     }
+    return "";
+}
+
+// The words of a line, split at spaces and tabs.
+std::vector<std::string_view> Words(const std::string &line)
+{
+    std::vector<std::string_view> words;
+    const char *p = line.data(), *end = p + line.size();
+    while (true) {
+        while (p < end && (*p == ' ' || *p == '\t'))
+            p++;
+        if (p == end)
+            return words;
+        const char *start = p;
+        while (p < end && *p != ' ' && *p != '\t')
+            p++;
+        words.emplace_back(start, static_cast<size_t>(p - start));
+    }
+}
+
+// Assimp's OFF reader drops a face of no corners or of more than nine, counting one face
+// line too many as it does, and a body shorter than its counts leaves it faces it never
+// read: its post-processing then dies. So the file is held to its counts here: a line of
+// vertex, face and edge counts after the OFF line (or on it), each vertex a line of numbers,
+// each face a line of 1 to 9 corners among the vertices (a colour may follow), blank lines
+// anywhere, comments before the counts.
+std::string CheckOff(const char *name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::string line;
+    int number = 0;
+    auto next = [&] {
+        while (std::getline(in, line)) {
+            number++;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.find_first_not_of(" \t") != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    auto shown = [&] {
+        return "damaged OFF: line " + std::to_string(number) + " is \"" + Shown(line) + "\"";
+    };
+    auto comment = [&] { return line.find_first_not_of(" \t") == line.find('#'); };
+    while (next() && comment()) {
+    }
+    if (in.fail())
+        return "damaged OFF: no OFF line";
+    std::vector<std::string_view> words = Words(line);
+    if (words[0].size() < 3 || words[0].substr(words[0].size() - 3) != "OFF")
+        return "damaged OFF: its first line is \"" + Shown(line) + "\"";
+    words.erase(words.begin());
+    while (words.empty() && next())
+        if (!comment())
+            words = Words(line);
+    int64_t vertices, faces, edges;
+    if (words.size() != 3 || !IsInteger(words[0], &vertices) || !IsInteger(words[1], &faces) ||
+        !IsInteger(words[2], &edges) || vertices < 0 || faces < 0)
+        return words.empty() ? "damaged OFF: no counts" : shown();
+    for (int64_t i = 0; i < vertices; i++) {
+        if (!next())
+            return "damaged OFF: it is cut short at vertex " + std::to_string(i + 1) + " of " +
+                   std::to_string(vertices);
+        words = Words(line);
+        if (words.size() < 3 || !std::all_of(words.begin(), words.end(), IsNumber))
+            return shown();
+    }
+    for (int64_t i = 0; i < faces; i++) {
+        const std::string face = "face " + std::to_string(i + 1) + " of " + std::to_string(faces);
+        if (!next())
+            return "damaged OFF: it is cut short at " + face;
+        words = Words(line);
+        int64_t corners = 0;
+        if (!IsInteger(words[0], &corners) || corners < 0 ||
+            corners > static_cast<int64_t>(words.size()) - 1 ||
+            !std::all_of(words.begin(), words.end(), IsNumber))
+            return shown();
+        if (corners < 1 || corners > 9)
+            return "damaged OFF: line " + std::to_string(number) + " (" + face + ") is a face of " +
+                   std::to_string(corners) + " corners (the reader takes 1 to 9)";
+        for (int64_t k = 1; k <= corners; k++) {
+            int64_t corner;
+            if (!IsInteger(words[static_cast<size_t>(k)], &corner))
+                return shown();
+            if (corner < 0 || corner >= vertices)
+                return "damaged OFF: line " + std::to_string(number) + " (" + face + ") names vertex " +
+                       std::to_string(corner) + " of " + std::to_string(vertices);
+        }
+    }
+    if (next())
+        return "damaged OFF: line " + std::to_string(number) + " is more than its counts";
     return "";
 }
 
@@ -584,5 +677,7 @@ std::string PrecheckModelFile(const char *name, uint64_t size, const std::set<st
         damaged = CheckGltfPrimitives(GltfJson(name));
     if (damaged.empty() && formats.count("dae"))
         damaged = CheckCollada(name);
+    if (damaged.empty() && formats.count("off"))
+        damaged = CheckOff(name);
     return damaged;
 }

@@ -276,15 +276,17 @@ __attribute__((always_inline)) inline unsigned char PlainPixel(uint32_t u, uint3
         return shade[ShadeIndex(i) + texels[TexelIndex(u, v)]];
 }
 
-// The n pixels of a plain run from pixel(u, v, i), four at a time from independent values,
-// a run that does not end on a group of four ending with the group of its last four pixels.
+// The n pixels of a plain run from pixel(u, v, i): in the plain build four at a time from
+// independent values, a run that does not end on a group of four ending with the group of
+// its last four pixels; one by one in the vector builds, whose runs here are the few their
+// own loops leave, and which measure slower in groups.
 template <class Pixel>
 __attribute__((always_inline)) inline void PixelsByFour(unsigned char *dst, int32_t n, uint32_t u, uint32_t du,
                                                         uint32_t v, uint32_t dv, uint32_t i, uint32_t di,
                                                         Pixel pixel)
 {
     unsigned char *const end = dst + n;
-    if (n >= 4) {
+    if (!SPAN_LOOPS_SHUFFLE && n >= 4) {
         auto four = [=](unsigned char *to, uint32_t uk, uint32_t vk, uint32_t ik) {
             to[0] = pixel(uk, vk, ik);
             to[1] = pixel(uk + du, vk + dv, ik + di);

@@ -174,6 +174,11 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
     std::ofstream(File("word.dae")) << "<COLLADA>\n<library_geometries><geometry><mesh>\n"
                                        "<triangles count=\"1\"><p>0 1 two</p></triangles>\n"
                                        "</mesh></geometry></library_geometries></COLLADA>\n";
+    // OFF files shorter than their counts or with a face of no corners: Assimp's post-processing
+    // dies on the faces its reader leaves unread.
+    const std::string offPoints = "OFF\n# a tetrahedron\n4 3 0\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
+    std::ofstream(File("short.off")) << offPoints << "3 0 1 2\n3 0 1 3\n";
+    std::ofstream(File("nocorners.off")) << offPoints << "3 0 1 2\n0\n3 0 1 3\n";
     // An OBJ named as an STL file: the STL reader refuses it, no other reader is tried.
     std::ofstream(File("misnamed.stl")) << SCENE_OBJ;
     struct Case {
@@ -201,6 +206,9 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
         {"cutface.ply", "damaged PLY: it is cut short at face 1 of 1"},
         {"strip.gltf", "damaged glTF: primitive 1 of mesh 1 is a line strip of 0 vertices"},
         {"word.dae", "damaged Collada: the index list on line 3 holds \"two\""},
+        {"short.off", "damaged OFF: it is cut short at face 3 of 3"},
+        {"nocorners.off",
+         "damaged OFF: line 9 (face 2 of 3) is a face of 0 corners (the reader takes 1 to 9)"},
         {"misnamed.stl", "STL"},
         {"huge.glb", "damaged GLB: a chunk of 2147484800 bytes at byte 12 passes its end"},
         {"folder.obj", "a folder"},
