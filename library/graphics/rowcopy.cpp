@@ -97,9 +97,10 @@ void SwapPlain(unsigned char *__restrict a, unsigned char *__restrict b, int cou
     }
 }
 
-void CopyPlain(unsigned char *dst, const unsigned char *src, int count)
+void CopyPlain(unsigned char *dst, long dstPitch, const unsigned char *src, long srcPitch, int width, int rows)
 {
-    std::memcpy(dst, src, static_cast<size_t>(count));
+    for (int row = 0; row < rows; ++row, dst += dstPitch, src += srcPitch)
+        std::memcpy(dst, src, static_cast<size_t>(width));
 }
 
 } // namespace
@@ -197,8 +198,8 @@ void SwapRows(unsigned char *a, unsigned char *b, int count)
         Copies().swap(a, b, count);
 }
 
-void CopyRow(unsigned char *dst, const unsigned char *src, int count)
+void CopyRows(unsigned char *dst, long dstPitch, const unsigned char *src, long srcPitch, int width, int rows)
 {
-    if (count > 0)
-        Copies().copy(dst, src, count);
+    if (width > 0 && rows > 0)
+        Copies().copy(dst, dstPitch, src, srcPitch, width, rows);
 }
