@@ -1,6 +1,6 @@
 // The depth-tested and perspective fills: no pixel of a farther face over a nearer one,
 // checked against a per-pixel reference of every face's exact depth (two crossing triangles,
-// the teapot), and perspective texels of a large face against the exact projection.
+// the teapot), and perspective texels of large faces against the exact projection.
 
 #include "engine/engine.h"
 #include "graphics/image.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -184,17 +185,39 @@ TEST(DepthFill, TheTeapotShowsItsNearestFaceAtEveryPixel)
     }
 }
 
-TEST(DepthFill, PerspectiveTexelsOfALargeFaceFollowTheExactProjection)
+TEST(DepthFill, PerspectiveTexelsOfLargeFacesFollowTheExactProjection)
 {
-    // A floor 100 wide from 50 to 200 in front of the eye, whose corners project onto whole
-    // pixels: u runs across it, v from the far edge to the near one.
-    const int width = 320, height = 120, cx = 160, cy = 60, zoom = 100;
-    auto corner = [&](double x, double z, int u, int v) {
-        return DepthVertex{{cx + static_cast<int>(zoom * x / z), cy + static_cast<int>(zoom * 20 / z), u, v, 0}, z};
+    // Faces whose corners project onto whole pixels, seen from an eye at the origin: a floor
+    // 100 wide from 50 to 200 in front of it (one depth along each row), and a wall 80 high
+    // seen at an angle, from x -50 at depth 50 to x 50 at depth 200 (the depth changing along
+    // every row, so each run of the fill has its own steps).
+    const int width = 320, height = 200, cx = 160, cy = 100, zoom = 100;
+    auto corner = [&](double x, double y, double z, int u, int v) {
+        return DepthVertex{{cx + static_cast<int>(zoom * x / z), cy + static_cast<int>(zoom * y / z), u, v, 0}, z};
     };
-    const DepthVertex nearLeft = corner(-50, 50, 0, 255), nearRight = corner(50, 50, 255, 255),
-                      farLeft = corner(-50, 200, 0, 0), farRight = corner(50, 200, 255, 0);
-    const DepthVertex halves[2][3] = {{nearLeft, nearRight, farRight}, {nearLeft, farRight, farLeft}};
+    struct POINT {
+        double z, u, v;
+    };
+    struct CASE {
+        const char *name;
+        DepthVertex a, b, c, d; // the quad's corners in order round it
+        POINT (*seen)(int x, int y); // the face's point at a pixel and its texel
+    };
+    const CASE cases[] = {
+        {"floor", corner(-50, 20, 50, 0, 255), corner(50, 20, 50, 255, 255), corner(50, 20, 200, 255, 0),
+         corner(-50, 20, 200, 0, 0),
+         [](int x, int y) {
+             const double z = 20.0 * zoom / (y - cy);
+             return POINT{z, (((x - cx) * z / zoom) + 50) / 100 * 255, (200 - z) / 150 * 255};
+         }},
+        {"wall", corner(-50, -40, 50, 0, 0), corner(50, -40, 200, 255, 0), corner(50, 40, 200, 255, 255),
+         corner(-50, 40, 50, 0, 255),
+         [](int x, int y) {
+             // The wall's points have z = 125 + 1.5 x; the pixel's ray x = (x - cx) z / zoom.
+             const double z = 125 / (1 - 1.5 * (x - cx) / zoom);
+             return POINT{z, ((x - cx) * z / zoom + 50) / 100 * 255, ((y - cy) * z / zoom + 40) / 80 * 255};
+         }},
+    };
     // Cells of 16 x 16 texels, each of its own index.
     IMAGE texture;
     ASSERT_EQ(texture.Create(8, 256, 256), 1);
@@ -202,33 +225,49 @@ TEST(DepthFill, PerspectiveTexelsOfALargeFaceFollowTheExactProjection)
         for (int u = 0; u < 256; u++)
             texture.GetBuffer()[v * 256 + u] = static_cast<unsigned char>((v >> 4) * 16 + (u >> 4));
 
-    for (bool perspective : {true, false}) {
-        SCOPED_TRACE(perspective ? "perspective" : "affine");
-        VSCREEN screen;
-        ASSERT_EQ(screen.Create(1, 8, width, height), 1);
-        screen.Clear(0);
-        for (const auto &half : halves)
-            DrawDepthTriangle(&screen, half, 0, &texture, 0, TRI_TEXTURE, nullptr, nullptr, perspective);
-        int checked = 0, wrong = 0;
-        for (int y = 71; y < 100; y += 2)
-            for (int x = 60; x < 260; x += 5) {
-                // The floor's point seen at the pixel, and its texel.
-                const double z = 20.0 * zoom / (y - cy);
-                const double u = (((x - cx) * z / zoom) + 50) / 100 * 255, v = (200 - z) / 150 * 255;
-                if (z < 50 || z > 200 || u < 0 || u > 255)
-                    continue;
-                // Away from the cells' borders, where a texel's rounding decides.
-                const double fu = std::fmod(u, 16), fv = std::fmod(v, 16);
-                if (fu < 1.5 || fu > 14.5 || fv < 1.5 || fv > 14.5)
-                    continue;
-                checked++;
-                const int want = (static_cast<int>(v) >> 4) * 16 + (static_cast<int>(u) >> 4);
-                wrong += screen.GetBuffer()[y * width + x] != want;
+    for (const CASE &c : cases)
+        for (bool tested : {false, true})
+            for (bool perspective : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (tested ? " depth-tested" : "") +
+                             (perspective ? " perspective" : " affine"));
+                VSCREEN screen;
+                ASSERT_EQ(screen.Create(1, 8, width, height), 1);
+                screen.Clear(0);
+                DEPTHBUFFER depth;
+                ASSERT_TRUE(depth.Create(width, height));
+                const DepthVertex halves[2][3] = {{c.a, c.b, c.c}, {c.a, c.c, c.d}};
+                for (const auto &half : halves)
+                    DrawDepthTriangle(&screen, half, 0, &texture, 0, TRI_TEXTURE, nullptr, tested ? &depth : nullptr,
+                                      perspective);
+                int checked = 0, wrong = 0;
+                for (int y = 1; y < height - 1; y++)
+                    for (int x = 1; x < width - 1; x += 2) {
+                        // The cell seen at a pixel, -1 off the face.
+                        auto cell = [&](int px, int py) {
+                            const POINT p = c.seen(px, py);
+                            if (!(p.z >= 50 && p.z <= 200 && p.u >= 0 && p.u <= 255 && p.v >= 0 && p.v <= 255))
+                                return -1;
+                            return (static_cast<int>(p.v) >> 4) * 16 + (static_cast<int>(p.u) >> 4);
+                        };
+                        // Pixels whose neighbours see the same cell: away from the face's edges
+                        // (the covered pixels follow the corners' whole-pixel positions) and from
+                        // where the exact runs' ends, linear between, decide the cell.
+                        const int want = cell(x, y);
+                        if (want < 0 || cell(x - 1, y - 1) != want || cell(x + 1, y - 1) != want ||
+                            cell(x - 1, y + 1) != want || cell(x + 1, y + 1) != want)
+                            continue;
+                        const POINT p = c.seen(x, y);
+                        // Away from the cells' borders, where a texel's rounding decides.
+                        const double fu = std::fmod(p.u, 16), fv = std::fmod(p.v, 16);
+                        if (fu < 1.5 || fu > 14.5 || fv < 1.5 || fv > 14.5)
+                            continue;
+                        checked++;
+                        wrong += screen.GetBuffer()[y * width + x] != want;
+                    }
+                EXPECT_GT(checked, 300);
+                if (perspective)
+                    EXPECT_EQ(wrong, 0);
+                else
+                    EXPECT_GT(wrong, checked / 4); // the linear mapping bends
             }
-        EXPECT_GT(checked, 100);
-        if (perspective)
-            EXPECT_EQ(wrong, 0);
-        else
-            EXPECT_GT(wrong, checked / 4); // the linear mapping bends
-    }
 }
