@@ -114,7 +114,8 @@ int ImportModel(const char *name, const IMPORTOPTIONS &options, IMPORTEDMODEL *m
 
     Assimp::Importer importer;
     const std::set<std::string> formats = KeepReaders(&importer, name);
-    if (std::string damaged = PrecheckModelFile(name, static_cast<uint64_t>(st.st_size), formats); !damaged.empty())
+    if (std::string damaged = PrecheckModelFile(name, static_cast<uint64_t>(st.st_size), formats);
+        !damaged.empty())
         return fail(damaged);
     // Every polygon becomes triangles; points and lines are passed over when collected.
     const aiScene *scene = importer.ReadFile(name, aiProcess_Triangulate | aiProcess_SortByPType |

@@ -1,5 +1,6 @@
-// The checks of a model file made before Assimp reads it: a PLY file against what its header
-// declares, the start, chunks and primitives of a glTF file, the index lists of a Collada one.
+// The checks of a model file made before Assimp reads it: a PLY or OFF file against what its
+// header declares, the start, chunks and primitives of a glTF file, the index lists of a
+// Collada one.
 
 #include "engine/importer_precheck.h"
 
@@ -41,11 +42,11 @@ struct PLYTYPE {
 const std::map<std::string, PLYTYPE> &PlyTypes()
 {
     static const std::map<std::string, PLYTYPE> types = {
-        {"char", {1, false, true}},    {"int8", {1, false, true}},     {"uchar", {1, false, false}},
-        {"uint8", {1, false, false}},  {"short", {2, false, true}},    {"int16", {2, false, true}},
-        {"ushort", {2, false, false}}, {"uint16", {2, false, false}},  {"int", {4, false, true}},
-        {"int32", {4, false, true}},   {"uint", {4, false, false}},    {"uint32", {4, false, false}},
-        {"float", {4, true, true}},    {"float32", {4, true, true}},   {"double", {8, true, true}},
+        {"char", {1, false, true}},    {"int8", {1, false, true}},    {"uchar", {1, false, false}},
+        {"uint8", {1, false, false}},  {"short", {2, false, true}},   {"int16", {2, false, true}},
+        {"ushort", {2, false, false}}, {"uint16", {2, false, false}}, {"int", {4, false, true}},
+        {"int32", {4, false, true}},   {"uint", {4, false, false}},   {"uint32", {4, false, false}},
+        {"float", {4, true, true}},    {"float32", {4, true, true}},  {"double", {8, true, true}},
         {"float64", {8, true, true}},
     };
     return types;
@@ -62,7 +63,7 @@ double Largest(const PLYTYPE &type)
 struct PLYPROPERTY {
     PLYTYPE type; // of a scalar, or of a list's values
     bool list = false;
-    PLYTYPE count; // of a list's length
+    PLYTYPE count;      // of a list's length
     double longest = 0; // the longest list its count type gives
     // The vertex indices of a face (1) or of a triangle strip (2, where -1 ends a strip).
     int corners = 0;
@@ -143,7 +144,8 @@ std::string ReadPlyHeader(std::istream &in, PLYHEADER *header)
             const uint64_t count = std::stoull(b);
             if (a == "vertex") {
                 if (vertices)
-                    return "damaged PLY header: line " + std::to_string(lines + 1) + " is a second vertex element";
+                    return "damaged PLY header: line " + std::to_string(lines + 1) +
+                           " is a second vertex element";
                 vertices = true;
                 header->vertices = count;
             }
@@ -229,7 +231,8 @@ std::string CheckPlyText(std::istream &in, const PLYHEADER &header)
                     continue;
                 }
                 int64_t length;
-                if (!IsInteger(word(), &length) || length < 0 || static_cast<double>(length) > Largest(property.count))
+                if (!IsInteger(word(), &length) || length < 0 ||
+                    static_cast<double>(length) > property.longest)
                     return damaged();
                 if (length == 0 && property.corners == 1)
                     return "damaged PLY: " + where() + " is a face of no corners";
@@ -243,8 +246,8 @@ std::string CheckPlyText(std::istream &in, const PLYHEADER &header)
                         return damaged();
                     } else if (corner < (property.corners == 2 ? -1 : 0) ||
                                static_cast<uint64_t>(std::max<int64_t>(corner, 0)) >= header.vertices) {
-                        return "damaged PLY: " + where() + " names vertex " + std::to_string(corner) + " of " +
-                               std::to_string(header.vertices);
+                        return "damaged PLY: " + where() + " names vertex " + std::to_string(corner) +
+                               " of " + std::to_string(header.vertices);
                     }
                 }
             }
@@ -256,6 +259,98 @@ std::string CheckPlyText(std::istream &in, const PLYHEADER &header)
         if (line.find_first_not_of(" \t\r") != std::string::npos)
             return "damaged PLY: line " + std::to_string(number) + " is more than its header counts";
     }
+    return "";
+}
+
+// The words of a line, split at spaces and tabs.
+std::vector<std::string_view> Words(const std::string &line)
+{
+    std::vector<std::string_view> words;
+    const char *p = line.data(), *end = p + line.size();
+    while (true) {
+        while (p < end && (*p == ' ' || *p == '\t'))
+            p++;
+        if (p == end)
+            return words;
+        const char *start = p;
+        while (p < end && *p != ' ' && *p != '\t')
+            p++;
+        words.emplace_back(start, static_cast<size_t>(p - start));
+    }
+}
+
+// Assimp's OFF reader drops a face of no corners or of more than nine, counting one face
+// line too many as it does, and a body shorter than its counts leaves it faces it never
+// read: its post-processing then dies. So the file is held to its counts here: a line of
+// vertex, face and edge counts after the OFF line (or on it), each vertex a line of numbers,
+// each face a line of 1 to 9 corners among the vertices (a colour may follow), blank lines
+// anywhere, comments before the counts.
+std::string CheckOff(const char *name)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::string line;
+    int number = 0;
+    auto next = [&] {
+        while (std::getline(in, line)) {
+            number++;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.find_first_not_of(" \t") != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    auto shown = [&] {
+        return "damaged OFF: line " + std::to_string(number) + " is \"" + Shown(line) + "\"";
+    };
+    auto comment = [&] { return line.find_first_not_of(" \t") == line.find('#'); };
+    while (next() && comment()) {
+    }
+    if (in.fail())
+        return "damaged OFF: no OFF line";
+    std::vector<std::string_view> words = Words(line);
+    if (words[0].size() < 3 || words[0].substr(words[0].size() - 3) != "OFF")
+        return "damaged OFF: its first line is \"" + Shown(line) + "\"";
+    words.erase(words.begin());
+    while (words.empty() && next())
+        if (!comment())
+            words = Words(line);
+    int64_t vertices, faces, edges;
+    if (words.size() != 3 || !IsInteger(words[0], &vertices) || !IsInteger(words[1], &faces) ||
+        !IsInteger(words[2], &edges) || vertices < 0 || faces < 0)
+        return words.empty() ? "damaged OFF: no counts" : shown();
+    for (int64_t i = 0; i < vertices; i++) {
+        if (!next())
+            return "damaged OFF: it is cut short at vertex " + std::to_string(i + 1) + " of " +
+                   std::to_string(vertices);
+        words = Words(line);
+        if (words.size() < 3 || !std::all_of(words.begin(), words.end(), IsNumber))
+            return shown();
+    }
+    for (int64_t i = 0; i < faces; i++) {
+        const std::string face = "face " + std::to_string(i + 1) + " of " + std::to_string(faces);
+        if (!next())
+            return "damaged OFF: it is cut short at " + face;
+        words = Words(line);
+        int64_t corners = 0;
+        if (!IsInteger(words[0], &corners) || corners < 0 ||
+            corners > static_cast<int64_t>(words.size()) - 1 ||
+            !std::all_of(words.begin(), words.end(), IsNumber))
+            return shown();
+        if (corners < 1 || corners > 9)
+            return "damaged OFF: line " + std::to_string(number) + " (" + face + ") is a face of " +
+                   std::to_string(corners) + " corners (the reader takes 1 to 9)";
+        for (int64_t k = 1; k <= corners; k++) {
+            int64_t corner;
+            if (!IsInteger(words[static_cast<size_t>(k)], &corner))
+                return shown();
+            if (corner < 0 || corner >= vertices)
+                return "damaged OFF: line " + std::to_string(number) + " (" + face + ") names vertex " +
+                       std::to_string(corner) + " of " + std::to_string(vertices);
+        }
+    }
+    if (next())
+        return "damaged OFF: line " + std::to_string(number) + " is more than its counts";
     return "";
 }
 
@@ -363,7 +458,8 @@ std::string CheckPlyBinary(std::istream &in, uint64_t size, const PLYHEADER &hea
                     return shortBy();
                 const double length = Value(p, property.count, header.bigEndian);
                 if (!(length >= 0) || length != std::floor(length) || length > property.longest)
-                    return "damaged PLY: " + Instance(element, i) + " has a list of " + Number(length) + " values";
+                    return "damaged PLY: " + Instance(element, i) + " has a list of " + Number(length) +
+                           " values";
                 if (length == 0 && property.corners == 1)
                     return "damaged PLY: " + Instance(element, i) + " is a face of no corners";
                 const uint64_t values = static_cast<uint64_t>(length);
@@ -384,8 +480,8 @@ std::string CheckPlyBinary(std::istream &in, uint64_t size, const PLYHEADER &hea
                     const double corner = Value(atOnce ? p + k * width : p, property.type, header.bigEndian);
                     if (!(corner >= (property.corners == 2 ? -1 : 0)) || corner != std::floor(corner) ||
                         !(corner < static_cast<double>(header.vertices)))
-                        return "damaged PLY: " + Instance(element, i) + " names vertex " + Number(corner) + " of " +
-                               std::to_string(header.vertices);
+                        return "damaged PLY: " + Instance(element, i) + " names vertex " + Number(corner) +
+                               " of " + std::to_string(header.vertices);
                 }
             }
     }
@@ -462,21 +558,24 @@ std::string CheckGltfPrimitives(const std::string &text)
             const nlohmann::json *mode = member(primitive, "mode");
             if (!mode || !mode->is_number_unsigned())
                 continue;
-            static const char *const KINDS[] = {"", "", "line loop", "line strip", "", "triangle strip", "triangle fan"};
+            static const char *const KINDS[] = {
+                "", "", "line loop", "line strip", "", "triangle strip", "triangle fan"};
             const uint64_t kind = mode->get<uint64_t>();
             if (kind >= 7 || !*KINDS[kind])
                 continue;
             const nlohmann::json *indices = member(primitive, "indices");
             // Assimp's glTF reader fails on a line loop drawn through indices, of whatever length.
             if (kind == 2 && indices)
-                return "unreadable glTF: primitive " + std::to_string(p + 1) + " of mesh " + std::to_string(m + 1) +
-                       " is a line loop through indices (Assimp fails on those)";
+                return "unreadable glTF: primitive " + std::to_string(p + 1) + " of mesh " +
+                       std::to_string(m + 1) + " is a line loop through indices (Assimp fails on those)";
             const nlohmann::json *attributes = member(primitive, "attributes");
-            const uint64_t vertices =
-                count(indices ? indices : attributes ? member(*attributes, "POSITION") : nullptr);
+            const uint64_t vertices = count(indices      ? indices
+                                            : attributes ? member(*attributes, "POSITION")
+                                                         : nullptr);
             if (vertices < (kind <= 3 ? 2u : 3u))
-                return "damaged glTF: primitive " + std::to_string(p + 1) + " of mesh " + std::to_string(m + 1) +
-                       " is a " + KINDS[kind] + " of " + std::to_string(vertices) + " vertices";
+                return "damaged glTF: primitive " + std::to_string(p + 1) + " of mesh " +
+                       std::to_string(m + 1) + " is a " + KINDS[kind] + " of " + std::to_string(vertices) +
+                       " vertices";
         }
     }
     return "";
@@ -533,23 +632,29 @@ std::string CheckCollada(const char *name)
 {
     std::ifstream in(name, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.compare(0, 4, "PK\3\4") == 0)
+        return ""; // a zipped one, whose lists cannot be seen here
     for (size_t at = text.find("<p"); at != std::string::npos; at = text.find("<p", at + 2)) {
         const size_t close = text.find('>', at);
         const char after = at + 2 < text.size() ? text[at + 2] : '\0';
-        if (close == std::string::npos || (after != '>' && after != '/' && !std::isspace(static_cast<unsigned char>(after))) ||
+        if (close == std::string::npos ||
+            (after != '>' && after != '/' && !std::isspace(static_cast<unsigned char>(after))) ||
             text[close - 1] == '/')
             continue;
         const size_t end = text.find('<', close);
-        const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        auto where = [&] {
+            const auto start = text.begin() + static_cast<std::ptrdiff_t>(at);
+            return "damaged Collada: the index list on line " +
+                   std::to_string(1 + std::count(text.begin(), start, '\n'));
+        };
         if (end == std::string::npos || text.compare(end, 4, "</p>") != 0)
-            return "damaged Collada: the index list on line " + std::to_string(line) + " holds more than numbers";
+            return where() + " holds more than numbers";
         const size_t bad = text.find_first_not_of("0123456789+- \t\r\n", close + 1);
         if (bad < end) {
             const size_t stop = std::min(end, text.find_first_of(" \t\r\n", bad));
             const size_t start = text.find_last_of(" \t\r\n", bad);
             const size_t from = start == std::string::npos || start < close ? close + 1 : start + 1;
-            return "damaged Collada: the index list on line " + std::to_string(line) + " holds \"" +
-                   Shown(text.substr(from, stop - from)) + "\"";
+            return where() + " holds \"" + Shown(text.substr(from, stop - from)) + "\"";
         }
         at = end;
     }
@@ -572,5 +677,7 @@ std::string PrecheckModelFile(const char *name, uint64_t size, const std::set<st
         damaged = CheckGltfPrimitives(GltfJson(name));
     if (damaged.empty() && formats.count("dae"))
         damaged = CheckCollada(name);
+    if (damaged.empty() && formats.count("off"))
+        damaged = CheckOff(name);
     return damaged;
 }

@@ -69,6 +69,15 @@ WIDE int ProcessMeshesIn(G3DOBJECT *object, bool meshNormals, bool pointNormals,
     while (i + 4 <= numMeshes) {
         int n = numMeshes - i < CHUNK ? (numMeshes - i) & ~3 : CHUNK;
         MESH *chunk = meshes + i;
+        // The records a few chunks on, asked for now: they are read and written back in one
+        // stream, which the processor's own fetching ahead does not keep up with.
+        constexpr int AHEAD = 4 * CHUNK;
+        if (i + AHEAD < numMeshes) {
+            const char *from = reinterpret_cast<const char *>(meshes + i + AHEAD);
+            const char *to = reinterpret_cast<const char *>(meshes + std::min(i + AHEAD + n, numMeshes));
+            for (; from < to; from += 64)
+                __builtin_prefetch(from, 1);
+        }
         bool inside = true;
         for (int k = 0; k < n; k++)
             inside &= static_cast<uint32_t>(chunk[k].a) < numPoints &&

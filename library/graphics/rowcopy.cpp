@@ -32,41 +32,45 @@ inline Bytes16 Blend(Bytes16 source, Bytes16 old, Bytes16 clear)
     return (source & ~clear) | (old & clear);
 }
 
-// Sixteen bytes, reading the destination.
-inline void Transparent16(unsigned char *dst, const unsigned char *src, Bytes16 keys)
+// A block of Vectors x 16 bytes: stored whole, without reading the destination, when no byte
+// is the key; otherwise the old byte is kept wherever the key is.
+template <int Vectors>
+inline void TransparentBlock(unsigned char *dst, const unsigned char *src, Bytes16 keys)
 {
-    const Bytes16 v = Load16(src);
-    Store16(dst, Blend(v, Load16(dst), reinterpret_cast<Bytes16>(v == keys)));
+    Bytes16 v[Vectors], clear[Vectors], any = {};
+    for (int k = 0; k < Vectors; k++) {
+        v[k] = Load16(src + 16 * k);
+        clear[k] = reinterpret_cast<Bytes16>(v[k] == keys);
+        any |= clear[k];
+    }
+    const Words2 words = reinterpret_cast<Words2>(any);
+    if (words[0] | words[1])
+        for (int k = 0; k < Vectors; k++)
+            v[k] = Blend(v[k], Load16(dst + 16 * k), clear[k]);
+    for (int k = 0; k < Vectors; k++)
+        Store16(dst + 16 * k, v[k]);
 }
 
 void TransparentPlain(unsigned char *dst, const unsigned char *src, int count, unsigned char key)
 {
-    // Blocks of 128 bytes: a block without the key is stored whole, without reading the
-    // destination; one with it keeps the old byte wherever the key is. The last bytes go
-    // sixteen at a time, the final sixteen overlapping the ones before: copying a byte
-    // twice leaves it as once.
+    // Blocks of 64 bytes (all that the vector registers of some targets hold at once), then
+    // one each of 32 and 16 as they fit; the last bytes as the final sixteen, overlapping the
+    // ones before: copying a byte twice leaves it as once.
     const Bytes16 keys = Bytes16{} + key;
-    constexpr int VECTORS = 8;
     int i = 0;
-    for (; i + 16 * VECTORS <= count; i += 16 * VECTORS) {
-        Bytes16 v[VECTORS], clear[VECTORS], any = {};
-        for (int k = 0; k < VECTORS; k++) {
-            v[k] = Load16(src + i + 16 * k);
-            clear[k] = reinterpret_cast<Bytes16>(v[k] == keys);
-            any |= clear[k];
-        }
-        const Words2 words = reinterpret_cast<Words2>(any);
-        if (words[0] | words[1])
-            for (int k = 0; k < VECTORS; k++)
-                v[k] = Blend(v[k], Load16(dst + i + 16 * k), clear[k]);
-        for (int k = 0; k < VECTORS; k++)
-            Store16(dst + i + 16 * k, v[k]);
+    for (; i + 64 <= count; i += 64)
+        TransparentBlock<4>(dst + i, src + i, keys);
+    if (i + 32 <= count) {
+        TransparentBlock<2>(dst + i, src + i, keys);
+        i += 32;
     }
-    for (; i + 16 <= count; i += 16)
-        Transparent16(dst + i, src + i, keys);
+    if (i + 16 <= count) {
+        TransparentBlock<1>(dst + i, src + i, keys);
+        i += 16;
+    }
     if (i < count) {
         if (count >= 16) {
-            Transparent16(dst + count - 16, src + count - 16, keys);
+            TransparentBlock<1>(dst + count - 16, src + count - 16, keys);
             return;
         }
         for (; i < count; ++i)
@@ -93,9 +97,10 @@ void SwapPlain(unsigned char *__restrict a, unsigned char *__restrict b, int cou
     }
 }
 
-void CopyPlain(unsigned char *dst, const unsigned char *src, int count)
+void CopyPlain(unsigned char *dst, long dstPitch, const unsigned char *src, long srcPitch, int width, int rows)
 {
-    std::memcpy(dst, src, static_cast<size_t>(count));
+    for (int row = 0; row < rows; ++row, dst += dstPitch, src += srcPitch)
+        std::memcpy(dst, src, static_cast<size_t>(width));
 }
 
 } // namespace
@@ -193,8 +198,8 @@ void SwapRows(unsigned char *a, unsigned char *b, int count)
         Copies().swap(a, b, count);
 }
 
-void CopyRow(unsigned char *dst, const unsigned char *src, int count)
+void CopyRows(unsigned char *dst, long dstPitch, const unsigned char *src, long srcPitch, int width, int rows)
 {
-    if (count > 0)
-        Copies().copy(dst, src, count);
+    if (width > 0 && rows > 0)
+        Copies().copy(dst, dstPitch, src, srcPitch, width, rows);
 }

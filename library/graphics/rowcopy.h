@@ -17,6 +17,7 @@ void FillRows(unsigned char *dst, long pitch, int width, int rows, unsigned char
 // written once, as a copy of both would be.
 void SwapRows(unsigned char *a, unsigned char *b, int count);
 
-// Copies count bytes between rows that do not overlap. For the many short copies of a
-// picture's rows: faster there than the C library's general copy.
-void CopyRow(unsigned char *dst, const unsigned char *src, int count);
+// Copies width bytes of each of rows rows, from src on, srcPitch bytes apart, to dst on,
+// dstPitch bytes apart (either may be negative); no source row overlaps a destination row.
+// For the many short rows of a picture: faster there than the C library's copy a row.
+void CopyRows(unsigned char *dst, long dstPitch, const unsigned char *src, long srcPitch, int width, int rows);

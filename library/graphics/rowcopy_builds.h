@@ -11,8 +11,8 @@ struct RowCopies {
     void (*fill)(unsigned char *dst, long pitch, int width, int rows, unsigned char colour);
     // SwapRows, count >= 1.
     void (*swap)(unsigned char *a, unsigned char *b, int count);
-    // CopyRow, count >= 1.
-    void (*copy)(unsigned char *dst, const unsigned char *src, int count);
+    // CopyRows, width and rows >= 1.
+    void (*copy)(unsigned char *dst, long dstPitch, const unsigned char *src, long srcPitch, int width, int rows);
 };
 
 // Plain C, which the compiler may vectorise for the base instruction set.

@@ -81,20 +81,23 @@ WIDE_TARGET void SwapWide(unsigned char *a, unsigned char *b, int count)
     }
 }
 
-WIDE_TARGET void CopyWide(unsigned char *dst, const unsigned char *src, int count)
+WIDE_TARGET void CopyWide(unsigned char *dst, long dstPitch, const unsigned char *src, long srcPitch, int width,
+                          int rows)
 {
-    int i = 0;
-    for (; i + 128 <= count; i += 128) {
-        __m256i a = Load(src + i), b = Load(src + i + 32), c = Load(src + i + 64), d = Load(src + i + 96);
-        Store(dst + i, a);
-        Store(dst + i + 32, b);
-        Store(dst + i + 64, c);
-        Store(dst + i + 96, d);
+    for (int row = 0; row < rows; ++row, dst += dstPitch, src += srcPitch) {
+        int i = 0;
+        for (; i + 128 <= width; i += 128) {
+            __m256i a = Load(src + i), b = Load(src + i + 32), c = Load(src + i + 64), d = Load(src + i + 96);
+            Store(dst + i, a);
+            Store(dst + i + 32, b);
+            Store(dst + i + 64, c);
+            Store(dst + i + 96, d);
+        }
+        for (; i + 32 <= width; i += 32)
+            Store(dst + i, Load(src + i));
+        if (i < width)
+            std::memcpy(dst + i, src + i, static_cast<size_t>(width - i));
     }
-    for (; i + 32 <= count; i += 32)
-        Store(dst + i, Load(src + i));
-    if (i < count)
-        std::memcpy(dst + i, src + i, static_cast<size_t>(count - i));
 }
 
 // Fills: the C library's memset, which uses the widest stores the processor has.
@@ -182,22 +185,24 @@ MASKED_TARGET void SwapMasked(unsigned char *a, unsigned char *b, int count)
     }
 }
 
-MASKED_TARGET void CopyMasked(unsigned char *dst, const unsigned char *src, int count)
+MASKED_TARGET void CopyMasked(unsigned char *dst, long dstPitch, const unsigned char *src, long srcPitch, int width,
+                              int rows)
 {
-    int i = 0;
-    for (; i + 256 <= count; i += 256) {
-        __m512i a = _mm512_loadu_si512(src + i), b = _mm512_loadu_si512(src + i + 64);
-        __m512i c = _mm512_loadu_si512(src + i + 128), d = _mm512_loadu_si512(src + i + 192);
-        _mm512_storeu_si512(dst + i, a);
-        _mm512_storeu_si512(dst + i + 64, b);
-        _mm512_storeu_si512(dst + i + 128, c);
-        _mm512_storeu_si512(dst + i + 192, d);
-    }
-    for (; i + 64 <= count; i += 64)
-        _mm512_storeu_si512(dst + i, _mm512_loadu_si512(src + i));
-    if (i < count) {
-        const __mmask64 rest = _bzhi_u64(~0ull, static_cast<unsigned>(count - i));
-        _mm512_mask_storeu_epi8(dst + i, rest, _mm512_maskz_loadu_epi8(rest, src + i));
+    const __mmask64 rest = _bzhi_u64(~0ull, static_cast<unsigned>(width % 64));
+    for (int row = 0; row < rows; ++row, dst += dstPitch, src += srcPitch) {
+        int i = 0;
+        for (; i + 256 <= width; i += 256) {
+            __m512i a = _mm512_loadu_si512(src + i), b = _mm512_loadu_si512(src + i + 64);
+            __m512i c = _mm512_loadu_si512(src + i + 128), d = _mm512_loadu_si512(src + i + 192);
+            _mm512_storeu_si512(dst + i, a);
+            _mm512_storeu_si512(dst + i + 64, b);
+            _mm512_storeu_si512(dst + i + 128, c);
+            _mm512_storeu_si512(dst + i + 192, d);
+        }
+        for (; i + 64 <= width; i += 64)
+            _mm512_storeu_si512(dst + i, _mm512_loadu_si512(src + i));
+        if (rest)
+            _mm512_mask_storeu_epi8(dst + i, rest, _mm512_maskz_loadu_epi8(rest, src + i));
     }
 }
 

@@ -124,10 +124,9 @@ int FILEREADER::ReadRows(unsigned char *first, int64_t stride, int count, int64_
     // past 2 GiB go through Read.
     const int64_t held = step <= INT32_MAX ? std::min<int64_t>(count, (length - index) / step) : 0;
     if (held > 0) {
-        const unsigned char *from = bytes + index;
-        unsigned char *to = first;
-        for (; k < held; k++, from += step, to += stride)
-            CopyRow(to, from, static_cast<int>(rowLength));
+        CopyRows(first, static_cast<long>(stride), bytes + index, static_cast<long>(step), static_cast<int>(rowLength),
+                 static_cast<int>(held));
+        k = static_cast<int>(held);
         index += held * step;
     }
     if (k < count && gap == 0 && (stride == rowLength || stride == -rowLength) && count - k > 1) {

@@ -18,6 +18,9 @@
 // GCC 12 takes the undefined upper lanes its 512-bit intrinsics start from for unset values.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+// The loops' helpers that pass 512-bit vectors have internal linkage: no other code calls
+// them, so the calling convention's note about such vectors does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 #define DEPTH_LOOPS_MASKED 1
 #include "render/depthloops.h"

@@ -168,9 +168,8 @@ __attribute__((always_inline)) inline unsigned char *LevelWords(unsigned char *d
 {
     while (dst < stop) {
         const uint64_t word = uint64_t(*colour) * 0x0101010101010101u;
-        std::memcpy(dst, &word, 8);
-        if constexpr (Words == 2)
-            std::memcpy(dst + 8, &word, 8);
+        for (int k = 0; k < Words; k++)
+            std::memcpy(dst + 8 * k, &word, 8);
         dst += c.count;
         colour += step;
         c.Next();
@@ -189,19 +188,24 @@ __attribute__((always_inline)) inline void LevelRun(unsigned char *dst, int32_t 
         dst = LevelWords<Words>(dst, end - 8 * Words + 1, c, colour, step);
     const int32_t rest = static_cast<int32_t>(end - dst);
     if (rest > 0) {
-        unsigned char aside[32];
+        unsigned char aside[16 * Words];
         LevelWords<Words>(aside, aside + rest, c, colour, step);
-        CopyFirst(dst, aside, rest);
+        if (Words > 2 && rest > 16) {
+            std::memcpy(dst, aside, 16);
+            std::memcpy(dst + rest - 16, aside + rest - 16, 16);
+        } else {
+            CopyFirst(dst, aside, rest);
+        }
     }
 }
 
 // How a Gouraud run is drawn.
 enum class LevelWay : int32_t {
-    Pixels, // pixel by pixel
-    One,    // all in one level
-    Words1, // levels of at most 8 pixels
-    Words2, // levels of at most 16 pixels
-    Long,   // longer levels, each filled on its own
+    Pixels,  // pixel by pixel
+    One,     // all in one level
+    Words16, // levels of at most 16 pixels
+    Words32, // levels of at most 32 pixels
+    Long,    // longer levels, each filled on its own
 };
 
 // Chooses the way of the Gouraud run of n pixels from intensity i by step di, and for the
@@ -226,7 +230,7 @@ inline LevelWay PrepareLevels(LevelCounts &c, int32_t n, uint32_t i, uint32_t di
     c.s = static_cast<int32_t>(LEVEL_SIZE % a);
     c.count = static_cast<int32_t>((start + a - 1) / a);
     c.e = static_cast<int32_t>(a * static_cast<uint32_t>(c.count) - start);
-    return c.p >= 16 ? LevelWay::Long : c.p >= 8 ? LevelWay::Words2 : LevelWay::Words1;
+    return c.p >= 32 ? LevelWay::Long : c.p >= 16 ? LevelWay::Words32 : LevelWay::Words16;
 }
 
 // Draws a Gouraud run of n pixels from intensity i by step di in a way PrepareLevels chose
@@ -250,11 +254,11 @@ __attribute__((always_inline)) inline void GouraudLevels(unsigned char *dst, int
             c.Next();
         }
         break;
-    case LevelWay::Words2:
-        LevelRun<2>(dst, n, c, colour, step);
+    case LevelWay::Words32:
+        LevelRun<4>(dst, n, c, colour, step);
         break;
     default:
-        LevelRun<1>(dst, n, c, colour, step);
+        LevelRun<2>(dst, n, c, colour, step);
         break;
     }
 }
@@ -276,23 +280,17 @@ __attribute__((always_inline)) inline unsigned char PlainPixel(uint32_t u, uint3
         return shade[ShadeIndex(i) + texels[TexelIndex(u, v)]];
 }
 
-// The plain loops: one table look-up per pixel and additions of the fixed-point steps, four
-// pixels at a time from independent values, a run that does not end on a group of four
-// ending with the group of its last four pixels.
-template <FillMethod F>
-__attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u,
-                                                           uint32_t du, uint32_t v, uint32_t dv, uint32_t i,
-                                                           uint32_t di, const Sources &s)
+// The n pixels of a plain run from pixel(u, v, i): in the plain build four at a time from
+// independent values, a run that does not end on a group of four ending with the group of
+// its last four pixels; one by one in the vector builds, whose runs here are the few their
+// own loops leave, and which measure slower in groups.
+template <class Pixel>
+__attribute__((always_inline)) inline void PixelsByFour(unsigned char *dst, int32_t n, uint32_t u, uint32_t du,
+                                                        uint32_t v, uint32_t dv, uint32_t i, uint32_t di,
+                                                        Pixel pixel)
 {
     unsigned char *const end = dst + n;
-    const unsigned char *const texels = s.texels;
-    const unsigned char *const shade = s.shade;
-    const unsigned char *const shadeRow = s.shadeRow;
-    const int colour = s.colour;
-    auto pixel = [=](uint32_t uk, uint32_t vk, uint32_t ik) {
-        return PlainPixel<F>(uk, vk, ik, texels, shade, shadeRow, colour);
-    };
-    if (n >= 4) {
+    if (!SPAN_LOOPS_SHUFFLE && n >= 4) {
         auto four = [=](unsigned char *to, uint32_t uk, uint32_t vk, uint32_t ik) {
             to[0] = pixel(uk, vk, ik);
             to[1] = pixel(uk + du, vk + dv, ik + di);
@@ -309,6 +307,30 @@ __attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, i
     }
     for (; dst < end; dst++, u += du, v += dv, i += di)
         *dst = pixel(u, v, i);
+}
+
+// The plain loops: one table look-up per pixel and additions of the fixed-point steps; a
+// Gouraud run with the trapezoid's entries looks its levels up in them.
+template <FillMethod F>
+__attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, int32_t n, uint32_t u,
+                                                           uint32_t du, uint32_t v, uint32_t dv, uint32_t i,
+                                                           uint32_t di, const Sources &s)
+{
+    const unsigned char *const texels = s.texels;
+    const unsigned char *const shade = s.shade;
+    const unsigned char *const shadeRow = s.shadeRow;
+    const int colour = s.colour;
+    if constexpr (F == FillMethod::Gouraud)
+        if (s.lutRows) {
+            const unsigned char *const lut = s.lut;
+            const uint32_t base = s.lutBase;
+            PixelsByFour(dst, n, u, du, v, dv, i, di,
+                         [=](uint32_t, uint32_t, uint32_t ik) { return lut[(ik - base) >> 24]; });
+            return;
+        }
+    PixelsByFour(dst, n, u, du, v, dv, i, di, [=](uint32_t uk, uint32_t vk, uint32_t ik) {
+        return PlainPixel<F>(uk, vk, ik, texels, shade, shadeRow, colour);
+    });
 }
 
 #if SPANS_SSE2
@@ -663,7 +685,6 @@ __attribute__((always_inline)) inline void FillRow(unsigned char *row, int32_t f
 inline void PrepareLut(Sources &s, const Edges &e, int rows)
 {
     s.lutRows = 0;
-#if SPANS_SSE2
     if (rows <= 0)
         return;
     const int64_t last = rows - 1;
@@ -684,14 +705,12 @@ inline void PrepareLut(Sources &s, const Edges &e, int rows)
         s.lut[r] = column[r << 8];
     s.lutRows = span;
     s.lutBase = static_cast<uint32_t>(first) << 24;
-#else
-    (void)e;
-    (void)rows;
-#endif
 }
 
-// Fewer rows than this and building the Gouraud table costs more than its look-ups save.
+// Fewer rows than this and building the Gouraud table costs more than its look-ups save
+// (in the plain loops, which save less a pixel with it, a few rows more).
 constexpr int LUT_MIN_ROWS = 8;
+constexpr int PLAIN_LUT_MIN_ROWS = 12;
 
 template <FillMethod F, bool Clip>
 __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int rowInc, int colour, int rows)
@@ -727,8 +746,8 @@ __attribute__((always_inline)) inline void FillSpans(unsigned char *row, int row
     s.lutRows = 0;
     // The trapezoid's table pays for itself from a few rows on; the short trapezoids of small
     // triangles go one look-up a pixel.
-    if constexpr (SPAN_LOOPS_SHUFFLE && F == FillMethod::Gouraud)
-        if (rows >= LUT_MIN_ROWS)
+    if constexpr (F == FillMethod::Gouraud)
+        if (rows >= (SPAN_LOOPS_SHUFFLE ? LUT_MIN_ROWS : PLAIN_LUT_MIN_ROWS))
             PrepareLut(s, e, rows);
 
     auto advance = [&e] { e.Step<F>(); };

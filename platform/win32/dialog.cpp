@@ -765,6 +765,14 @@ LRESULT CALLBACK MdiClientProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     }
     case WM_PARENTNOTIFY:
+        // A press in a document window makes it the active one.
+        if (LOWORD(wp) == WM_LBUTTONDOWN) {
+            POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+            Window *c = Get<Window>(ChildWindowFromPoint(hwnd, pt), Kind::Window);
+            if (c && c != w && c->parent == w && c->handle != w->mdiActive && !c->destroying)
+                MdiActivate(w, c);
+            return 0;
+        }
         if (LOWORD(wp) == WM_DESTROY && (uintptr_t)lp == w->mdiActive) {
             w->mdiActive = 0;
             for (Window *c : MdiChildren(w))
@@ -823,11 +831,6 @@ LRESULT CALLBACK DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_CHILDACTIVATE:
     case WM_SETFOCUS:
-        if (client && client->mdiActive != w->handle)
-            SendMessageA(client->Handle(), WM_MDIACTIVATE, (WPARAM)hwnd, 0);
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
         if (client && client->mdiActive != w->handle)
             SendMessageA(client->Handle(), WM_MDIACTIVATE, (WPARAM)hwnd, 0);
         return 0;

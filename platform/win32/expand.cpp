@@ -79,9 +79,12 @@ typedef uint64_t TwoPairs __attribute__((vector_size(16)));
 // without looking up.
 void ExpandPairs(const Rows &block, const uint64_t *pairs, const uint32_t *table)
 {
+    // lastA starts unlike the first indices, so that they are looked up.
     uint64_t lastA = 0, lastB = 0;
+    if (block.count >= 16)
+        std::memcpy(&lastA, block.In(0), sizeof lastA);
+    lastA = ~lastA;
     TwoPairs v0{}, v1{}, v2{}, v3{};
-    bool made = false;
     for (int r = 0; r < block.rows; r++) {
         uint32_t *dst = block.Out(r);
         const uint8_t *src = block.In(r);
@@ -91,14 +94,13 @@ void ExpandPairs(const Rows &block, const uint64_t *pairs, const uint32_t *table
             uint64_t a, b;
             std::memcpy(&a, src + i, sizeof a);
             std::memcpy(&b, src + i + 8, sizeof b);
-            if (!made || a != lastA || b != lastB) {
+            if (a != lastA || b != lastB) {
                 v0 = TwoPairs{pairs[PairKey(a, 0)], pairs[PairKey(a, 1)]};
                 v1 = TwoPairs{pairs[PairKey(a, 2)], pairs[PairKey(a, 3)]};
                 v2 = TwoPairs{pairs[PairKey(b, 0)], pairs[PairKey(b, 1)]};
                 v3 = TwoPairs{pairs[PairKey(b, 2)], pairs[PairKey(b, 3)]};
                 lastA = a;
                 lastB = b;
-                made = true;
             }
             std::memcpy(dst + i, &v0, sizeof v0);
             std::memcpy(dst + i + 4, &v1, sizeof v1);

@@ -163,6 +163,22 @@ void UpdateKey(int vk, bool down)
         UpdateKey(generic, down);
 }
 
+// A button pressed in a child window is told to its parents, from the nearest up, in their
+// own coordinates, as far as WS_EX_NOPARENTNOTIFY lets it. False: the window went meanwhile.
+bool NotifyParentsOfPress(Window *w, UINT kind)
+{
+    const uintptr_t h = w->handle;
+    POINT screen = g_mouse;
+    for (Window *c = w; c->IsChild() && !(c->exStyle & WS_EX_NOPARENTNOTIFY); c = c->parent) {
+        POINT pt = screen;
+        ScreenToClient(c->parent->Handle(), &pt);
+        Send(c->parent, WM_PARENTNOTIFY, MAKEWPARAM(kind, 0), MAKELPARAM(pt.x, pt.y));
+        if (!HandleAlive(h, Kind::Window) || !HandleAlive(c->handle, Kind::Window))
+            return HandleAlive(h, Kind::Window);
+    }
+    return true;
+}
+
 // Turns one back-end event into the message the window under it receives. False: the event
 // is dropped (the window has gone, or it is disabled under a modal dialog).
 bool InputToMessage(const Input &in, MSG &m, bool commit)
@@ -251,6 +267,8 @@ bool InputToMessage(const Input &in, MSG &m, bool commit)
                 Window *t2 = TopLevelOf(target);
                 if (t2 && t2->handle != ActiveWindowHandle())
                     SetActiveWindow(t2->Handle());
+                if (!dbl && !NotifyParentsOfPress(target, kind))
+                    return false;
             }
         }
         m.message = kind;

@@ -135,10 +135,10 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
         << std::string("glTF\x02\0\0\0\x24\0\0\0\x80\x04\0\x80JSON", 20) << std::string(16, ' ');
     // Neither binary glTF nor JSON: Assimp would guess another format from the words in it,
     // and that reader runs past the end of its buffer.
-    std::ofstream(File("guessed.glb"), std::ios::binary)
-        << std::string("g\377\377geometrynode\377\377\377\377\377\377\377\377\377\377\377\377\377\377"
-                       "to\000\000\036\001Ass\001As\377\377\377\377\377\377\377\3770\000\000\000\000\000\000,",
-                       57);
+    std::ofstream(File("guessed.glb"), std::ios::binary) << std::string(
+        "g\377\377geometrynode\377\377\377\377\377\377\377\377\377\377\377\377\377\377"
+        "to\000\000\036\001Ass\001As\377\377\377\377\377\377\377\3770\000\000\000\000\000\000,",
+        57);
     std::ofstream(File("almost.gltf"), std::ios::binary)
         << std::string("glT\000\002\000F\000JSON{\"asset\"geometrynode", 32);
     std::ofstream(File("unended.ply"))
@@ -168,11 +168,17 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
     // A line strip whose attributes are misspelt (no vertices): Assimp would allocate for
     // 2^32 - 1 lines. An index list with a word in it: Assimp's Collada reader adds indices
     // for ever.
-    std::ofstream(File("strip.gltf")) << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+    std::ofstream(File("strip.gltf"))
+        << R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
         "nodes": [{"mesh": 0}], "meshes": [{"primitives": [{"mode": 3, "atributes": {}}]}]})";
     std::ofstream(File("word.dae")) << "<COLLADA>\n<library_geometries><geometry><mesh>\n"
                                        "<triangles count=\"1\"><p>0 1 two</p></triangles>\n"
                                        "</mesh></geometry></library_geometries></COLLADA>\n";
+    // OFF files shorter than their counts or with a face of no corners: Assimp's post-processing
+    // dies on the faces its reader leaves unread.
+    const std::string offPoints = "OFF\n# a tetrahedron\n4 3 0\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
+    std::ofstream(File("short.off")) << offPoints << "3 0 1 2\n3 0 1 3\n";
+    std::ofstream(File("nocorners.off")) << offPoints << "3 0 1 2\n0\n3 0 1 3\n";
     // An OBJ named as an STL file: the STL reader refuses it, no other reader is tried.
     std::ofstream(File("misnamed.stl")) << SCENE_OBJ;
     struct Case {
@@ -200,6 +206,9 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
         {"cutface.ply", "damaged PLY: it is cut short at face 1 of 1"},
         {"strip.gltf", "damaged glTF: primitive 1 of mesh 1 is a line strip of 0 vertices"},
         {"word.dae", "damaged Collada: the index list on line 3 holds \"two\""},
+        {"short.off", "damaged OFF: it is cut short at face 3 of 3"},
+        {"nocorners.off",
+         "damaged OFF: line 9 (face 2 of 3) is a face of 0 corners (the reader takes 1 to 9)"},
         {"misnamed.stl", "STL"},
         {"huge.glb", "damaged GLB: a chunk of 2147484800 bytes at byte 12 passes its end"},
         {"folder.obj", "a folder"},

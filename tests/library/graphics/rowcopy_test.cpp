@@ -111,7 +111,7 @@ TEST(RowCopyBuilds, SameBytesAsTheRuleAtEveryLength)
 
             std::vector<unsigned char> copied(count + 64, 0xEE), same(count + 64, 0xEE);
             std::copy(src.begin(), src.end(), same.begin());
-            copies->copy(copied.data(), src.data(), count);
+            copies->copy(copied.data(), 0, src.data(), 0, count, 1);
             EXPECT_EQ(copied, same) << name << " copy, " << count << " bytes";
 
             // Exchanged: the guard bytes after each row stay.
@@ -124,7 +124,7 @@ TEST(RowCopyBuilds, SameBytesAsTheRuleAtEveryLength)
         }
 }
 
-TEST(RowCopyBuilds, FillWritesOnlyTheRows)
+TEST(RowCopyBuilds, FillAndCopyWriteOnlyTheRows)
 {
     // Three rows bottom-up (negative pitch), with untouched bytes between them.
     for (auto [name, copies] : Builds())
@@ -135,6 +135,15 @@ TEST(RowCopyBuilds, FillWritesOnlyTheRows)
                 std::fill_n(expected.begin() + (2 - row) * pitch, width, 0x42);
             copies->fill(buffer.data() + 2 * pitch, -pitch, width, 3, 0x42);
             EXPECT_EQ(buffer, expected) << name << " fill, " << width << " bytes";
+
+            // The same rows copied from a packed block, its first row to the bottom one.
+            std::vector<unsigned char> block(3 * width), copied(3 * pitch, 0xEE), placed = copied;
+            for (int i = 0; i < 3 * width; ++i)
+                block[i] = static_cast<unsigned char>(i * 7 + 1);
+            for (int row = 0; row < 3; ++row)
+                std::copy_n(block.begin() + row * width, width, placed.begin() + (2 - row) * pitch);
+            copies->copy(copied.data() + 2 * pitch, -pitch, block.data(), width, width, 3);
+            EXPECT_EQ(copied, placed) << name << " copy, " << width << " bytes";
         }
 }
 

@@ -711,26 +711,36 @@ TEST(Spans, GouraudRowsMatchThePixelRuleAtEveryLevelSpacing)
         const int32_t li = static_cast<int32_t>(static_cast<uint32_t>(first));
         const int32_t delta = static_cast<int32_t>(down ? 0u - step * static_cast<uint32_t>(n) : step * static_cast<uint32_t>(n));
         SpanCase c{};
-        c.rows = 1;
+        // Every other case a trapezoid of rows whose intensities move on: enough rows for
+        // the fillers' tables of levels.
+        c.rows = trial % 2 ? 14 : 1;
+        c.lis = c.rows > 1 ? static_cast<int32_t>(next(1u << 22)) - (1 << 21) : 0;
+        c.ris = c.rows > 1 ? static_cast<int32_t>(next(1u << 22)) - (1 << 21) : 0;
         c.lx = static_cast<int32_t>(next(40)) << 16;
         c.rx = c.lx + ((n - 1) << 16);
         c.li = li;
         // A remainder short of the count keeps the truncated step at step.
         c.ri = static_cast<int32_t>(static_cast<uint32_t>(li) + static_cast<uint32_t>(delta) +
                                     (down ? 0u - next(static_cast<uint32_t>(n)) : next(static_cast<uint32_t>(n))));
-        if ((int64_t(c.ri) - int64_t(c.li) > INT32_MAX) || (int64_t(c.ri) - int64_t(c.li) < INT32_MIN))
+        bool fits = true;
+        for (int64_t r = 0; r <= c.rows; r++) {
+            const int64_t left = c.li + r * c.lis, right = c.ri + r * c.ris;
+            fits = fits && left >= INT32_MIN && left <= INT32_MAX && right >= INT32_MIN && right <= INT32_MAX &&
+                   right - left >= INT32_MIN && right - left <= INT32_MAX;
+        }
+        if (!fits)
             continue;
         c.clipLeft = static_cast<int32_t>(next(60));
         c.clipRight = c.clipLeft + 100 + static_cast<int32_t>(next(600));
         for (size_t build = 0; build < builds.size(); build++)
             for (int clip = 0; clip < 2; clip++) {
-                std::vector<unsigned char> got(width, BACKGROUND), want = got;
+                std::vector<unsigned char> got(width * c.rows, BACKGROUND), want = got;
                 ReferenceSpans(c, FillMethod::Gouraud, clip, 77, texels.data(), shade.data(), nullptr, want, width);
                 SetSpanEdges(c.lx, c.rx, 0, 0);
                 SetSpanClip(c.clipLeft, c.clipRight);
-                SetSpanIntensity(c.li, c.ri, 0, 0);
+                SetSpanIntensity(c.li, c.ri, c.lis, c.ris);
                 SetSpanShadeTable(shade.data());
-                builds[build].Get(FillMethod::Gouraud, clip)(got.data(), width, 77, 1);
+                builds[build].Get(FillMethod::Gouraud, clip)(got.data(), width, 77, c.rows);
                 ASSERT_EQ(got, want) << "trial " << trial << " build " << build << " clip " << clip << " n " << n
                                      << " li " << c.li << " ri " << c.ri;
             }

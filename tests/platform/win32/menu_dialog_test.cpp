@@ -322,3 +322,34 @@ TEST(Mdi, ClientCreatesDocumentsAndTracksTheActiveOne)
     MSG m{one, WM_KEYDOWN, VK_F4, 0, 0, {0, 0}};
     EXPECT_FALSE(TranslateMDISysAccel(g_client, &m)); // without Ctrl: not an accelerator
 }
+
+TEST(Mdi, APressInADocumentMakesItTheActiveOne)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = FrameProc;
+    wc.lpszClassName = "pressframe";
+    ASSERT_TRUE(RegisterClassA(&wc));
+    wc.lpfnWndProc = DocProc;
+    wc.lpszClassName = "pressdoc";
+    ASSERT_TRUE(RegisterClassA(&wc));
+    HWND frame = MakeTop("pressframe", 400, 300);
+    CLIENTCREATESTRUCT ccs{nullptr, 100};
+    g_client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 380,
+                               250, frame, nullptr, nullptr, &ccs);
+    MDICREATESTRUCTA mc{"pressdoc", "one", nullptr, 0, 0, 150, 100, 0, 0};
+    HWND one = (HWND)SendMessageA(g_client, WM_MDICREATE, 0, (LPARAM)&mc);
+    mc.szTitle = "two";
+    mc.x = 180;
+    HWND two = (HWND)SendMessageA(g_client, WM_MDICREATE, 0, (LPARAM)&mc);
+    ASSERT_TRUE(one && two);
+    ShowWindow(frame, SW_SHOW);
+    ASSERT_EQ((HWND)SendMessageA(g_client, WM_MDIGETACTIVE, 0, 0), two);
+    // The press reaches the client window as WM_PARENTNOTIFY, which activates the document.
+    POINT inside{10, 10};
+    ClientToScreen(one, &inside);
+    ScreenToClient(frame, &inside);
+    win32sub::SetScript("click " + std::to_string(inside.x) + " " + std::to_string(inside.y));
+    RunLoop();
+    EXPECT_EQ((HWND)SendMessageA(g_client, WM_MDIGETACTIVE, 0, 0), one);
+    DestroyWindow(frame);
+}

@@ -233,12 +233,7 @@ TEST_F(GuiTest, DocumentWindowsLeaveWhatTheyDoNotHandleToTheDocumentDefault)
     ASSERT_EQ(active(), two);
 
     // A document window's default makes it the active one; a plain window's would not.
-    // (A pressed button activates it on the subset only: see the README's list of its choices.)
-#ifdef _WIN32
     for (UINT message : {WM_CHILDACTIVATE, WM_SETFOCUS}) {
-#else
-    for (UINT message : {WM_CHILDACTIVATE, WM_SETFOCUS, WM_LBUTTONDOWN}) {
-#endif
         SendMessageA(documents, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(two), 0);
         ASSERT_EQ(active(), two);
         SendMessageA(one, message, 0, 0);
