@@ -19,7 +19,7 @@ namespace
 
 // Triangles whose corners lie fewer rows and columns apart than these are filled without the
 // span fillers.
-constexpr int32_t DIRECT_ROWS = 8, DIRECT_COLUMNS = 16;
+constexpr int32_t DIRECT_ROWS = 12, DIRECT_COLUMNS = 24;
 
 // Index of the third corner, by top index x 3 + bottom index.
 const int32_t MiddleCorner[9] = {1, 2, 1, 2, 0, 0, 1, 0, 0};

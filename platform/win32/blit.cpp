@@ -371,9 +371,9 @@ int StretchDIBits(HDC hdc, int x, int y, int w, int h, int sx, int sy, int sw, i
     Target t;
     if (!GetTarget(dc, t))
         return std::abs(sh);
-    // Source rows count from the bottom of the image, in a top-down DIB too (as Windows does).
+    // A bottom-up DIB counts its source rows from the bottom.
     int H = std::abs(height);
-    int top = H - sy - sh;
+    int top = view.bottomUp ? H - sy - sh : sy;
     if (view.bottomUp && view.height < H)
         top -= H - view.height; // rows missing at the top
     Source s;

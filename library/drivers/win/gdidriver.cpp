@@ -86,31 +86,37 @@ void GDIDRIVER::BitBlit(IMAGE *image, int sx, int sy, int width, int height, DIS
     const int bytesPerRow = image->GetBytesPerRow();
     if (imageWidth <= 0 || imageHeight <= 0 || bytesPerRow <= 0)
         return;
-    // The rows as they lie in memory: a bitmap-backed screen keeps its lowest row first.
+    const int sourceWidth = xScaleMul ? static_cast<int>(int64_t{width} * xScaleDiv / xScaleMul) : width;
+    int sourceHeight = yScaleMul ? static_cast<int>(int64_t{height} * yScaleDiv / yScaleMul) : height;
+    if (sy < 0 || sy >= imageHeight || sourceHeight <= 0)
+        return;
+    if (sourceHeight > imageHeight - sy) {
+        height = static_cast<int>(int64_t{height} * (imageHeight - sy) / sourceHeight);
+        sourceHeight = imageHeight - sy;
+    }
+    // Only the rows copied are handed over, so the block starts at row 0 of the bitmap and
+    // spans all of it: where a block inside a top-down bitmap starts differs between a plain
+    // and a stretching copy on Windows. In memory a bitmap-backed screen keeps its lowest
+    // row first.
     const bool bottomUp = image->GetRowInc() < 0;
-    const unsigned char *bits = bottomUp ? image->SetOffset(0, imageHeight - 1) : image->SetOffset(0, 0);
+    const unsigned char *bits = bottomUp ? image->SetOffset(0, sy + sourceHeight - 1) : image->SetOffset(0, sy);
     // The platform starts every bitmap row on a 4-byte boundary; rows of other lengths go
     // through a copy that has that layout.
     int stride = bytesPerRow;
     std::vector<unsigned char> padded;
     if (bytesPerRow % 4 != 0) {
         stride = (bytesPerRow + 3) / 4 * 4;
-        padded.assign(static_cast<size_t>(stride) * static_cast<size_t>(imageHeight), 0);
-        for (int row = 0; row < imageHeight; row++)
+        padded.assign(static_cast<size_t>(stride) * static_cast<size_t>(sourceHeight), 0);
+        for (int row = 0; row < sourceHeight; row++)
             std::memcpy(padded.data() + static_cast<size_t>(row) * stride,
                         bits + static_cast<size_t>(row) * bytesPerRow, static_cast<size_t>(bytesPerRow));
         bits = padded.data();
     }
     Put32(bitmapInfo, 4, static_cast<uint32_t>(imageWidth));
-    Put32(bitmapInfo, 8, static_cast<uint32_t>(bottomUp ? imageHeight : -imageHeight));
+    Put32(bitmapInfo, 8, static_cast<uint32_t>(bottomUp ? sourceHeight : -sourceHeight));
     Put16(bitmapInfo, 14, static_cast<uint32_t>(image->GetBitSize()));
-    Put32(bitmapInfo, 20, static_cast<uint32_t>(stride) * static_cast<uint32_t>(imageHeight));
-
-    const int sourceWidth = xScaleMul ? static_cast<int>(int64_t{width} * xScaleDiv / xScaleMul) : width;
-    const int sourceHeight = yScaleMul ? static_cast<int>(int64_t{height} * yScaleDiv / yScaleMul) : height;
-    // The platform counts source rows from the bottom of the image in either row order.
-    const int sourceY = imageHeight - sy - sourceHeight;
-    StretchDIBits(DC(context), dx, dy, width, height, sx, sourceY, sourceWidth, sourceHeight, bits,
+    Put32(bitmapInfo, 20, static_cast<uint32_t>(stride) * static_cast<uint32_t>(sourceHeight));
+    StretchDIBits(DC(context), dx, dy, width, height, sx, 0, sourceWidth, sourceHeight, bits,
                   reinterpret_cast<const BITMAPINFO *>(bitmapInfo), DIB_PAL_COLORS, SRCCOPY);
 }
 

@@ -35,7 +35,8 @@ public:
     void FillEllipse(DISPLAY context, int cx, int cy, int a, int b, int32_t colour) override;
     void DrawText(DISPLAY context, const char *text, int x, int y, int32_t colour) override;
 
-    // The bitmap information block: header fields describe the last image BitBlit showed.
+    // The bitmap information block: header fields describe the rows of the last image that
+    // BitBlit showed.
     const unsigned char *GetBitmapInfo() const { return bitmapInfo; }
 
 private:

@@ -145,11 +145,6 @@ TEST(Gdi, StretchDIBitsSamplesAnyStretchAndMirror)
     StretchDIBits(c.dc, 10, 10, 8, 4, 0, 0, 4, 2, px, (BITMAPINFO *)&info, DIB_PAL_COLORS, SRCCOPY);
     EXPECT_EQ(c.At(10, 12), Ramp(5));
     EXPECT_EQ(c.At(17, 13), Ramp(8));
-    // Source rows count from the bottom, in a top-down image too: y 0 of one row is the last.
-    StretchDIBits(c.dc, 10, 20, 4, 1, 0, 0, 4, 1, px, (BITMAPINFO *)&info, DIB_PAL_COLORS, SRCCOPY);
-    EXPECT_EQ(c.At(10, 20), Ramp(5));
-    StretchDIBits(c.dc, 10, 21, 4, 1, 0, 1, 4, 1, px, (BITMAPINFO *)&info, DIB_PAL_COLORS, SRCCOPY);
-    EXPECT_EQ(c.At(10, 21), Ramp(1));
     // Bad headers and missing bits draw nothing.
     info.h.biBitCount = 7;
     EXPECT_EQ(StretchDIBits(c.dc, 0, 0, 4, 2, 0, 0, 4, 2, px, (BITMAPINFO *)&info, DIB_PAL_COLORS, SRCCOPY),

@@ -91,6 +91,10 @@ TEST_F(GdiDriverTest, BitmapHeaderDescribesTheLastImage)
     EXPECT_EQ(Read32(info, 4), 32);
     EXPECT_EQ(Read32(info, 8), 16);
     EXPECT_EQ(Read32(info, 20), 512);
+    // A block of rows hands over those rows only.
+    fresh.BitBlit(&image, 0, 10, 64, 5, window.Display(), 0, 0);
+    EXPECT_EQ(Read32(info, 8), -5);
+    EXPECT_EQ(Read32(info, 20), 320);
 }
 
 TEST_F(GdiDriverTest, VirtualScreensShowPixelForPixelThroughThePalette)
