@@ -626,14 +626,41 @@ std::string CheckGlbChunks(const char *name, uint64_t size)
     return "";
 }
 
+// The line of a place in a text, from 1.
+std::string LineOf(const std::string &text, size_t at)
+{
+    return std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// The value of an attribute in the tag that starts at a place in a text: "" where it has none.
+std::string Attribute(const std::string &text, size_t at, const char *name)
+{
+    const size_t close = std::min(text.find('>', at), text.size());
+    const size_t length = std::strlen(name);
+    auto space = [&](size_t i) { return i < close && std::isspace(static_cast<unsigned char>(text[i])); };
+    for (size_t found = text.find(name, at); found < close; found = text.find(name, found + 1)) {
+        size_t i = found + length;
+        if (!space(found - 1))
+            continue;
+        while (space(i))
+            i++;
+        if (i >= close || text[i++] != '=')
+            continue;
+        while (space(i))
+            i++;
+        if (i < close && (text[i] == '"' || text[i] == '\'')) {
+            const size_t end = text.find(text[i], i + 1);
+            if (end < close)
+                return text.substr(i + 1, end - i - 1);
+        }
+    }
+    return "";
+}
+
 // The Collada reader adds the indices of an index list (<p>) until it reaches the list's end,
 // and on anything but a number it stays where it is, adding for ever.
-std::string CheckCollada(const char *name)
+std::string CheckColladaLists(const std::string &text)
 {
-    std::ifstream in(name, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.compare(0, 4, "PK\3\4") == 0)
-        return ""; // a zipped one, whose lists cannot be seen here
     for (size_t at = text.find("<p"); at != std::string::npos; at = text.find("<p", at + 2)) {
         const size_t close = text.find('>', at);
         const char after = at + 2 < text.size() ? text[at + 2] : '\0';
@@ -642,11 +669,7 @@ std::string CheckCollada(const char *name)
             text[close - 1] == '/')
             continue;
         const size_t end = text.find('<', close);
-        auto where = [&] {
-            const auto start = text.begin() + static_cast<std::ptrdiff_t>(at);
-            return "damaged Collada: the index list on line " +
-                   std::to_string(1 + std::count(text.begin(), start, '\n'));
-        };
+        auto where = [&] { return "damaged Collada: the index list on line " + LineOf(text, at); };
         if (end == std::string::npos || text.compare(end, 4, "</p>") != 0)
             return where() + " holds more than numbers";
         const size_t bad = text.find_first_not_of("0123456789+- \t\r\n", close + 1);
@@ -659,6 +682,57 @@ std::string CheckCollada(const char *name)
         at = end;
     }
     return "";
+}
+
+// The Collada reader reads an accessor's values from its array without looking at the array's
+// length, and an array without a count (or a count of 0) it leaves without values: each
+// array must give its count, and each accessor of an array of this file stay within it.
+std::string CheckColladaAccessors(const std::string &text)
+{
+    auto number = [](const std::string &value, uint64_t *out) {
+        int64_t n;
+        if (!IsInteger(value, &n) || n < 0)
+            return false;
+        *out = static_cast<uint64_t>(n);
+        return true;
+    };
+    std::map<std::string, uint64_t> arrays;
+    for (size_t at = text.find("_array"); at != std::string::npos; at = text.find("_array", at + 6)) {
+        const size_t open = text.rfind('<', at);
+        if (open == std::string::npos || text.find_first_of(" \t\r\n>/", open + 1) < at ||
+            text[open + 1] == '/')
+            continue;
+        uint64_t count;
+        if (!number(Attribute(text, open, "count"), &count))
+            return "damaged Collada: the array on line " + LineOf(text, open) + " gives no count";
+        arrays[Attribute(text, open, "id")] = count;
+    }
+    for (size_t at = text.find("<accessor"); at != std::string::npos; at = text.find("<accessor", at + 9)) {
+        const std::string source = Attribute(text, at, "source");
+        const auto array = source.empty() || source[0] != '#' ? arrays.end() : arrays.find(source.substr(1));
+        if (array == arrays.end())
+            continue;
+        uint64_t count = 0, offset = 0, stride = 1;
+        const std::string strideText = Attribute(text, at, "stride"),
+                          offsetText = Attribute(text, at, "offset");
+        if (!number(Attribute(text, at, "count"), &count) ||
+            (!strideText.empty() && !number(strideText, &stride)) ||
+            (!offsetText.empty() && !number(offsetText, &offset)) || stride == 0 ||
+            (count > 0 && (offset > array->second || count > (array->second - offset) / stride)))
+            return "damaged Collada: the accessor on line " + LineOf(text, at) + " reads past the end of " +
+                   source.substr(1);
+    }
+    return "";
+}
+
+std::string CheckCollada(const char *name)
+{
+    std::ifstream in(name, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.compare(0, 4, "PK\3\4") == 0)
+        return ""; // a zipped one, whose lists cannot be seen here
+    std::string damaged = CheckColladaLists(text);
+    return damaged.empty() ? CheckColladaAccessors(text) : damaged;
 }
 
 } // namespace

@@ -174,6 +174,12 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
     std::ofstream(File("word.dae")) << "<COLLADA>\n<library_geometries><geometry><mesh>\n"
                                        "<triangles count=\"1\"><p>0 1 two</p></triangles>\n"
                                        "</mesh></geometry></library_geometries></COLLADA>\n";
+    // An accessor reading past its array: Assimp's Collada reader reads on past its end.
+    std::ofstream(File("past.dae"))
+        << "<COLLADA>\n<library_geometries><geometry><mesh><source id=\"p\">\n"
+           "<float_array id=\"pa\" count=\"3\">0 0 0</float_array>\n"
+           "<technique_common><accessor count=\"3\" source=\"#pa\" stride=\"3\"/>"
+           "</technique_common></source></mesh></geometry></library_geometries></COLLADA>\n";
     // OFF files shorter than their counts or with a face of no corners: Assimp's post-processing
     // dies on the faces its reader leaves unread.
     const std::string offPoints = "OFF\n# a tetrahedron\n4 3 0\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
@@ -206,6 +212,7 @@ TEST_F(Importer, FilesThatAreNoModelAreRefusedWithTheImportersReason)
         {"cutface.ply", "damaged PLY: it is cut short at face 1 of 1"},
         {"strip.gltf", "damaged glTF: primitive 1 of mesh 1 is a line strip of 0 vertices"},
         {"word.dae", "damaged Collada: the index list on line 3 holds \"two\""},
+        {"past.dae", "damaged Collada: the accessor on line 4 reads past the end of pa"},
         {"short.off", "damaged OFF: it is cut short at face 3 of 3"},
         {"nocorners.off",
          "damaged OFF: line 9 (face 2 of 3) is a face of 0 corners (the reader takes 1 to 9)"},
