@@ -138,11 +138,15 @@ void GRAFIX::CopyImage(IMAGE *src, int sx, int sy, int w, int h, IMAGE *dst, int
     const unsigned char *s = src->SetOffset(sx, sy);
     unsigned char *d = dst->SetOffset(dx, dy);
     const long sInc = src->GetRowInc(), dInc = dst->GetRowInc();
-    for (int row = 0; row < h; row++) {
-        copyRow(d, s);
-        if (row + 1 < h) {
-            s += sInc;
-            d += dInc;
+    if (key >= 0) {
+        CopyRowsTransparent(d, dInc, s, sInc, w, h, static_cast<unsigned char>(key));
+    } else {
+        for (int row = 0; row < h; row++) {
+            copyRow(d, s);
+            if (row + 1 < h) {
+                s += sInc;
+                d += dInc;
+            }
         }
     }
     src->SetOffset(sx, sy + h - 1);

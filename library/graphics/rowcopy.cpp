@@ -140,15 +140,28 @@ bool Overlap(const unsigned char *dst, int dstBytes, const unsigned char *src, i
 
 void CopyRowTransparent(unsigned char *dst, const unsigned char *src, int count, unsigned char key)
 {
-    if (count <= 0)
+    CopyRowsTransparent(dst, 0, src, 0, count, 1, key);
+}
+
+void CopyRowsTransparent(unsigned char *dst, long dstPitch, const unsigned char *src, long srcPitch, int count,
+                         int rows, unsigned char key)
+{
+    if (count <= 0 || rows <= 0)
         return;
-    if (Overlap(dst, count, src, count)) {
-        for (int i = 0; i < count; ++i)
-            if (src[i] != key)
-                dst[i] = src[i];
-        return;
+    const auto copy = Copies().transparent;
+    for (int row = 0; row < rows; row++) {
+        if (Overlap(dst, count, src, count)) {
+            for (int i = 0; i < count; ++i)
+                if (src[i] != key)
+                    dst[i] = src[i];
+        } else {
+            copy(dst, src, count, key);
+        }
+        if (row + 1 < rows) {
+            dst += dstPitch;
+            src += srcPitch;
+        }
     }
-    Copies().transparent(dst, src, count, key);
 }
 
 void ScaleRow(unsigned char *dst, const unsigned char *src, int count, unsigned start, int step)

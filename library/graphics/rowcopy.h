@@ -5,6 +5,11 @@
 // Copies count bytes, leaving every destination byte whose source byte equals key.
 void CopyRowTransparent(unsigned char *dst, const unsigned char *src, int count, unsigned char key);
 
+// CopyRowTransparent for each of rows rows, dstPitch and srcPitch bytes apart (may be
+// negative), the build's copy chosen once for all of them.
+void CopyRowsTransparent(unsigned char *dst, long dstPitch, const unsigned char *src, long srcPitch, int count,
+                         int rows, unsigned char key);
+
 // Writes count bytes: dst[0] = src[0], then dst[k] = src[acc >> 16] with a 32-bit unsigned
 // accumulator that starts at start and grows by step (16.16 source bytes per destination
 // byte) before each further byte.

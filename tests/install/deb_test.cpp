@@ -23,7 +23,8 @@ const Package &Deb()
         p.top = Folder("spin3d-deb");
         Outcome made = Sh("cd " + Quote(p.top) + " && " + Quote(GFX_CPACK) + " -G DEB --config " +
                           Quote(GFX_BINARY_DIR "/CPackConfig.cmake") + " -B " + Quote(p.top / "out"));
-        for (const auto &entry : fs::directory_iterator(p.top / "out"))
+        std::error_code absent; // a cpack that failed early makes no out folder
+        for (const auto &entry : fs::directory_iterator(p.top / "out", absent))
             if (entry.path().extension() == ".deb")
                 p.deb = entry.path();
         if (made.status != 0 || p.deb.empty()) {

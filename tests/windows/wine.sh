@@ -24,6 +24,13 @@ setenv() {
 
 case "$cmd" in
 start)
+  # A first start of Wine under a loaded machine now and then fails on its own; the reason
+  # is shown and one more attempt made, from nothing, before the run counts it as a failure.
+  if "$0" start-once "$state"; then exit 0; fi
+  echo "wine.sh: the first start failed (above); trying once more" >&2
+  exec "$0" start-once "$state"
+  ;;
+start-once)
   command -v wine >/dev/null || fail "wine is not installed (Debian package wine)"
   command -v Xvfb >/dev/null || fail "Xvfb is not installed (Debian package xvfb)"
   "$0" stop "$state" 2>/dev/null || true
