@@ -322,7 +322,8 @@ __attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, i
     const unsigned char *const shade = s.shade;
     const unsigned char *const shadeRow = s.shadeRow;
     const int colour = s.colour;
-    if constexpr (F == FillMethod::Gouraud)
+    // (The vector builds draw the runs of trapezoids with a table in their own loops.)
+    if constexpr (F == FillMethod::Gouraud && !SPAN_LOOPS_SHUFFLE)
         if (s.lutRows) {
             const unsigned char *const lut = s.lut;
             const uint32_t base = s.lutBase;
