@@ -118,6 +118,7 @@ void G3DENGINE::ShowView(VSCREEN *screen)
     // it is, since reading a corner's number from a record still on its way stalls the loop.
     constexpr int AHEAD = 24, CORNERS_AHEAD = 10;
     const size_t lastRead = shadeMethod == 1 ? sizeof(MESH) - 1 : offsetof(MESH, maxZ) - 1;
+    const bool gouraud = shadeMethod > 1;
     for (int k = 0; k < numVisible; k++) {
         if (k + AHEAD < numVisible) {
             const char *record = reinterpret_cast<const char *>(visibleList[k + AHEAD].mesh);
@@ -130,6 +131,13 @@ void G3DENGINE::ShowView(VSCREEN *screen)
             __builtin_prefetch(&points[coming.mesh->a]);
             __builtin_prefetch(&points[coming.mesh->b]);
             __builtin_prefetch(&points[coming.mesh->c]);
+            // Gouraud shading reads the corners' light values too, as scattered as the corners.
+            if (gouraud) {
+                const int32_t *light = coming.object->intensities;
+                __builtin_prefetch(&light[coming.mesh->a]);
+                __builtin_prefetch(&light[coming.mesh->b]);
+                __builtin_prefetch(&light[coming.mesh->c]);
+            }
         }
         DisplayMesh(visibleList[k].object, visibleList[k].mesh);
     }

@@ -1,6 +1,7 @@
 // GRAFIX: points, lines, rectangles, ellipses and text, drawn into an image (clipped to its view
 // port) or handed to the display driver (clipped to the display where the driver needs it).
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -112,45 +113,59 @@ void GRAFIX::DrawPixel(IMAGE *image, int x, int y)
 
 void GRAFIX::DrawLine(IMAGE *image, int x1, int y1, int x2, int y2)
 {
-    if (!CanDraw(image) || !ClipLine(image->GetViewPort(), &x1, &y1, &x2, &y2))
+    if (!CanDraw(image))
+        return;
+    const Rect port = image->GetViewPort();
+    // Lines wholly inside the view port, nearly all of a wire frame's, skip the clipper.
+    if (!(Inside(port, x1, y1) && Inside(port, x2, y2)) && !ClipLine(port, &x1, &y1, &x2, &y2))
         return;
     if (y1 > y2) {
         Swap(&x1, &x2);
         Swap(&y1, &y2);
     }
     const unsigned char c = static_cast<unsigned char>(color);
-    int xstep = x2 < x1 ? -1 : 1;
-    int dx = x2 < x1 ? x1 - x2 : x2 - x1;
-    int dy = y2 - y1;
-    int count = Max(dx, dy) + 1;
-    unsigned char *row = image->SetOffset(0, y1);
+    const int xstep = x2 < x1 ? -1 : 1;
+    const int dx = x2 < x1 ? x1 - x2 : x2 - x1;
+    const int dy = y2 - y1;
+    // Rows are stepped by the signed row increment, not one virtual call a row; the row
+    // cursor is left on the last row, where a walk row by row leaves it.
+    const ptrdiff_t inc = image->GetRowInc();
+    unsigned char *const last = image->SetOffset(0, y2);
+    unsigned char *row = last - dy * inc;
+    if (dy == 0) {
+        std::memset(row + Min(x1, x2), c, dx + 1);
+        return;
+    }
+    if (dx == 0) {
+        for (int i = 0; i < dy; i++, row += inc)
+            row[x1] = c;
+        last[x1] = c;
+        return;
+    }
     // The error starts at 0, not half a step: runs are longest at the start, steps come late.
     int e = 0;
     int x = x1;
-    if (dy == 0) {
-        std::memset(row + Min(x1, x2), c, count);
-    } else if (dx > dy) {
-        for (int i = 0; i < count; i++) {
+    if (dx > dy) {
+        // The row steps add up to dy by the last pixel, so none comes after it.
+        for (int i = 0; i < dx; i++, x += xstep) {
             row[x] = c;
             e += dy;
-            if (e >= dx && i + 1 < count) {
-                row = image->GetNextRow(ROW_DOWN);
+            if (e >= dx) {
+                row += inc;
                 e -= dx;
             }
-            x += xstep;
         }
     } else {
-        for (int i = 0; i < count; i++) {
+        for (int i = 0; i < dy; i++, row += inc) {
             row[x] = c;
             e += dx;
             if (e >= dy) {
                 x += xstep;
                 e -= dy;
             }
-            if (i + 1 < count)
-                row = image->GetNextRow(ROW_DOWN);
         }
     }
+    last[x2] = c;
 }
 
 void GRAFIX::DrawRect(IMAGE *image, int x1, int y1, int x2, int y2)

@@ -213,9 +213,11 @@ enum class LevelWay : int32_t {
 // and the levels RUN_MIN_PIXELS pixels or more apart.
 inline LevelWay PrepareLevels(LevelCounts &c, int32_t n, uint32_t i, uint32_t di)
 {
+    if (n < GOURAUD_LEVELS_MIN)
+        return LevelWay::Pixels;
     const int32_t d = static_cast<int32_t>(di);
     const int64_t lastValue = int64_t(i) + int64_t(d) * (n - 1);
-    if (n < GOURAUD_LEVELS_MIN || lastValue < 0 || lastValue > int64_t(UINT32_MAX))
+    if (lastValue < 0 || lastValue > int64_t(UINT32_MAX))
         return LevelWay::Pixels;
     if (d == 0)
         return LevelWay::One;
@@ -320,7 +322,8 @@ __attribute__((always_inline)) inline void InterpolatedRun(unsigned char *dst, i
     const unsigned char *const shade = s.shade;
     const unsigned char *const shadeRow = s.shadeRow;
     const int colour = s.colour;
-    if constexpr (F == FillMethod::Gouraud)
+    // (The vector builds draw the runs of trapezoids with a table in their own loops.)
+    if constexpr (F == FillMethod::Gouraud && !SPAN_LOOPS_SHUFFLE)
         if (s.lutRows) {
             const unsigned char *const lut = s.lut;
             const uint32_t base = s.lutBase;
