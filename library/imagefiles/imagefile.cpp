@@ -101,6 +101,7 @@ int SaveImageFile(const char *name, int type, IMAGE *image, int x, int y, int w,
     // A type without a tool is refused before the file is created, so an existing file stays.
     if (!name || !image || !IsImageFileType(type))
         return 0;
+    IMAGEFILETOOL::SetLastReason("");
     FILE *fp = FileSys.Open(name, FS_WRITE | FS_BINARY);
     if (!fp)
         return 0;
@@ -109,11 +110,16 @@ int SaveImageFile(const char *name, int type, IMAGE *image, int x, int y, int w,
         FileSys.Discard(fp);
         return 0;
     }
+    // The open's look-ups leave errno set (a new file's name is not there yet): only what the
+    // writing sets is its reason.
+    errno = 0;
     int result = tool->SaveImage(image, x, y, w, h, palette);
     // The tool goes first, so that nothing it holds is still on its way to the stream.
     delete tool;
     if (!result) {
+        const int reason = errno;
         FileSys.Discard(fp);
+        errno = reason;
         return 0;
     }
     return FileSys.Close(fp);

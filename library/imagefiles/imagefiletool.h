@@ -35,8 +35,8 @@ public:
     static int64_t GetMaxPixels() { return maxPixels; }
     static void SetMaxPixels(int64_t pixels) { maxPixels = pixels; }
 
-    // Why the last load that failed on this thread failed, for the person's message
-    // ("24-bit BMP: only 1, 4 and 8 bits per pixel are read"); empty when no reader said.
+    // Why the last load or save that failed on this thread failed, for the person's message
+    // ("24-bit BMP: only 1, 4 and 8 bits per pixel are read"); empty when no tool said.
     static const char *LastReason() { return lastReason.c_str(); }
     static void SetLastReason(const char *text) { lastReason = text ? text : ""; }
 

@@ -228,8 +228,10 @@ int PCXFILETOOL::ReadPalette(RGBPALETTE *palette)
 int PCXFILETOOL::SaveImage(IMAGE *image, int x, int y, int width, int height, RGBPALETTE *palette)
 {
     // The header's fields are signed 16-bit: larger sizes would read back as negative.
-    if (!InsideImage(image, x, y, width, height) || width > MAX_SIZE || height > MAX_SIZE)
+    if (!InsideImage(image, x, y, width, height))
         return 0;
+    if (width > MAX_SIZE || height > MAX_SIZE)
+        return Refuse("%d x %d pixels: a PCX file holds at most %d x %d", width, height, MAX_SIZE, MAX_SIZE);
     writer = std::make_unique<FILEWRITER>(fp);
     int ok = WriteHeader(width, height) && WriteImage(image, x, y, width, height) && WritePalette(palette);
     writer->Flush();

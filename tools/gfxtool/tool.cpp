@@ -99,7 +99,7 @@ int Fail(int status, const char *command, const char *format, ...)
 int WriteError(const char *command, const char *path)
 {
     if (errno == 0)
-        return Fail(TOOL_FAILED, command, "cannot write '%s'", path);
+        return Fail(TOOL_FAILED, command, "cannot write '%s'%s", path, Because().c_str());
     return Fail(TOOL_FAILED, command, "cannot write '%s': %s", path, std::strerror(errno));
 }
 

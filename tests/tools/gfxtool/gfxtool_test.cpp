@@ -201,6 +201,18 @@ TEST_F(Gfxtool, InfoTellsWhatFilesAre)
     EXPECT_EQ(Tool("convert small.pcx nowhere/small.bmp"), 1);
     EXPECT_NE(err.find("cannot write 'nowhere/small.bmp': No such file or directory"), std::string::npos)
         << err;
+    // A picture taller than a PCX file holds is refused with that reason, not a stale one of
+    // the system's, and leaves no file.
+    IMAGE tall;
+    ASSERT_EQ(tall.Create(8, 1, 40000), 1);
+    tall.Clear(5);
+    RGBPALETTE grey;
+    ASSERT_EQ(Grafix.SaveImage(Path("tall.bmp").c_str(), FT_BMP, &tall, 0, 0, 1, 40000, &grey), 1);
+    EXPECT_EQ(Tool("convert tall.bmp tall.pcx"), 1);
+    EXPECT_NE(err.find("cannot write 'tall.pcx': 1 x 40000 pixels: a PCX file holds at most 32766 x 32766\n"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(fs::exists(Path("tall.pcx")));
 }
 
 TEST_F(Gfxtool, PalettesConvertBetweenFormatsAndComeOutOfImages)
