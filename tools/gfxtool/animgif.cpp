@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -19,18 +20,25 @@ struct CLOSER {
     }
 };
 
+// giflib's text for an error, which it has only for the codes it names.
+std::string GifReason(int error)
+{
+    const char *text = GifErrorString(error);
+    return text ? text : "damaged GIF";
+}
+
 std::unique_ptr<GifFileType, CLOSER> Slurp(const char *path, std::string *why)
 {
     int error = 0;
     std::unique_ptr<GifFileType, CLOSER> gif(DGifOpenFileName(path, &error));
     if (!gif) {
         if (why)
-            *why = GifErrorString(error);
+            *why = GifReason(error);
         return nullptr;
     }
     if (DGifSlurp(gif.get()) != GIF_OK) {
         if (why)
-            *why = GifErrorString(gif->Error);
+            *why = GifReason(gif->Error);
         return nullptr;
     }
     return gif;

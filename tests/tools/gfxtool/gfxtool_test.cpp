@@ -301,6 +301,11 @@ TEST_F(Gfxtool, FramesOfAnAnimationBecomeImages)
     std::ofstream(Path("cut.fli"), std::ios::binary) << flicwriter::Animation(4, 6, 3, 2).substr(0, 300);
     EXPECT_EQ(Tool("frames cut.fli g.gif"), 1);
     EXPECT_NE(err.find("damaged"), std::string::npos) << err;
+    // A GIF giflib refuses without naming an error (an image of no pixels) is told as damaged.
+    const std::string empty = std::string("GIF87a\xB9\0\0\0\x7F\xBE\xC9\x2C\x31\x30", 16) + std::string(18, '\0');
+    std::ofstream(Path("empty.gif"), std::ios::binary) << empty;
+    EXPECT_EQ(Tool("frames empty.gif e%d.bmp"), 1);
+    EXPECT_NE(err.find("cannot read the GIF animation 'empty.gif': damaged GIF"), std::string::npos) << err;
 }
 
 TEST_F(Gfxtool, FramesOfASampleAnimationShowTheKnownColours)
