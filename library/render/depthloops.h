@@ -392,8 +392,11 @@ struct Lanes4 {
     // start, start + step, ... (wrapping, as the registers do).
     static V Stepped(uint32_t start, uint32_t step)
     {
-        return _mm_setr_epi32(static_cast<int>(start), static_cast<int>(start + step),
-                              static_cast<int>(start + 2 * step), static_cast<int>(start + 3 * step));
+        // 0, step, 2 step, 3 step by two shifted sums, in the vector unit.
+        V steps = _mm_slli_si128(Set(step), 4);
+        steps = _mm_add_epi32(steps, _mm_slli_si128(steps, 4));
+        steps = _mm_add_epi32(steps, _mm_slli_si128(steps, 8));
+        return _mm_add_epi32(Set(start), steps);
     }
     static V Load(const uint32_t *at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)); }
     static void Store(uint32_t *at, V lanes) { _mm_storeu_si128(reinterpret_cast<__m128i *>(at), lanes); }
