@@ -185,6 +185,16 @@ public:
     }
 
 private:
+    // What the engine's methods make of a triangle's drawing bits (its four low flags),
+    // settled once for a frame instead of for every triangle.
+    struct MESHMETHODS {
+        uint8_t flags[16]; // the drawing bits to fill with
+        uint8_t kind[16];  // wire, solid or textured
+        bool flatLight;    // whether the shade table is there for flat lighting
+    };
+    MESHMETHODS Methods() const;
+    void DisplayMesh(G3DOBJECT *object, MESH *mesh, const MESHMETHODS &methods);
+
     // LoadASC's reading, handing the points and faces to sink (loader.cpp).
     template <class Sink> int ScanASC(const char *name, Sink &sink);
 

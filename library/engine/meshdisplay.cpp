@@ -17,6 +17,10 @@ namespace
 
 enum Kind { WIREFRAME, SOLID, TEXTURED };
 
+// The bits AdjustFlags reads and changes: a triangle's others pass through it as they are.
+constexpr int DRAW_BITS = MESH_SOLID | MESH_TEXTURE | MESH_FLAT | MESH_GOURAUD;
+static_assert(DRAW_BITS == 0x0F, "the methods' table is indexed by the four low bits");
+
 // The drawing bits of one triangle under the engine's methods. A triangle is shaded one
 // way at most: flat before Gouraud.
 int AdjustFlags(int flags, int surfaceMethod, int shadeMethod)
@@ -119,6 +123,7 @@ void G3DENGINE::ShowView(VSCREEN *screen)
     constexpr int AHEAD = 24, CORNERS_AHEAD = 10;
     const size_t lastRead = shadeMethod == 1 ? sizeof(MESH) - 1 : offsetof(MESH, maxZ) - 1;
     const bool gouraud = shadeMethod > 1;
+    const MESHMETHODS methods = Methods();
     for (int k = 0; k < numVisible; k++) {
         if (k + AHEAD < numVisible) {
             const char *record = reinterpret_cast<const char *>(visibleList[k + AHEAD].mesh);
@@ -139,7 +144,7 @@ void G3DENGINE::ShowView(VSCREEN *screen)
                 __builtin_prefetch(&light[coming.mesh->c]);
             }
         }
-        DisplayMesh(visibleList[k].object, visibleList[k].mesh);
+        DisplayMesh(visibleList[k].object, visibleList[k].mesh, methods);
     }
     RestoreRowCursor();
     frameRows = {};
@@ -170,14 +175,33 @@ void G3DENGINE::FillTriangle(TriVertex v[3], const double z[3], unsigned char co
     DrawDepthTriangle(target, corners, colour, texture, intensity, flags, shadeTable, depthBuffer, perspective);
 }
 
+G3DENGINE::MESHMETHODS G3DENGINE::Methods() const
+{
+    MESHMETHODS methods;
+    for (int bits = 0; bits <= DRAW_BITS; bits++) {
+        int flags = AdjustFlags(bits, surfaceMethod, shadeMethod);
+        Kind kind = (flags & MESH_SOLID) ? SOLID : (flags & MESH_TEXTURE) ? TEXTURED : WIREFRAME;
+        // A solid triangle is filled in colour whatever its texture bit says.
+        if (kind == SOLID)
+            flags &= ~MESH_TEXTURE;
+        methods.flags[bits] = static_cast<uint8_t>(flags);
+        methods.kind[bits] = static_cast<uint8_t>(kind);
+    }
+    methods.flatLight = shadeTable && shadeTable->GetTable();
+    return methods;
+}
+
 void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
 {
+    DisplayMesh(object, mesh, Methods());
+}
+
+void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh, const MESHMETHODS &methods)
+{
     Grafix.color = mesh->color;
-    int flags = AdjustFlags(mesh->flags, surfaceMethod, shadeMethod);
-    Kind kind = (flags & MESH_SOLID) ? SOLID : (flags & MESH_TEXTURE) ? TEXTURED : WIREFRAME;
-    // A solid triangle is filled in colour whatever its texture bit says.
-    if (kind == SOLID)
-        flags &= ~MESH_TEXTURE;
+    const int bits = mesh->flags & DRAW_BITS;
+    int flags = (mesh->flags & ~DRAW_BITS) | methods.flags[bits];
+    const Kind kind = static_cast<Kind>(methods.kind[bits]);
 
     IMAGE *texture = nullptr;
     if (kind == TEXTURED) {
@@ -190,7 +214,7 @@ void G3DENGINE::DisplayMesh(G3DOBJECT *object, MESH *mesh)
     // for textured ones.
     int intensity = 0;
     unsigned char colour = mesh->color;
-    if ((flags & MESH_FLAT) && kind != WIREFRAME && shadeTable && shadeTable->GetTable()) {
+    if ((flags & MESH_FLAT) && kind != WIREFRAME && methods.flatLight) {
         intensity = world->GetMeshIntensity(object, mesh);
         if (kind == SOLID) {
             if (const unsigned char *row = shadeTable->GetFlatRow(intensity))
