@@ -467,14 +467,15 @@ public:
         flat = bytes;
     }
 
-    // The L::N pixels from dst on.
-    __attribute__((always_inline)) void Draw(unsigned char *dst, uint32_t *depth, V w, V i, V u, V v) const
+    // The L::N pixels from dst on; with skip none looked up where all are hidden.
+    __attribute__((always_inline)) void Draw(unsigned char *dst, uint32_t *depth, bool skip, V w, V i, V u,
+                                             V v) const
     {
         V drawn = L::Set(~0u);
         if constexpr (Tested) {
             const V old = L::Load(depth);
             drawn = L::Greater(w, old);
-            if (L::None(drawn))
+            if (skip && L::None(drawn))
                 return;
             L::Store(depth, L::Select(drawn, w, old));
         }
@@ -522,6 +523,9 @@ private:
     uint64_t flat;
 };
 
+// The untextured 4-lane rows from this many pixels on skip hidden lanes.
+constexpr int32_t SKIP_ROW = 16;
+
 // n pixels (at least L::N) from dst on, L::N at a time.
 template <class L, FillMethod F, bool Tested>
 __attribute__((always_inline)) inline void LaneRun(unsigned char *dst, uint32_t *depth, int32_t n,
@@ -534,9 +538,13 @@ __attribute__((always_inline)) inline void LaneRun(unsigned char *dst, uint32_t 
     const LanePixels<L, F, Tested> pixels(s, colour);
     V vw = L::Stepped(w, wStep), vi = L::Stepped(i, iStep), vu = L::Stepped(u, uStep), vv = L::Stepped(v, vStep);
     const V wN = L::Set(wStep * N), iN = L::Set(iStep * N), uN = L::Set(uStep * N), vN = L::Set(vStep * N);
+    // Long rows skip their hidden lanes, which come in runs there; on the short rows of the
+    // 4-lane untextured fills, whose faces cross at random, the guess whether they are
+    // hidden costs more than the few look-ups that draw them again as they were.
+    const bool skip = N != 4 || Textured(F) || n >= SKIP_ROW;
     int32_t j = 0;
     for (; j < n - N; j += N) {
-        pixels.Draw(dst + j, Tested ? depth + j : nullptr, vw, vi, vu, vv);
+        pixels.Draw(dst + j, Tested ? depth + j : nullptr, skip, vw, vi, vu, vv);
         vw = L::Add(vw, wN);
         vi = L::Add(vi, iN);
         vu = L::Add(vu, uN);
@@ -545,7 +553,7 @@ __attribute__((always_inline)) inline void LaneRun(unsigned char *dst, uint32_t 
     // The last L::N pixels, ending at the run's end: the pixels drawn again get the same
     // values, and a tested one drawn already is not nearer than itself.
     const uint32_t back = static_cast<uint32_t>(j - (n - N));
-    pixels.Draw(dst + n - N, Tested ? depth + n - N : nullptr, L::Sub(vw, L::Set(wStep * back)),
+    pixels.Draw(dst + n - N, Tested ? depth + n - N : nullptr, skip, L::Sub(vw, L::Set(wStep * back)),
                 L::Sub(vi, L::Set(iStep * back)), L::Sub(vu, L::Set(uStep * back)), L::Sub(vv, L::Set(vStep * back)));
 }
 
