@@ -329,10 +329,13 @@ BENCHMARK_CAPTURE(LibavFlic, flc, "pillow/2422.flc")->Name("FLC/decode/libavcode
 BENCHMARK_CAPTURE(LibavFlic, apwcol, "animator-pro/APWCOL.CEL")->Name("CEL-APWCOL/decode/libavcodec");
 BENCHMARK_CAPTURE(LibavFlic, cliptext, "animator-pro/CLIPTEXT.CEL")->Name("CEL-CLIPTEXT/decode/libavcodec");
 
-// One still picture, the file's bytes handed over whole as libavcodec's image readers take them.
-template <class T> void LibavImage(benchmark::State &state, AVCodecID id)
+// One still picture, the file's bytes handed over whole as libavcodec's image readers take
+// them: from memory, or with the file read into the packet first on every pass, as a player
+// reading a file does.
+template <class T> void LibavImage(benchmark::State &state, AVCodecID id, bool fromFile)
 {
     const Bytes &bytes = Encoded<T>();
+    const std::string path = fromFile ? EncodedFile<T>() : std::string();
     const AVCodec *codec = avcodec_find_decoder(id);
     AVCodecContext *context = codec ? avcodec_alloc_context3(codec) : nullptr;
     AVPacket *packet = av_packet_alloc();
@@ -340,50 +343,17 @@ template <class T> void LibavImage(benchmark::State &state, AVCodecID id)
         av_new_packet(packet, static_cast<int>(bytes.size())) < 0) {
         state.SkipWithError("no decoder");
     } else {
-        std::memcpy(packet->data, bytes.data(), bytes.size());
+        if (!fromFile)
+            std::memcpy(packet->data, bytes.data(), bytes.size());
         AVFrame *frame = av_frame_alloc();
         for (auto _ : state) {
-            if (avcodec_send_packet(context, packet) < 0 || avcodec_receive_frame(context, frame) < 0) {
-                state.SkipWithError("decode failed");
-                break;
+            bool read = true;
+            if (fromFile) {
+                FILE *fp = std::fopen(path.c_str(), "rb");
+                read = fp && std::fread(packet->data, 1, bytes.size(), fp) == bytes.size();
+                if (fp)
+                    std::fclose(fp);
             }
-            benchmark::DoNotOptimize(frame->data[0]);
-            av_frame_unref(frame);
-        }
-        av_frame_free(&frame);
-    }
-    state.SetItemsProcessed(state.iterations() * WIDTH * HEIGHT);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
-}
-void LibavBmp(benchmark::State &state)
-{
-    LibavImage<BMPFILETOOL>(state, AV_CODEC_ID_BMP);
-}
-void LibavPcx(benchmark::State &state)
-{
-    LibavImage<PCXFILETOOL>(state, AV_CODEC_ID_PCX);
-}
-BENCHMARK(LibavBmp)->Name("BMP/decode/libavcodec");
-BENCHMARK(LibavPcx)->Name("PCX/decode/libavcodec");
-
-// The same, the file read into the packet first on every pass, as a player reading a file does.
-template <class T> void LibavImageFile(benchmark::State &state, AVCodecID id)
-{
-    const std::string &path = EncodedFile<T>();
-    const AVCodec *codec = avcodec_find_decoder(id);
-    AVCodecContext *context = codec ? avcodec_alloc_context3(codec) : nullptr;
-    AVPacket *packet = av_packet_alloc();
-    const int size = static_cast<int>(Encoded<T>().size());
-    if (!context || avcodec_open2(context, codec, nullptr) < 0 || av_new_packet(packet, size) < 0) {
-        state.SkipWithError("no decoder");
-    } else {
-        AVFrame *frame = av_frame_alloc();
-        for (auto _ : state) {
-            FILE *fp = std::fopen(path.c_str(), "rb");
-            const bool read = fp && std::fread(packet->data, 1, size_t(size), fp) == size_t(size);
-            if (fp)
-                std::fclose(fp);
             if (!read || avcodec_send_packet(context, packet) < 0 || avcodec_receive_frame(context, frame) < 0) {
                 state.SkipWithError("decode failed");
                 break;
@@ -397,16 +367,18 @@ template <class T> void LibavImageFile(benchmark::State &state, AVCodecID id)
     av_packet_free(&packet);
     avcodec_free_context(&context);
 }
-void LibavBmpFile(benchmark::State &state)
+void LibavBmp(benchmark::State &state, bool fromFile)
 {
-    LibavImageFile<BMPFILETOOL>(state, AV_CODEC_ID_BMP);
+    LibavImage<BMPFILETOOL>(state, AV_CODEC_ID_BMP, fromFile);
 }
-void LibavPcxFile(benchmark::State &state)
+void LibavPcx(benchmark::State &state, bool fromFile)
 {
-    LibavImageFile<PCXFILETOOL>(state, AV_CODEC_ID_PCX);
+    LibavImage<PCXFILETOOL>(state, AV_CODEC_ID_PCX, fromFile);
 }
-BENCHMARK(LibavBmpFile)->Name("BMP/decode-file/libavcodec");
-BENCHMARK(LibavPcxFile)->Name("PCX/decode-file/libavcodec");
+BENCHMARK_CAPTURE(LibavBmp, memory, false)->Name("BMP/decode/libavcodec");
+BENCHMARK_CAPTURE(LibavPcx, memory, false)->Name("PCX/decode/libavcodec");
+BENCHMARK_CAPTURE(LibavBmp, file, true)->Name("BMP/decode-file/libavcodec");
+BENCHMARK_CAPTURE(LibavPcx, file, true)->Name("PCX/decode-file/libavcodec");
 #endif
 
 } // namespace
