@@ -228,7 +228,7 @@ PERMUTE_TARGET void ExpandPermute(const Rows &block, const uint8_t *channels)
 void IndexExpander::Load(const uint32_t table[256], int build)
 {
     build_ = build;
-    uses_ = 0;
+    reused_ = false;
     pairsReady_ = false;
     std::memcpy(table_, table, sizeof table_);
     topZero_ = true;
@@ -267,8 +267,11 @@ const IndexExpander &IndexExpander::Of(const uint32_t table[256])
         IndexExpander &e = kept[k];
         if (build == e.build_ && std::memcmp(table, e.table_, sizeof e.table_) == 0) {
             recent = k;
-            if (++e.uses_ == 1 && build != EXPAND_PERMUTE)
-                e.MakePairs();
+            if (!e.reused_) {
+                e.reused_ = true;
+                if (build != EXPAND_PERMUTE)
+                    e.MakePairs();
+            }
             return e;
         }
     }

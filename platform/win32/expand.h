@@ -43,7 +43,7 @@ private:
     std::unique_ptr<uint64_t[]> pairs_;
     bool pairsReady_ = false;
     bool topZero_ = true; // every entry's top byte is 0
-    int uses_ = 0;
+    bool reused_ = false; // asked for again since it was loaded: worth its pair table
     int build_ = -1;
 };
 
